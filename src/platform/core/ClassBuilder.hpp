@@ -1,0 +1,263 @@
+#pragma once
+// Registration of classes and enums, written next to each class.
+//
+// In the header, first in the class body:
+//     class GridModule : public Module {
+//         PM_CLASS(GridModule)
+//     public: ...
+// In the .cpp file:
+//     PM_REGISTER_CLASS(modules::base::GridModule, "modules.base.GridModule", modules::Module) {
+//         c.constructor([](const Arguments& a) { return std::make_shared<GridModule>(a.get<int>(0, 0)); });
+//         c.field("rawGridX", &GridModule::rawGridX);
+//         c.property("gridX", &GridModule::get_gridX, &GridModule::set_gridX);
+//         c.method("setGrid", &GridModule::setGrid);
+//     }
+// Enums: PM_ENUM(Type) after the enum in its header, and in a .cpp file
+//     PM_REGISTER_ENUM(utils::structs::Direction, "utils.struct.Direction", "Left", "Right", "Up", "Down")
+//
+// All sources are linked as object files (see CMakeLists.txt), so no registration is dropped.
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+
+#include "platform/core/Arguments.hpp"
+#include "platform/core/ClassInfo.hpp"
+#include "platform/core/ClassRegistry.hpp"
+#include "platform/core/EnumInfo.hpp"
+#include "platform/core/Error.hpp"
+#include "platform/core/Function.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/core/ValueConvert.hpp"
+
+namespace platform::core {
+
+namespace detail {
+
+template <class F>
+struct MethodTraits;
+
+template <class R, class C, class... A>
+struct MethodTraits<R (C::*)(A...)> {
+    using Result = R;
+    static constexpr std::size_t arity = sizeof...(A);
+};
+template <class R, class C, class... A>
+struct MethodTraits<R (C::*)(A...) const> : MethodTraits<R (C::*)(A...)> {};
+
+template <class R, class F>
+Value callAndConvert(F&& f) {
+    if constexpr (std::is_void_v<R>) {
+        f();
+        return Value();
+    } else {
+        return ValueConvert<std::decay_t<R>>::to(f());
+    }
+}
+
+template <class T, class R, class... A, std::size_t... I>
+Value invokeMethod(T& self, R (T::*m)(A...), const Arguments& args, std::index_sequence<I...>) {
+    return callAndConvert<R>([&]() -> decltype(auto) {
+        return (self.*m)(ValueConvert<std::decay_t<A>>::from(args[I])...);
+    });
+}
+template <class T, class R, class... A, std::size_t... I>
+Value invokeMethod(T& self, R (T::*m)(A...) const, const Arguments& args, std::index_sequence<I...>) {
+    return callAndConvert<R>([&]() -> decltype(auto) {
+        return (self.*m)(ValueConvert<std::decay_t<A>>::from(args[I])...);
+    });
+}
+
+template <class R, class... A, std::size_t... I>
+Value invokeStatic(R (*f)(A...), const Arguments& args, std::index_sequence<I...>) {
+    return callAndConvert<R>([&]() -> decltype(auto) { return f(ValueConvert<std::decay_t<A>>::from(args[I])...); });
+}
+
+}  // namespace detail
+
+template <class T>
+class ClassBuilder {
+public:
+    explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+    /// The constructor used by ClassRegistry::create.
+    template <class F>
+    ClassBuilder& constructor(F make) {
+        info_.setFactory([make](const Arguments& a) -> std::shared_ptr<Object> { return make(a); });
+        return *this;
+    }
+
+    /// A data member read and written by name.
+    template <class M>
+    ClassBuilder& field(std::string name, M T::*member) {
+        MemberInfo m;
+        m.name = std::move(name);
+        m.kind = MemberInfo::Kind::Field;
+        m.get = [member](Object& o) { return ValueConvert<M>::to(static_cast<T&>(o).*member); };
+        m.set = [member](Object& o, const Value& v) { static_cast<T&>(o).*member = ValueConvert<M>::from(v); };
+        info_.addMember(std::move(m));
+        return *this;
+    }
+
+    /// A data member that scripts may read but not write.
+    template <class M>
+    ClassBuilder& readonlyField(std::string name, M T::*member) {
+        MemberInfo m;
+        m.name = std::move(name);
+        m.kind = MemberInfo::Kind::Field;
+        m.get = [member](Object& o) { return ValueConvert<M>::to(static_cast<T&>(o).*member); };
+        info_.addMember(std::move(m));
+        return *this;
+    }
+
+    /// A property through get_<name> (and set_<name> when given); the accessors are also
+    /// registered as methods under those names.
+    template <class G, class S = std::nullptr_t>
+    ClassBuilder& property(const std::string& name, G getter, S setter = nullptr) {
+        MemberInfo m;
+        m.name = name;
+        m.kind = MemberInfo::Kind::Property;
+        m.get = [getter](Object& o) {
+            return detail::invokeMethod(static_cast<T&>(o), getter, Arguments(), std::make_index_sequence<0>());
+        };
+        method("get_" + name, getter);
+        if constexpr (!std::is_same_v<S, std::nullptr_t>) {
+            m.set = [setter](Object& o, const Value& v) {
+                const Value args[] = {v};
+                detail::invokeMethod(static_cast<T&>(o), setter, Arguments(args), std::make_index_sequence<1>());
+            };
+            method("set_" + name, setter);
+        }
+        info_.addMember(std::move(m));
+        return *this;
+    }
+
+    /// A method by member function pointer (arguments and result converted by ValueConvert;
+    /// missing arguments read as null) or by a callable (T&, const Arguments&) -> Value.
+    template <class M>
+    ClassBuilder& method(std::string name, M fn) {
+        MemberInfo m;
+        m.name = std::move(name);
+        m.kind = MemberInfo::Kind::Method;
+        if constexpr (std::is_member_function_pointer_v<M>) {
+            constexpr std::size_t n = detail::MethodTraits<M>::arity;
+            m.call = [fn](Object& o, const Arguments& a) {
+                return detail::invokeMethod(static_cast<T&>(o), fn, a, std::make_index_sequence<n>());
+            };
+            const CallbackKey key = CallbackKey::member(nullptr, fn);
+            m.hasCode = true;
+            m.code = key.code;
+        } else {
+            m.call = [fn](Object& o, const Arguments& a) -> Value { return fn(static_cast<T&>(o), a); };
+        }
+        info_.addMember(std::move(m));
+        return *this;
+    }
+
+    /// A static field read (and written when a setter is given) by name.
+    template <class G, class S = std::nullptr_t>
+    ClassBuilder& staticField(std::string name, G getter, S setter = nullptr) {
+        StaticMemberInfo m;
+        m.name = std::move(name);
+        m.kind = StaticMemberInfo::Kind::Field;
+        m.get = [getter]() -> Value { return getter(); };
+        if constexpr (!std::is_same_v<S, std::nullptr_t>) m.set = setter;
+        info_.addStatic(std::move(m));
+        return *this;
+    }
+
+    /// A static method by function pointer or by a callable (const Arguments&) -> Value.
+    template <class F>
+    ClassBuilder& staticMethod(std::string name, F fn) {
+        StaticMemberInfo m;
+        m.name = std::move(name);
+        m.kind = StaticMemberInfo::Kind::Method;
+        if constexpr (std::is_pointer_v<F> && std::is_function_v<std::remove_pointer_t<F>>) {
+            m.call = [fn](const Arguments& a) { return invokeStaticPtr(fn, a); };
+        } else {
+            m.call = [fn](const Arguments& a) -> Value { return fn(a); };
+        }
+        info_.addStatic(std::move(m));
+        return *this;
+    }
+
+private:
+    template <class R, class... A>
+    static Value invokeStaticPtr(R (*f)(A...), const Arguments& a) {
+        return detail::invokeStatic(f, a, std::index_sequence_for<A...>());
+    }
+
+    ClassInfo& info_;
+};
+
+namespace detail {
+
+template <class T, class Base>
+ClassInfo* makeClass(const char* name, void (*describe)(ClassBuilder<T>&)) {
+    static_assert(std::is_base_of_v<Object, T>, "registered classes derive from Object");
+    const ClassInfo* base = std::is_same_v<Base, Object> ? nullptr : &Base::staticClass();
+    auto* info = new ClassInfo(name, base, std::type_index(typeid(T)));  // lives for the whole run
+    if constexpr (!std::is_abstract_v<T>) {
+        if constexpr (std::is_constructible_v<T, NoInit>) {
+            info->setEmptyFactory([] { return std::static_pointer_cast<Object>(std::make_shared<T>(NoInit{})); });
+        } else if constexpr (std::is_default_constructible_v<T>) {
+            info->setEmptyFactory([] { return std::static_pointer_cast<Object>(std::make_shared<T>()); });
+        }
+        if constexpr (std::is_default_constructible_v<T>) {
+            info->setFactory([](const Arguments&) { return std::static_pointer_cast<Object>(std::make_shared<T>()); });
+        }
+    }
+    ClassBuilder<T> builder(*info);
+    describe(builder);
+    if (info->name().size() > 0) ClassRegistry::registerClass(*info);
+    return info;
+}
+
+}  // namespace detail
+}  // namespace platform::core
+
+#define PM_CONCAT_INNER(a, b) a##b
+#define PM_CONCAT(a, b) PM_CONCAT_INNER(a, b)
+
+/// First in the body of a registered class: declares its class description.
+#define PM_CLASS(Type)                                                                        \
+public:                                                                                       \
+    static const ::platform::core::ClassInfo& staticClass();                                  \
+    const ::platform::core::ClassInfo& classInfo() const override { return staticClass(); } \
+                                                                                              \
+private:
+
+/// Defines the class description of Type under its full dotted name, with Base its registered
+/// base (::platform::core::Object for a root class). The block that follows describes the
+/// members through the builder `c`.
+#define PM_REGISTER_CLASS(Type, FullName, Base)                                                         \
+    static void PM_CONCAT(pm_describe_, __LINE__)(::platform::core::ClassBuilder<Type> & c);            \
+    const ::platform::core::ClassInfo& Type::staticClass() {                                            \
+        static const ::platform::core::ClassInfo* info =                                                \
+            ::platform::core::detail::makeClass<Type, Base>(FullName, &PM_CONCAT(pm_describe_, __LINE__)); \
+        return *info;                                                                                   \
+    }                                                                                                   \
+    namespace {                                                                                         \
+    [[maybe_unused, gnu::used]] const bool PM_CONCAT(pm_registered_, __LINE__) =                        \
+        (Type::staticClass(), true);                                                                    \
+    }                                                                                                   \
+    static void PM_CONCAT(pm_describe_, __LINE__)([[maybe_unused]] ::platform::core::ClassBuilder<Type> & c)
+
+/// Defines a C++ enum declared with PM_ENUM under its full dotted name, with its value names.
+#define PM_REGISTER_ENUM(EnumType, FullName, ...)                                                     \
+    const ::platform::core::EnumInfo& platform::core::EnumTraits<EnumType>::info() {                  \
+        static const ::platform::core::EnumInfo* info = [] {                                          \
+            std::vector<::platform::core::EnumConstructor> list;                                      \
+            for (const char* n : {__VA_ARGS__}) list.push_back({n, 0});                               \
+            auto* e = new ::platform::core::EnumInfo(FullName, std::move(list));                      \
+            ::platform::core::ClassRegistry::registerEnum(*e);                                        \
+            return e;                                                                                 \
+        }();                                                                                          \
+        return *info;                                                                                 \
+    }                                                                                                 \
+    namespace {                                                                                       \
+    [[maybe_unused, gnu::used]] const bool PM_CONCAT(pm_enum_registered_, __LINE__) =                 \
+        (::platform::core::EnumTraits<EnumType>::info(), true);                                       \
+    }

@@ -1,0 +1,111 @@
+#pragma once
+// Conversion between C++ types and Values, used by field, property, method and constructor
+// bindings. Reading a Value of another kind uses the lenient conversions of Value.
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/EnumInfo.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/core/Value.hpp"
+
+namespace platform::core {
+
+
+template <class T, class Enable = void>
+struct ValueConvert;
+
+template <>
+struct ValueConvert<Value> {
+    static Value to(const Value& v) { return v; }
+    static Value from(const Value& v) { return v; }
+};
+
+template <>
+struct ValueConvert<bool> {
+    static Value to(bool b) { return Value(b); }
+    static bool from(const Value& v) { return v.toBool(); }
+};
+
+template <class I>
+struct ValueConvert<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
+    static Value to(I i) { return Value(static_cast<int>(i)); }
+    static I from(const Value& v) { return static_cast<I>(v.toInt()); }
+};
+
+template <class F>
+struct ValueConvert<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+    static Value to(F f) { return Value(static_cast<double>(f)); }
+    static F from(const Value& v) { return static_cast<F>(v.toFloat()); }
+};
+
+template <>
+struct ValueConvert<std::string> {
+    static Value to(const std::string& s) { return Value(s); }
+    static std::string from(const Value& v) {
+        if (v.isText()) return v.asText();
+        if (v.isNull()) return {};
+        return v.toText();
+    }
+};
+
+template <class T>
+struct ValueConvert<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
+    static Value to(const std::shared_ptr<T>& p) {
+        if (!p) return Value();
+        return Value(std::static_pointer_cast<Object>(p));
+    }
+    static std::shared_ptr<T> from(const Value& v) { return v.as<T>(); }
+};
+
+template <class T>
+struct ValueConvert<std::shared_ptr<T>,
+                    std::enable_if_t<std::is_same_v<T, ValueArray> || std::is_same_v<T, DynamicObject> ||
+                                     std::is_same_v<T, ByteBuffer> || std::is_same_v<T, Function> ||
+                                     std::is_same_v<T, EnumValue>>> {
+    static Value to(const std::shared_ptr<T>& p) { return p ? Value(p) : Value(); }
+    static std::shared_ptr<T> from(const Value& v) {
+        if constexpr (std::is_same_v<T, ValueArray>) return v.isArray() ? v.asArray() : nullptr;
+        if constexpr (std::is_same_v<T, DynamicObject>) return v.isObject() ? v.asObject() : nullptr;
+        if constexpr (std::is_same_v<T, ByteBuffer>) return v.isBytes() ? v.asBytes() : nullptr;
+        if constexpr (std::is_same_v<T, Function>) return v.isFunction() ? v.asFunction() : nullptr;
+        if constexpr (std::is_same_v<T, EnumValue>) return v.isEnum() ? v.asEnum() : nullptr;
+    }
+};
+
+template <class E>
+struct ValueConvert<E, std::enable_if_t<std::is_enum_v<E> && EnumTraits<E>::registered>> {
+    static Value to(E e) { return EnumTraits<E>::info().make(static_cast<int>(e)); }
+    static E from(const Value& v) {
+        if (v.isEnum()) return static_cast<E>(v.asEnum()->index);
+        if (v.isInt()) return static_cast<E>(v.asInt());
+        return E{};
+    }
+};
+
+template <class T>
+struct ValueConvert<std::vector<T>> {
+    static Value to(const std::vector<T>& list) {
+        std::vector<Value> items;
+        items.reserve(list.size());
+        for (const auto& x : list) items.push_back(ValueConvert<T>::to(x));
+        return Value::array(std::move(items));
+    }
+    static std::vector<T> from(const Value& v) {
+        std::vector<T> out;
+        if (!v.isArray()) return out;
+        for (const auto& x : v.asArray()->items) out.push_back(ValueConvert<T>::from(x));
+        return out;
+    }
+};
+
+/// True when ValueConvert knows T.
+template <class T>
+concept Convertible = requires(const T& t, const Value& v) {
+    { ValueConvert<T>::to(t) } -> std::convertible_to<Value>;
+    { ValueConvert<T>::from(v) };
+};
+
+}  // namespace platform::core
