@@ -159,9 +159,11 @@ std::string Value::toText() const {
             std::string s = "{";
             bool first = true;
             for (const auto& [k, v] : std::get<std::shared_ptr<DynamicObject>>(data_)->fields()) {
-                s += first ? "" : ", ";
+                if (!first) s += ", ";
                 first = false;
-                s += k + ": " + v.toText();
+                s += k;
+                s += ": ";
+                s += v.toText();
             }
             return s + "}";
         }
