@@ -13,6 +13,8 @@
 //   called from the next dispatch on. Dispatches may nest.
 // - An exception thrown by a listener passes through dispatch; the list stays as it was
 //   changed up to that point.
+// - A listener may destroy the event it is called from (its owner goes away): the dispatch then
+//   ends after that listener. A copied event has listeners of its own.
 
 #include <algorithm>
 #include <memory>
@@ -28,50 +30,71 @@ class TypedEvent {
 public:
     using Listener = Callback<Args...>;
 
+    TypedEvent() : state_(std::make_shared<State>()) {}
+    /// A copy has listeners of its own (the same callbacks, once-flags and priorities).
+    TypedEvent(const TypedEvent& other) : state_(std::make_shared<State>()) {
+        for (const auto& e : other.state_->entries)
+            state_->entries.push_back(std::make_shared<Entry>(Entry{e->listener, e->once, e->priority, false}));
+        state_->cancelled = other.state_->cancelled;
+    }
+    TypedEvent(TypedEvent&& other) noexcept : state_(std::make_shared<State>()) { state_.swap(other.state_); }
+    TypedEvent& operator=(TypedEvent other) noexcept {
+        // The old listeners leave with `other`, as if removed.
+        state_.swap(other.state_);
+        return *this;
+    }
+    /// A dispatch still running on this event (the event's owner went away in a listener)
+    /// calls no further listener.
+    ~TypedEvent() { removeAll(); }
+
     void add(Listener listener, bool once = false, int priority = 0) {
         if (has(listener)) return;
+        auto& entries = state_->entries;
         auto entry = std::make_shared<Entry>(Entry{std::move(listener), once, priority, false});
-        auto pos = std::find_if(entries_.begin(), entries_.end(),
+        auto pos = std::find_if(entries.begin(), entries.end(),
                                 [&](const std::shared_ptr<Entry>& e) { return e->priority < priority; });
-        entries_.insert(pos, std::move(entry));
+        entries.insert(pos, std::move(entry));
     }
 
     /// Takes the listener off; true when it was there.
     bool remove(const Listener& listener) {
-        auto it = std::find_if(entries_.begin(), entries_.end(),
+        auto& entries = state_->entries;
+        auto it = std::find_if(entries.begin(), entries.end(),
                                [&](const std::shared_ptr<Entry>& e) { return e->listener == listener; });
-        if (it == entries_.end()) return false;
+        if (it == entries.end()) return false;
         (*it)->removed = true;
-        entries_.erase(it);
+        entries.erase(it);
         return true;
     }
 
     void removeAll() {
-        for (auto& e : entries_) e->removed = true;
-        entries_.clear();
+        for (auto& e : state_->entries) e->removed = true;
+        state_->entries.clear();
     }
 
     bool has(const Listener& listener) const {
-        return std::any_of(entries_.begin(), entries_.end(),
+        return std::any_of(state_->entries.begin(), state_->entries.end(),
                            [&](const std::shared_ptr<Entry>& e) { return e->listener == listener; });
     }
 
-    std::size_t size() const { return entries_.size(); }
+    std::size_t size() const { return state_->entries.size(); }
 
     void dispatch(Args... args) {
-        cancelled_ = false;
-        const std::vector<std::shared_ptr<Entry>> snapshot = entries_;
+        // Holding the state keeps the flag and the list valid even if a listener destroys the event.
+        const std::shared_ptr<State> state = state_;
+        state->cancelled = false;
+        const std::vector<std::shared_ptr<Entry>> snapshot = state->entries;
         for (const auto& entry : snapshot) {
             if (entry->removed) continue;
-            if (entry->once) remove(entry->listener);
+            if (entry->once) state->erase(entry);
             entry->listener(args...);
-            if (cancelled_) break;
+            if (state->cancelled) break;
         }
     }
 
     /// Stops the running dispatch after the current listener; the raiser reads cancelled().
-    void cancel() { cancelled_ = true; }
-    bool cancelled() const { return cancelled_; }
+    void cancel() { state_->cancelled = true; }
+    bool cancelled() const { return state_->cancelled; }
 
 private:
     struct Entry {
@@ -80,8 +103,16 @@ private:
         int priority;
         bool removed;
     };
-    std::vector<std::shared_ptr<Entry>> entries_;
-    bool cancelled_ = false;
+    struct State {
+        std::vector<std::shared_ptr<Entry>> entries;
+        bool cancelled = false;
+
+        void erase(const std::shared_ptr<Entry>& entry) {
+            entry->removed = true;
+            entries.erase(std::remove(entries.begin(), entries.end(), entry), entries.end());
+        }
+    };
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace platform::core
