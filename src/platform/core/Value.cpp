@@ -223,7 +223,21 @@ bool operator==(const Value& a, const Value& b) {
         const auto& y = *b.asEnum();
         return x.type == y.type && x.index == y.index && x.args == y.args;
     }
-    return a.data_ == b.data_;
+    // Compared kind by kind: comparing the variants directly would also weigh converting a
+    // shared_ptr of an incomplete class to a Value, which clang rejects.
+    switch (a.kind()) {
+        case Value::Kind::Null: return true;
+        case Value::Kind::Bool: return a.asBool() == b.asBool();
+        case Value::Kind::Text: return a.asText() == b.asText();
+        case Value::Kind::Array: return a.asArray().get() == b.asArray().get();
+        case Value::Kind::Object: return a.asObject().get() == b.asObject().get();
+        case Value::Kind::Bytes: return a.asBytes().get() == b.asBytes().get();
+        case Value::Kind::Instance: return a.asInstance().get() == b.asInstance().get();
+        case Value::Kind::Function: return a.asFunction().get() == b.asFunction().get();
+        case Value::Kind::Class: return a.asClass() == b.asClass();
+        case Value::Kind::EnumType: return a.asEnumType() == b.asEnumType();
+        default: return false;  // numbers and enum values are handled above
+    }
 }
 
 }  // namespace platform::core
