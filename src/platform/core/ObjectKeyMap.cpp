@@ -1,0 +1,92 @@
+#include "platform/core/ObjectKeyMap.hpp"
+
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+namespace platform::core {
+
+namespace {
+
+// The object a reference value points at; nullptr for values compared by their content.
+const void* identityOf(const Value& v) {
+    switch (v.kind()) {
+        case Value::Kind::Array: return v.asArray().get();
+        case Value::Kind::Object: return v.asObject().get();
+        case Value::Kind::Bytes: return v.asBytes().get();
+        case Value::Kind::Enum: return v.asEnum().get();
+        case Value::Kind::Instance: return v.asInstance().get();
+        case Value::Kind::Function: return v.asFunction().get();
+        case Value::Kind::Class: return v.asClass();
+        case Value::Kind::EnumType: return v.asEnumType();
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+std::size_t ObjectKeyMap::IdentityHash::operator()(const Value& v) const {
+    const std::size_t kind = static_cast<std::size_t>(v.kind());
+    switch (v.kind()) {
+        case Value::Kind::Null: return kind;
+        case Value::Kind::Bool: return kind * 31 + (v.asBool() ? 1 : 0);
+        case Value::Kind::Int: return kind * 31 + std::hash<std::int32_t>{}(v.asInt());
+        case Value::Kind::Float: return kind * 31 + std::hash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(v.asFloat()));
+        case Value::Kind::Text: return kind * 31 + std::hash<std::string_view>{}(v.asText());
+        default: return kind * 31 + std::hash<const void*>{}(identityOf(v));
+    }
+}
+
+bool ObjectKeyMap::IdentityEqual::operator()(const Value& a, const Value& b) const {
+    if (a.kind() != b.kind()) return false;
+    switch (a.kind()) {
+        case Value::Kind::Null: return true;
+        case Value::Kind::Bool: return a.asBool() == b.asBool();
+        case Value::Kind::Int: return a.asInt() == b.asInt();
+        // Same bits: NaN finds itself, 0.0 and -0.0 stay apart (consistent with the hash).
+        case Value::Kind::Float:
+            return std::bit_cast<std::uint64_t>(a.asFloat()) == std::bit_cast<std::uint64_t>(b.asFloat());
+        case Value::Kind::Text: return a.asText() == b.asText();
+        default: return identityOf(a) == identityOf(b);
+    }
+}
+
+const Value& ObjectKeyMap::get(const Value& key) const {
+    auto it = index_.find(key);
+    return it == index_.end() ? nullValue() : entries_[it->second].second;
+}
+
+void ObjectKeyMap::set(const Value& key, Value value) {
+    auto [it, added] = index_.emplace(key, entries_.size());
+    if (!added) {
+        entries_[it->second].second = std::move(value);
+        return;
+    }
+    entries_.emplace_back(key, std::move(value));
+}
+
+bool ObjectKeyMap::remove(const Value& key) {
+    auto it = index_.find(key);
+    if (it == index_.end()) return false;
+    const std::size_t removed = it->second;
+    index_.erase(it);
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(removed));
+    for (auto& [k, i] : index_)
+        if (i > removed) --i;
+    return true;
+}
+
+void ObjectKeyMap::clear() {
+    entries_.clear();
+    index_.clear();
+}
+
+std::vector<Value> ObjectKeyMap::keys() const {
+    std::vector<Value> out;
+    out.reserve(entries_.size());
+    for (const auto& e : entries_) out.push_back(e.first);
+    return out;
+}
+
+}  // namespace platform::core
