@@ -1,0 +1,70 @@
+#pragma once
+// Keyboard, mouse and game-pad state, with named input groups over key codes (KeyCodes).
+//
+// The window layer feeds events between frames (keyDown, keyUp, mouseMove, mouseDown,
+// mouseUp, and the pads through joystick()); the engine calls advance() once per frame after
+// the update. So during a frame `pressed` and `released` tell the changes that came in since the
+// previous frame, and `check` tells what is held. A negative key code means any key, a negative
+// button any button. Main thread only.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform::engine {
+
+class EngineJoystick;
+
+class EngineInput {
+public:
+    using Group = std::pair<std::string, std::vector<int>>;
+
+    /// Sets the keys of a group, replacing the ones it had (a new group goes last).
+    static void define(std::string_view group, std::vector<int> keys);
+    /// The groups with their keys, in the order first defined.
+    static const std::vector<Group>& groups();
+    /// The keys of a group; empty when there is no such group.
+    static std::vector<int> keysOf(std::string_view group);
+
+    static bool check(int key);
+    static bool pressed(int key);
+    static bool released(int key);
+    /// Any key of the group; false for a group that does not exist.
+    static bool check(std::string_view group);
+    static bool pressed(std::string_view group);
+    static bool released(std::string_view group);
+    /// The keys released this frame, in the order they were let go.
+    static const std::vector<int>& releasedKeys();
+    /// The last key pressed (0 before any).
+    static int lastKey();
+
+    /// Pointer position in whole logical pixels of the game's screen (from its position in the
+    /// window, the engine's offset and the screen's scale at the time of asking).
+    static int mouseX();
+    static int mouseY();
+    /// Mouse buttons: 0 main, 1 secondary, 2 middle; negative: any.
+    static bool mouseCheck(int button = 0);
+    static bool mousePressed(int button = 0);
+    static bool mouseReleased(int button = 0);
+
+    /// Game pad by number (0 is the first), made on first use; the reference stays valid.
+    static EngineJoystick& joystick(int index);
+    /// Number of connected pads.
+    static int joysticksConnected();
+
+    // Fed by the window layer.
+    static void keyDown(int key);
+    static void keyUp(int key);
+    /// Pointer position in window pixels.
+    static void mouseMove(double windowX, double windowY);
+    static void mouseDown(int button = 0);
+    static void mouseUp(int button = 0);
+
+    /// Ends the frame: keys, mouse buttons and pads start the next frame with no changes.
+    static void advance();
+    /// Back to the state at start: no groups, nothing held, every pad disconnected.
+    static void reset();
+};
+
+}  // namespace platform::engine
