@@ -52,8 +52,8 @@ public:
     Value(const ClassInfo* c);
     Value(const EnumInfo* e);
     template <class T>
-        requires std::is_base_of_v<Object, T> && (!std::is_same_v<T, Object>) &&
-                 (!std::is_base_of_v<DynamicObject, T>) && (!std::is_base_of_v<ByteBuffer, T>)
+        requires(!std::is_same_v<T, ByteBuffer>) && (!std::is_same_v<T, DynamicObject>) &&
+                (!std::is_same_v<T, Object>) && std::is_base_of_v<Object, T>
     Value(std::shared_ptr<T> o) : Value(std::static_pointer_cast<Object>(std::move(o))) {}
     // Unintended conversions would silently change the kind.
     Value(float) = delete;
