@@ -26,6 +26,9 @@ struct FormatCase {
     std::string line;
 };
 
+// Keeps the test list readable: a case prints as its name, not as raw bytes.
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+
 class TraceLogFormat : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(TraceLogFormat, BuildsTheLogLine) {
