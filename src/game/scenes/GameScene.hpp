@@ -1,0 +1,46 @@
+#pragma once
+// The in-game scene: holds the room being played and answers the components' questions about it.
+// Minimal: the room grid, the active room and the component look-ups by cell; loading rooms, the
+// player, transits, checkpoints and the rest of the scene are not here yet.
+
+#include <memory>
+#include <vector>
+
+#include "game/modules/Module.hpp"
+#include "game/objects/GameMap.hpp"
+#include "game/scenes/MapNode.hpp"
+#include "platform/engine/EngineScene.hpp"
+
+namespace scenes {
+
+class GameScene : public platform::engine::EngineScene {
+    PM_CLASS(GameScene)
+public:
+    using ModuleList = std::vector<std::shared_ptr<modules::Module>>;
+
+    /// Makes the room grid and adds it to the scene as an entity.
+    GameScene();
+
+    /// The single in-game scene; null until it has been made.
+    static inline std::shared_ptr<GameScene> i;
+
+    /// Appends to `into`, for each entity on the tile of cell (x, y) in the tile's order, its
+    /// component of exactly that class when it has one; returns `into`. The cell is not wrapped
+    /// (Error outside the grid).
+    ModuleList& modulesAt(const platform::core::ClassInfo& cls, int x, int y, ModuleList& into) const;
+    /// The same into a new list.
+    ModuleList modulesAt(const platform::core::ClassInfo& cls, int x, int y) const;
+    /// The component of that class of the first entity on the tile of cell (x, y) that has one.
+    std::shared_ptr<modules::Module> moduleAt(const platform::core::ClassInfo& cls, int x, int y) const;
+    template <class T>
+    std::shared_ptr<T> moduleAt(int x, int y) const {
+        return std::static_pointer_cast<T>(moduleAt(T::staticClass(), x, y));
+    }
+
+    /// The grid of the room currently loaded.
+    std::shared_ptr<objects::GameMap> map;
+    /// The room being played; null until the first room is loaded.
+    std::shared_ptr<MapNode> activeMap;
+};
+
+}  // namespace scenes
