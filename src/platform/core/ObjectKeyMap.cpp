@@ -26,7 +26,7 @@ const void* identityOf(const Value& v) {
 
 }  // namespace
 
-std::size_t ObjectKeyMap::IdentityHash::operator()(const Value& v) const {
+std::size_t ObjectKeyHash::operator()(const Value& v) const {
     const std::size_t kind = static_cast<std::size_t>(v.kind());
     switch (v.kind()) {
         case Value::Kind::Null: return kind;
@@ -38,7 +38,7 @@ std::size_t ObjectKeyMap::IdentityHash::operator()(const Value& v) const {
     }
 }
 
-bool ObjectKeyMap::IdentityEqual::operator()(const Value& a, const Value& b) const {
+bool ObjectKeyEqual::operator()(const Value& a, const Value& b) const {
     if (a.kind() != b.kind()) return false;
     switch (a.kind()) {
         case Value::Kind::Null: return true;
@@ -50,43 +50,6 @@ bool ObjectKeyMap::IdentityEqual::operator()(const Value& a, const Value& b) con
         case Value::Kind::Text: return a.asText() == b.asText();
         default: return identityOf(a) == identityOf(b);
     }
-}
-
-const Value& ObjectKeyMap::get(const Value& key) const {
-    auto it = index_.find(key);
-    return it == index_.end() ? nullValue() : entries_[it->second].second;
-}
-
-void ObjectKeyMap::set(const Value& key, Value value) {
-    auto [it, added] = index_.emplace(key, entries_.size());
-    if (!added) {
-        entries_[it->second].second = std::move(value);
-        return;
-    }
-    entries_.emplace_back(key, std::move(value));
-}
-
-bool ObjectKeyMap::remove(const Value& key) {
-    auto it = index_.find(key);
-    if (it == index_.end()) return false;
-    const std::size_t removed = it->second;
-    index_.erase(it);
-    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(removed));
-    for (auto& [k, i] : index_)
-        if (i > removed) --i;
-    return true;
-}
-
-void ObjectKeyMap::clear() {
-    entries_.clear();
-    index_.clear();
-}
-
-std::vector<Value> ObjectKeyMap::keys() const {
-    std::vector<Value> out;
-    out.reserve(entries_.size());
-    for (const auto& e : entries_) out.push_back(e.first);
-    return out;
 }
 
 }  // namespace platform::core
