@@ -1,0 +1,41 @@
+#pragma once
+// Draws frames into a PixelImage without a window or GPU: the headless back end of tests,
+// screenshots and runs without OpenGL. It follows the OpenGL back end's rules, so that both
+// give the same picture:
+// - a quad is the affine image of its source rectangle, its corners snapped to 1/256 pixel;
+// - a pixel is covered when its centre lies inside the quad; a centre exactly on an edge
+//   counts for left and bottom edges only;
+// - it takes the texel under that centre (nudged by 1/512 texel), kept inside the quad's source
+//   rectangle; the texel's colour is multiplied by the tint and its alpha by the quad's alpha,
+//   both taken to 8 bits;
+// - the result is blended source-over, in submission order, clipped to the screen rectangle.
+// Quads are placed relative to the screen's top-left corner.
+
+#include <memory>
+#include <vector>
+
+#include "platform/display/PixelImage.hpp"
+#include "platform/engine/RenderBackend.hpp"
+
+namespace platform::app {
+
+class SoftwareRenderBackend : public engine::RenderBackend {
+public:
+    void beginFrame(const engine::FrameInfo& frame) override;
+    void draw(const engine::DrawList& list) override;
+    /// The finished picture stays in image().
+    void endFrame() override {}
+
+    /// The drawing surface (windowWidth x windowHeight of the last frame begun).
+    const std::shared_ptr<display::PixelImage>& image() const { return image_; }
+
+private:
+    void drawQuad(const display::PixelImage& texture, const engine::DrawQuad& quad);
+
+    engine::FrameInfo frame_;
+    std::shared_ptr<display::PixelImage> image_;
+    int clipLeft_ = 0, clipTop_ = 0, clipRight_ = 0, clipBottom_ = 0;
+    std::vector<int> columns_;   // (x, texel column) pairs of the quad being drawn
+};
+
+}  // namespace platform::app

@@ -1,0 +1,31 @@
+#pragma once
+// Reads the frames of a (possibly animated) GIF file through giflib. Every frame is composited
+// onto the full logical screen as a viewer shows it (transparency and the disposal of the
+// previous frame applied), so each frame is a complete picture.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace platform::formats {
+
+class GifReader {
+public:
+    struct Frame {
+        int width = 0;   // the logical screen of the file
+        int height = 0;
+        std::vector<std::uint32_t> pixels;   // 0xAARRGGBB, rows from the top; uncovered pixels are 0
+        int delay = 0;                       // milliseconds
+    };
+
+    /// The frames in file order; core::Error when the bytes are not a readable GIF file or the
+    /// pictures would be unreasonably large. A file that only lacks its trailer is accepted.
+    static std::vector<Frame> parseBytes(std::span<const std::uint8_t> bytes);
+
+    /// True when the bytes start with a GIF signature.
+    static bool isGif(std::span<const std::uint8_t> bytes);
+
+    static constexpr std::uint64_t maxPixels = 64ull * 1024 * 1024;   // over all frames together
+};
+
+}  // namespace platform::formats
