@@ -4,6 +4,7 @@
 #include "game/modules/FieldBlockWriter.hpp"
 #include "game/objects/ModularEntity.hpp"
 #include "platform/core/Error.hpp"
+#include "platform/core/FieldAccess.hpp"
 
 using platform::core::ByteBuffer;
 
@@ -18,6 +19,41 @@ PM_REGISTER_CLASS(modules::Module, "modules.Module", platform::core::Object) {
     c.property("parent", &T::get_parent);
     c.property("x", &T::get_x, &T::set_x);
     c.property("y", &T::get_y, &T::set_y);
+    // The virtual operations, by name; each call reaches the component's own override.
+    c.method("init", &T::init);
+    c.method("update", &T::update);
+    c.method("added", &T::added);
+    c.method("render", &T::render);
+    c.method("entityAdded", &T::entityAdded);
+    c.method("entityRemoved", &T::entityRemoved);
+    c.method("postload", &T::postload);
+    c.method("getGlobalVersion", &T::getGlobalVersion);
+    c.method("onReset", &T::onReset);
+    c.method("getVersion", &T::getVersion);
+    c.method("loadProperties", [](T& self, const platform::core::Arguments& a) -> platform::core::Value {
+        modules::PropertyTable properties;
+        if (a[0].isObject())
+            for (const auto& name : platform::core::FieldAccess::fields(a[0]))
+                properties[name] = a[0].get(name).isText() ? a[0].get(name).asText() : a[0].get(name).toText();
+        self.loadProperties(properties);
+        return {};
+    });
+    const auto streamOperation = [](void (T::*operation)(ByteBuffer&)) {
+        return [operation](T& self, const platform::core::Arguments& a) -> platform::core::Value {
+            if (!a[0].isBytes()) throw platform::core::Error(self.get_name() + ": a byte buffer is expected");
+            (self.*operation)(*a[0].asBytes());
+            return {};
+        };
+    };
+    c.method("save", streamOperation(&T::save));
+    c.method("load", streamOperation(&T::load));
+    c.method("globalSave", streamOperation(&T::globalSave));
+    c.method("globalLoad", streamOperation(&T::globalLoad));
+    c.method("loadGlobalVersion", [](T& self, const platform::core::Arguments& a) -> platform::core::Value {
+        if (!a[0].isBytes()) throw platform::core::Error(self.get_name() + ": a byte buffer is expected");
+        self.loadGlobalVersion(*a[0].asBytes(), a.get<int>(1, 0));
+        return {};
+    });
     c.method("request", [](T& self, const platform::core::Arguments& a) -> platform::core::Value {
         const platform::core::ClassInfo* cls =
             a[0].isClass() ? a[0].asClass() : platform::core::ClassRegistry::findClass(a.get<std::string>(0));

@@ -35,6 +35,15 @@ Tile& GameMap::tile(int x, int y) const {
     return *grid[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
 }
 
+Tile* GameMap::find(int x, int y) const {
+    if (!contains(x, y)) return nullptr;
+    return grid[static_cast<std::size_t>(x + MARGIN)][static_cast<std::size_t>(y + MARGIN)].get();
+}
+
+bool GameMap::contains(int x, int y) {
+    return x >= -MARGIN && x < COLUMNS - MARGIN && y >= -MARGIN && y < ROWS - MARGIN;
+}
+
 void GameMap::addTileType(int x, int y, const std::string& type) { tile(x, y).addType(type); }
 
 void GameMap::addTileTypes(int x, int y, const std::vector<std::string>& types) {

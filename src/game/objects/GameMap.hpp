@@ -36,6 +36,10 @@ public:
 
     /// The tile of cell (x, y); Error for a cell outside columns -4..19 and rows -4..13.
     Tile& tile(int x, int y) const;
+    /// The tile of cell (x, y), or null for a cell outside the grid.
+    Tile* find(int x, int y) const;
+    /// Cell (x, y) lies within the grid.
+    static bool contains(int x, int y);
 
     /// Column-major: grid[x + 4][y + 4] is the tile of cell (x, y).
     std::array<Column, COLUMNS> grid;
