@@ -229,15 +229,8 @@ void MoveableModule::finishMoving() {
         placeOnMotionPoint();
         _motion->cancel();
     }
-    if (moving) {
-        movementComplete();
-        return;
-    }
-    // Idle: the two events are raised, but the cell stays. The last target is stale by now (the
-    // entity may have been put elsewhere since), so it must not pull the entity back.
-    simMoving = false;
-    onMovementComplete.dispatch();
-    onPostMovementComplete.dispatch();
+    // Also when idle: both events are raised and the grid goes to the last target cell.
+    movementComplete();
 }
 
 void MoveableModule::stop() {

@@ -281,7 +281,7 @@ TEST_F(MoveableTest, FinishStopAndSimulatedMoves) {
     EXPECT_EQ(trace, (Trace{"complete", "post"}));
 }
 
-TEST_F(MoveableTest, FinishingAnIdleMoveLeavesTheCellAlone) {
+TEST_F(MoveableTest, FinishingAnIdleMovePutsTheGridOnTheLastTarget) {
     auto e = mover(0, 0);
     auto m = movementOf(e);
     m->move(1, 0);
@@ -290,9 +290,9 @@ TEST_F(MoveableTest, FinishingAnIdleMoveLeavesTheCellAlone) {
     traceMovement(*m);
     traceGrid(*gridOf(e));
     m->finishMoving();
-    EXPECT_EQ(trace, (Trace{"complete", "post"}));
-    EXPECT_EQ(gridOf(e)->rawGridX, 5);
-    EXPECT_EQ(gridOf(e)->rawGridY, 5);
+    EXPECT_EQ(trace, (Trace{"complete", "change 5,5>1,0", "exit 5,5", "enter 1,0", "post"}));
+    EXPECT_EQ(gridOf(e)->rawGridX, 1);
+    EXPECT_EQ(gridOf(e)->rawGridY, 0);
     m->reverse();  // idle: nothing
     EXPECT_EQ(m->_targetX, 1);
 }
