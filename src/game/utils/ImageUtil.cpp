@@ -128,8 +128,8 @@ void ImageUtil::init() {
         const std::int32_t key = StringHashMap<SharedFrames>::hashCode(id);
         auto [known, added] = namesByKey.emplace(key, id);
         if (!added && known->second != id) {
-            platform::core::TraceLog::trace(Value("Atlas index: " + quoted(id) + " has the same key as " +
-                                                  quoted(known->second) + " and replaces it"));
+            PM_TRACE("Atlas index: " + quoted(id) + " has the same key as " + quoted(known->second) +
+                     " and replaces it");
             known->second = id;
         }
         pictures.set(id, std::move(frames));

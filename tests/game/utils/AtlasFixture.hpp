@@ -74,6 +74,12 @@ protected:
         platform::display::AssetAccess::setInstance(nullptr);
     }
 
+    /// The atlas index text and pattern sheets under "mobile/".
+    void putAtlas(const std::string& json) { assets->put(utils::ImageUtil::ATLAS_PATH, json); }
+    void putSheet(const std::string& name, int width, int height) {
+        assets->putSheet("mobile/" + name, *patternSheet(width, height));
+    }
+
     static void setZoom(int zoom) { platform::engine::EngineGlobals::screen().scale = zoom; }
 
     /// Every quad of the draw list in submission order; then the list is emptied.
