@@ -11,7 +11,8 @@
 // - one quad per picture through AtlasTexture::drawQuad (source rectangle, matrix, tint, alpha);
 //   the layer argument plays no part.
 //
-// State record, big-endian through ByteBuffer, no keys, no class tag, 48 bytes:
+// State record, in ByteBuffer's byte order (integers big-endian, floats little-endian), no keys,
+// no class tag, 48 bytes:
 //   x, y, red, green, blue, alpha, scaleX, scaleY (32-bit floats), width, height (Int32),
 //   visible, active (Int32, only 1 reads back as true).
 // A subclass appends its own part after its base's.

@@ -46,6 +46,7 @@ protected:
 TEST_F(ExtGraphiclistTest, MemberPositionsAddUpAndScrollFactorsMultiply) {
     struct Case {
         const char* label;
+        int zoom;
         Point2D point, camera;
         double listX, listY, listScroll;
         bool relative;
@@ -53,13 +54,16 @@ TEST_F(ExtGraphiclistTest, MemberPositionsAddUpAndScrollFactorsMultiply) {
         float tx, ty;
     };
     const std::vector<Case> cases = {
-        {"entity, list and member add up", {100, 50}, {0, 0}, 10, 5, 1, true, 2, 3, 1, 112, 58},
-        {"a member that is not relative", {100, 50}, {0, 0}, 10, 5, 1, false, 2, 3, 1, 2, 3},
-        {"a quarter of the camera", {0, 0}, {40, 80}, 0, 0, 0.5, true, 0, 0, 0.5, -10, -20},
-        {"list fixed on the screen", {0, 0}, {40, 80}, 0, 0, 0, true, 0, 0, 1, 0, 0},
-        {"full camera", {60, 90}, {40, 80}, 0, 0, 1, true, 1, 1, 1, 21, 11},
+        {"entity, list and member add up", 1, {100, 50}, {0, 0}, 10, 5, 1, true, 2, 3, 1, 112, 58},
+        {"the same at zoom 3", 3, {100, 50}, {0, 0}, 10, 5, 1, true, 2, 3, 1, 336, 174},
+        {"a member that is not relative", 1, {100, 50}, {0, 0}, 10, 5, 1, false, 2, 3, 1, 2, 3},
+        {"a quarter of the camera", 1, {0, 0}, {40, 80}, 0, 0, 0.5, true, 0, 0, 0.5, -10, -20},
+        {"a quarter of the camera at zoom 3, half pixels", 3, {0, 0}, {42, 82}, 0, 0, 0.5, true, 0, 0, 0.5, -32, -62},
+        {"list fixed on the screen", 1, {0, 0}, {40, 80}, 0, 0, 0, true, 0, 0, 1, 0, 0},
+        {"full camera", 1, {60, 90}, {40, 80}, 0, 0, 1, true, 1, 1, 1, 21, 11},
     };
     for (const auto& c : cases) {
+        setZoom(c.zoom);
         ExtGraphiclist list;
         list.x = c.listX;
         list.y = c.listY;
