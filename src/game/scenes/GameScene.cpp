@@ -1,11 +1,13 @@
 #include "game/scenes/GameScene.hpp"
 
+#include "game/modules/PlayerModule.hpp"
 #include "game/objects/ModularEntity.hpp"
 
 PM_REGISTER_CLASS(scenes::GameScene, "scenes.GameScene", platform::engine::EngineScene) {
     using T = scenes::GameScene;
     c.readonlyField("map", &T::map);
     c.field("activeMap", &T::activeMap);
+    c.field("player", &T::player);
 }
 
 namespace scenes {

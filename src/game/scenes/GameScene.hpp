@@ -1,7 +1,8 @@
 #pragma once
 // The in-game scene: holds the room being played and answers the components' questions about it.
-// Minimal: the room grid, the active room and the component look-ups by cell; loading rooms, the
-// player, transits, checkpoints and the rest of the scene are not here yet.
+// Minimal: the room grid, the active room, the hero's component and the component look-ups by
+// cell; loading rooms, making the hero, transits, checkpoints and the rest of the scene are not
+// here yet.
 
 #include <memory>
 #include <vector>
@@ -10,6 +11,10 @@
 #include "game/objects/GameMap.hpp"
 #include "game/scenes/MapNode.hpp"
 #include "platform/engine/EngineScene.hpp"
+
+namespace modules {
+class PlayerModule;
+}
 
 namespace scenes {
 
@@ -41,6 +46,8 @@ public:
     std::shared_ptr<objects::GameMap> map;
     /// The room being played; null until the first room is loaded.
     std::shared_ptr<MapNode> activeMap;
+    /// The hero's component; null until the hero is made.
+    std::shared_ptr<modules::PlayerModule> player;
 };
 
 }  // namespace scenes

@@ -1,0 +1,54 @@
+# The sample world: the tools that build the asset folder, and the folder itself, laid out next
+# to the program (manifest, assets/, mobile/) and rebuilt whenever a tool or a source under
+# sample/ changes.
+
+file(GLOB_RECURSE PM_TOOL_SOURCES CONFIGURE_DEPENDS tools/*.cpp)
+list(FILTER PM_TOOL_SOURCES EXCLUDE REGEX "/main\\.cpp$")
+add_library(pm_tools OBJECT ${PM_TOOL_SOURCES})
+target_include_directories(pm_tools PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(pm_tools PUBLIC pm_platform)
+
+# Each tool is tools/<name>/main.cpp over the tool library and the platform layers.
+set(PM_TOOL_DIR ${CMAKE_BINARY_DIR}/tools)
+foreach(tool art_generator:art atlas_packer:atlas manifest_writer:manifest)
+  string(REPLACE ":" ";" parts ${tool})
+  list(GET parts 0 name)
+  list(GET parts 1 folder)
+  add_executable(${name} tools/${folder}/main.cpp)
+  target_link_libraries(${name} PRIVATE pm_tools pm_platform)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PM_TOOL_DIR})
+endforeach()
+
+# The asset folder is the program's folder. It is made afresh each time: hand-written files from
+# sample/assets, drawn pictures, the atlas of all pictures, then the manifest of everything.
+set(PM_ASSET_DIR ${CMAKE_BINARY_DIR})
+file(GLOB_RECURSE PM_SAMPLE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/sample/*)
+set(PM_COPY_SAMPLE_ASSETS "")
+if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/sample/assets)
+  set(PM_COPY_SAMPLE_ASSETS COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/sample/assets
+                            ${PM_ASSET_DIR}/assets)
+endif()
+add_custom_command(
+  OUTPUT ${PM_ASSET_DIR}/manifest
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${PM_ASSET_DIR}/manifest ${PM_ASSET_DIR}/assets ${PM_ASSET_DIR}/mobile
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PM_ASSET_DIR}/assets
+  ${PM_COPY_SAMPLE_ASSETS}
+  COMMAND art_generator ${CMAKE_SOURCE_DIR}/sample/art/pictures.json ${PM_ASSET_DIR}
+  COMMAND atlas_packer ${PM_ASSET_DIR}
+  COMMAND manifest_writer ${PM_ASSET_DIR}
+  DEPENDS art_generator atlas_packer manifest_writer ${PM_SAMPLE_FILES}
+  COMMENT "Building the sample world's asset folder"
+  VERBATIM)
+add_custom_target(assets ALL DEPENDS ${PM_ASSET_DIR}/manifest)
+add_dependencies(pellmoor assets)
+
+# The tests of tests/tools use the tool library and read the built asset folder. Their program
+# is made further down the root list file, so it is connected once that file has been read.
+function(pm_connect_tool_tests)
+  if(TARGET tests_tools)
+    target_link_libraries(tests_tools PRIVATE pm_tools)
+    target_compile_definitions(tests_tools PRIVATE PM_ASSET_DIR="${PM_ASSET_DIR}")
+    add_dependencies(tests_tools assets)
+  endif()
+endfunction()
+cmake_language(DEFER CALL pm_connect_tool_tests)

@@ -1,0 +1,293 @@
+#include "tools/art/SamplePictures.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include "platform/core/Error.hpp"
+
+namespace tools::art {
+
+namespace {
+
+using Frames = std::vector<SamplePictures::Frame>;
+
+constexpr std::uint32_t kClear = 0x00000000;
+
+/// A small deterministic random source, so that every build draws the same pictures.
+class Dice {
+public:
+    explicit Dice(std::uint32_t seed) : state_(seed) {}
+    /// A whole number from 0 to n - 1.
+    int roll(int n) {
+        state_ = state_ * 1664525u + 1013904223u;
+        return static_cast<int>((state_ >> 8) % static_cast<std::uint32_t>(n));
+    }
+
+private:
+    std::uint32_t state_;
+};
+
+Frames still(Canvas canvas) {
+    Frames frames;
+    frames.push_back({std::move(canvas), 0});
+    return frames;
+}
+
+// ---- preloader
+
+/// Night sky over two ranges of hills, with stars, the moon, a tower and a cottage with lit
+/// windows; the bottom rows stay dark for the preloader's label.
+Frames preloaderBackground() {
+    Canvas c(256, 160);
+    c.bandedGradient(0, 100, 0xFF0C1828, 0xFF2F4A78, 7);
+    c.bandedGradient(100, 160, 0xFF2F4A78, 0xFF7A5A82, 4);
+
+    Dice dice(20240611);
+    for (int i = 0; i < 80; ++i) {
+        const int x = dice.roll(256), y = 2 + dice.roll(88);
+        if (i % 9 == 0) {
+            c.set(x, y, 0xFFF6F2E2);
+            for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) c.set(x + dx, y + dy, 0xFF8FA2C6);
+        } else {
+            c.set(x, y, i % 3 == 0 ? 0xFFB8C6E0 : 0xFF6F82AC);
+        }
+    }
+
+    // The moon with a faint halo and a few craters.
+    for (double r : {13.0, 11.5}) c.fillEllipse(206, 30, r, r, Canvas::mix(0xFF1B2C4C, 0xFF5A6C96, r < 12 ? 0.6 : 0.3));
+    c.fillEllipse(206, 30, 9.5, 9.5, 0xFFF0E6C8);
+    c.fillEllipse(203, 27, 2, 2, 0xFFD9CCA8);
+    c.fillEllipse(209.5, 33.5, 2.5, 2, 0xFFD9CCA8);
+    c.fillEllipse(210, 25.5, 1.2, 1.2, 0xFFD9CCA8);
+
+    // Far range, its ridge a shade lighter.
+    for (int x = 0; x < 256; ++x) {
+        const double top = 98 + 9 * std::sin(x * 0.045 + 1.0) + 5 * std::sin(x * 0.11 + 0.3) + 2 * std::sin(x * 0.23);
+        const int y = static_cast<int>(std::floor(top));
+        c.fillRect(x, y, 1, 160 - y, 0xFF2A3862);
+        c.set(x, y, 0xFF42517E);
+    }
+    // Near hills.
+    std::vector<int> hill(256);
+    for (int x = 0; x < 256; ++x) {
+        hill[static_cast<std::size_t>(x)] =
+            static_cast<int>(std::floor(118 + 5 * std::sin(x * 0.028 + 2.2) + 3 * std::sin(x * 0.083 + 0.5)));
+        const int y = hill[static_cast<std::size_t>(x)];
+        c.fillRect(x, y, 1, 160 - y, 0xFF19243F);
+        c.set(x, y, 0xFF283A60);
+    }
+
+    // A tower on the left hill and a cottage further right.
+    const int towerBase = hill[38] + 2;
+    c.fillRect(33, towerBase - 24, 11, 24, 0xFF121A2E);
+    for (int i = 0; i < 6; ++i) c.fillRect(33 + i, towerBase - 25 - i, 11 - 2 * i, 1, 0xFF121A2E);
+    c.fillRect(37, towerBase - 18, 3, 4, 0xFFF2C65A);
+    c.fillRect(37, towerBase - 9, 3, 3, 0xFFD8A848);
+    const int cottageBase = hill[210] + 2;
+    c.fillRect(200, cottageBase - 9, 18, 9, 0xFF121A2E);
+    for (int i = 0; i < 6; ++i) c.fillRect(198 + i, cottageBase - 10 - i, 22 - 2 * i, 1, 0xFF121A2E);
+    c.fillRect(204, cottageBase - 6, 3, 3, 0xFFF2C65A);
+    c.fillRect(211, cottageBase - 6, 3, 3, 0xFFF2C65A);
+
+    // The dark ground under the label.
+    for (int x = 0; x < 256; ++x) {
+        if (x % 2 == 0) c.set(x, 131, 0xFF111A2E);
+        c.fillRect(x, 132, 1, 28, 0xFF111A2E);
+    }
+    return still(std::move(c));
+}
+
+/// The hero hanging by a rope from a hook clamped on the progress rail: 63 x 72, drawn in front
+/// of the rail (its top rows overlap the rail).
+Frames preloaderDude() {
+    constexpr std::uint32_t steel = 0xFFB4C0CE, steelDark = 0xFF6E7C90;
+    constexpr std::uint32_t rope = 0xFFC8A468, ropeDark = 0xFF8E6E42;
+    constexpr std::uint32_t skin = 0xFFF2C6A0, hair = 0xFF6A3E24;
+    constexpr std::uint32_t tunic = 0xFF3E8A5E, tunicShade = 0xFF2C6646;
+    constexpr std::uint32_t belt = 0xFF5C3A22, buckle = 0xFFF0C850;
+    constexpr std::uint32_t scarf = 0xFFD04A3E, scarfShade = 0xFF9C3030;
+    constexpr std::uint32_t trousers = 0xFF3C4A70, boots = 0xFF4A2E20;
+    Canvas c(63, 72);
+
+    // Clamp and hook.
+    c.fillRect(27, 0, 9, 4, steel);
+    c.fillRect(27, 3, 9, 1, steelDark);
+    c.fillRect(30, 4, 3, 3, steel);
+    c.set(32, 6, steelDark);
+    // Rope down to the raised hand.
+    for (int y = 7; y < 25; ++y) c.set(31, y, y % 2 ? rope : ropeDark);
+    c.fillRect(30, 24, 3, 3, skin);
+    // Raised arm.
+    for (int d = -1; d <= 1; ++d) c.line(31 + d, 27, 27 + d, 36, tunic);
+
+    // Head, hair at the back (the hero looks right), eye and cheek.
+    c.fillEllipse(24.5, 31.5, 5.5, 5.5, skin);
+    for (int y = 25; y < 38; ++y) {
+        for (int x = 18; x < 31; ++x) {
+            if (c.get(x, y) == skin && (y < 30 || x < 22)) c.set(x, y, hair);
+        }
+    }
+    c.set(27, 32, 0xFF1A1422);
+    c.set(27, 34, 0xFFE89C88);
+
+    // Body, belt and the arm that hangs down.
+    c.fillRect(20, 38, 10, 14, tunic);
+    c.fillRect(20, 38, 2, 14, tunicShade);
+    c.fillRect(20, 47, 10, 2, belt);
+    c.fillRect(24, 47, 2, 2, buckle);
+    c.fillRect(17, 40, 2, 9, tunicShade);
+    c.fillRect(17, 49, 2, 2, skin);
+
+    // Scarf round the neck, its end blowing to the left in a soft wave.
+    c.fillRect(20, 37, 10, 2, scarf);
+    for (int x = 4; x < 21; ++x) {
+        const int y = 37 + static_cast<int>(std::floor(1.4 * std::sin((20 - x) * 0.38) + 0.5));
+        const int thickness = x < 8 ? 2 : 3;
+        c.fillRect(x, y, 1, thickness, scarf);
+        c.set(x, y + thickness - 1, scarfShade);
+    }
+
+    // Legs dangling, the right one bent.
+    c.fillRect(21, 52, 3, 10, trousers);
+    c.fillRect(26, 52, 3, 5, trousers);
+    c.fillRect(27, 56, 3, 6, trousers);
+    c.fillRect(20, 62, 4, 4, boots);
+    c.fillRect(27, 62, 4, 3, boots);
+    c.fillRect(28, 65, 4, 1, boots);
+
+    c.outline(0xFF1A1422);
+    return still(std::move(c));
+}
+
+/// The progress rail: 223 x 7, rounded ends, a highlight above, a shadow below and rivets.
+Canvas rail(std::uint32_t edge, std::uint32_t body, std::uint32_t light, std::uint32_t shade, std::uint32_t rivet) {
+    Canvas c(223, 7, edge);
+    c.fillRect(1, 1, 221, 5, body);
+    c.fillRect(1, 1, 221, 1, light);
+    c.fillRect(1, 5, 221, 1, shade);
+    for (int x = 7; x < 222; x += 16) {
+        c.set(x, 3, rivet);
+        c.set(x + 1, 3, shade);
+    }
+    for (auto [x, y] : {std::pair{0, 0}, {222, 0}, {0, 6}, {222, 6}}) c.set(x, y, kClear);
+    return c;
+}
+
+Frames preloaderProgress() { return still(rail(0xFF0E1520, 0xFF3E4C66, 0xFF5D6E8C, 0xFF2C364A, 0xFF8290AC)); }
+
+Frames preloaderProgressDone() { return still(rail(0xFF3A2210, 0xFFE0A030, 0xFFFFE08A, 0xFFB06A20, 0xFFFFF4C0)); }
+
+// ---- interface and objects
+
+/// One plain white pixel: stretched and tinted, it draws solid rectangles.
+Frames white() { return still(Canvas(1, 1, 0xFFFFFFFF)); }
+
+/// A golden key, 16 x 16.
+Frames key() {
+    constexpr std::uint32_t gold = 0xFFE8C048, light = 0xFFFFF0A0, shade = 0xFFB08828;
+    Canvas c(16, 16);
+    c.fillEllipse(5, 8, 4, 4, gold);
+    c.fillEllipse(5, 8, 1.6, 1.6, kClear);
+    c.fillRect(8, 7, 7, 2, gold);
+    c.fillRect(8, 8, 7, 1, shade);
+    c.fillRect(11, 9, 1, 2, shade);
+    c.fillRect(13, 9, 2, 3, shade);
+    c.set(3, 6, light);
+    c.set(4, 5, light);
+    c.outline(0xFF3A2A10);
+    return still(std::move(c));
+}
+
+/// A room mark of the world map, 15 x 15: a framed square, filled once the room was visited.
+Canvas mapNode(std::uint32_t inside) {
+    Canvas c(15, 15);
+    c.fillRect(1, 1, 13, 13, 0xFF8FA3BF);
+    c.fillRect(2, 2, 11, 11, inside);
+    for (auto [x, y] : {std::pair{1, 1}, {13, 1}, {1, 13}, {13, 13}}) c.set(x, y, kClear);
+    c.outline(0xFF141C2C);
+    return c;
+}
+
+Frames mapNodeOpen() { return still(mapNode(0xFF23344F)); }
+
+Frames mapNodeVisited() {
+    Canvas c = mapNode(0xFF3E7FB0);
+    for (int d = 0; d < 3; ++d) c.fillRect(7 - d, 5 + d, 1 + 2 * d, 1, 0xFFE8F4FF);
+    for (int d = 0; d < 2; ++d) c.fillRect(6 + d, 8 + d, 3 - 2 * d, 1, 0xFFE8F4FF);
+    return still(std::move(c));
+}
+
+/// A crate bursting: cracks, flash, a ring of fire with flying planks, then smoke. 16 x 16, four
+/// frames.
+Frames crateExplosion() {
+    constexpr std::uint32_t wood = 0xFFA0703C, plank = 0xFF6A4424, flash = 0xFFFFE27A;
+    constexpr std::uint32_t fire = 0xFFF08A2A, ember = 0xFFD0602A, hot = 0xFFFFFBEA;
+    constexpr std::uint32_t smoke = 0xFF8A8680, smokeDark = 0xFF5E5A62;
+    Frames frames;
+
+    Canvas cracking(16, 16);
+    cracking.fillRect(2, 2, 12, 12, wood);
+    for (int y : {5, 9}) cracking.fillRect(3, y, 10, 1, plank);
+    cracking.line(3, 3, 12, 12, plank);
+    cracking.line(6, 2, 9, 7, flash);
+    cracking.line(9, 7, 7, 10, flash);
+    cracking.line(7, 10, 10, 13, flash);
+    cracking.outline(0xFF2A1A14);
+    frames.push_back({std::move(cracking), 60});
+
+    Canvas burst(16, 16);
+    burst.fillEllipse(8, 8, 6.5, 6.5, fire);
+    burst.fillEllipse(8, 8, 4, 4, flash);
+    burst.fillEllipse(8, 8, 1.8, 1.8, hot);
+    for (auto [x, y] : {std::pair{0, 1}, {14, 0}, {1, 14}, {15, 13}}) burst.fillRect(x, y, 2, 1, plank);
+    frames.push_back({std::move(burst), 60});
+
+    Canvas ring(16, 16);
+    ring.fillEllipse(8, 8, 7.8, 7.8, ember);
+    ring.fillEllipse(8, 8, 5.5, 5.5, fire);
+    ring.fillEllipse(8, 8, 3.5, 3.5, smoke);
+    for (auto [x, y] : {std::pair{0, 0}, {15, 2}, {0, 13}, {14, 15}}) ring.set(x, y, plank);
+    frames.push_back({std::move(ring), 80});
+
+    Canvas puff(16, 16);
+    puff.fillEllipse(5, 9, 3.5, 3, smokeDark);
+    puff.fillEllipse(11, 8, 3, 3.5, smokeDark);
+    puff.fillEllipse(8, 5, 3, 2.5, smoke);
+    puff.fillEllipse(5, 8.5, 2, 1.5, smoke);
+    frames.push_back({std::move(puff), 120});
+    return frames;
+}
+
+const std::map<std::string, std::function<Frames()>>& drawings() {
+    static const std::map<std::string, std::function<Frames()>> table = {
+        {"crateExplosion", crateExplosion},
+        {"key", key},
+        {"mapNode", mapNodeOpen},
+        {"mapNodeVisited", mapNodeVisited},
+        {"preloaderBackground", preloaderBackground},
+        {"preloaderDude", preloaderDude},
+        {"preloaderProgress", preloaderProgress},
+        {"preloaderProgressDone", preloaderProgressDone},
+        {"white", white},
+    };
+    return table;
+}
+
+}  // namespace
+
+std::vector<std::string> SamplePictures::names() {
+    std::vector<std::string> out;
+    for (const auto& [name, draw] : drawings()) out.push_back(name);
+    return out;
+}
+
+std::vector<SamplePictures::Frame> SamplePictures::draw(const std::string& name) {
+    const auto& table = drawings();
+    const auto found = table.find(name);
+    if (found == table.end()) throw platform::core::Error("Unknown drawing \"" + name + "\"");
+    return found->second();
+}
+
+}  // namespace tools::art
