@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/app/AppTimer.hpp"
+#include "platform/app/CrashReporter.hpp"
 #include "platform/app/MainThread.hpp"
 #include "platform/app/VirtualKeys.hpp"
 #include "platform/core/Error.hpp"
@@ -17,14 +19,15 @@ namespace platform::app {
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-/// Keeps the loaded OpenGL driver modules mapped after SDL closes the display. The driver
+/// Keeps the loaded OpenGL driver modules (GLX or EGL) mapped after SDL closes the display. The driver
 /// keeps a few small blocks until the process ends; once its module is unmapped the leak
 /// checker can no longer tell whose they are, and SanitizerSuppressions.cpp cannot match them.
 void pinGraphicsDrivers() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, std::size_t, void*) {
-            if (info->dlpi_name && std::strstr(info->dlpi_name, "/dri/")) {
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "/dri/") || std::strstr(name, "libEGL") || std::strstr(name, "libgbm"))) {
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
             }
             return 0;
         },
@@ -44,14 +47,15 @@ int mouseButton(Uint8 button) {
 }  // namespace
 
 AppHost::~AppHost() {
+    if (preloader_) preloader_->onComplete.remove(preloaderListener_);
     if (sdlSystems_ == 0) return;
     requireMainThread("AppHost::~AppHost");
     display::SystemServices::setExitHandler(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    pinGraphicsDrivers();   // before the last window goes: SDL may unload the GL library with it
+#endif
     for (std::size_t i = 0; i < pads_.size(); ++i) closePad(static_cast<int>(i));
     windows_.clear();
-#if defined(__SANITIZE_ADDRESS__)
-    pinGraphicsDrivers();
-#endif
     SDL_QuitSubSystem(sdlSystems_);
     SDL_Quit();   // also closes SDL's system-bus connection
 }
@@ -76,6 +80,18 @@ void AppHost::create(const AppConfig& config) {
     display::SystemServices::setExitHandler([this](int code) { exit(code); });
 }
 
+void AppHost::setPreloader(std::shared_ptr<AppPreloader> preloader) {
+    if (preloader_) preloader_->onComplete.remove(preloaderListener_);
+    preloader_ = std::move(preloader);
+    preloaderComplete_ = false;
+    if (!preloader_) return;
+    preloaderListener_ = core::Callback<>([this] {
+        preloaderComplete_ = true;
+        preloader_ = nullptr;
+    });
+    preloader_->onComplete.add(preloaderListener_, true);
+}
+
 void AppHost::exit(int code) {
     exitCode_.store(code);
     exitRequested_.store(true);
@@ -98,7 +114,12 @@ int AppHost::exec() {
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     double next = static_cast<double>(SDL_GetPerformanceCounter());
     while (!exitRequested_.load()) {
-        runFrame();
+        try {
+            runFrame();
+        } catch (...) {
+            // Reports and ends the process when a crash reporter is active; rethrows otherwise.
+            CrashReporter::uncaughtError(std::current_exception());
+        }
         if (exitRequested_.load()) break;
         const double rate = windows_.front()->stage().frameRate;
         const double interval = ticksPerSecond / (rate > 0 && std::isfinite(rate) ? rate : 60.0);
@@ -119,6 +140,7 @@ void AppHost::runFrame() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event);
     MainThread::drain();
+    AppTimer::runDue();
     for (const auto& window : windows_) window->stage().enterFrame();
     onFrame.dispatch();
 }

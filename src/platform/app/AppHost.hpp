@@ -2,9 +2,11 @@
 // The application object: opens the program's window from the application configuration and
 // runs the native event loop. Each frame of the loop, in this order: SDL's events are
 // translated into the input events below (and into window size and full-screen changes of the
-// stages), the calls posted to the main thread run, every window's stage dispatches
-// "enterFrame", and onFrame is dispatched. The loop runs at the program window's stage frame
-// rate. Main thread only.
+// stages), the calls posted to the main thread run, the timers that are due run (AppTimer),
+// every window's stage dispatches "enterFrame", and onFrame is dispatched. The loop runs at the
+// program window's stage frame rate. An error that escapes a frame goes to the active crash
+// reporter (CrashReporter), which reports it and ends the process; without one it leaves exec.
+// Main thread only.
 
 #include <SDL.h>
 
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "platform/app/AppConfig.hpp"
+#include "platform/app/AppPreloader.hpp"
 #include "platform/app/AppWindow.hpp"
 #include "platform/core/TypedEvent.hpp"
 
@@ -29,6 +32,12 @@ public:
     /// From then on SystemServices::exit ends this host's loop.
     void create(const AppConfig& config);
     const AppConfig& config() const { return config_; }
+
+    /// Hands the host the preloader: the host listens for its completion (before any listener
+    /// added later) and lets it go when it completes.
+    void setPreloader(std::shared_ptr<AppPreloader> preloader);
+    /// Whether the preloader given to setPreloader has completed.
+    bool preloaderComplete() const { return preloaderComplete_; }
 
     /// The open windows; the first is the program window.
     const std::vector<std::shared_ptr<AppWindow>>& windows() const { return windows_; }
@@ -81,6 +90,9 @@ private:
     void closePad(int pad);
 
     AppConfig config_;
+    std::shared_ptr<AppPreloader> preloader_;
+    core::Callback<> preloaderListener_;
+    bool preloaderComplete_ = false;
     std::vector<std::shared_ptr<AppWindow>> windows_;
     std::vector<Pad> pads_;
     Uint32 sdlSystems_ = 0;

@@ -79,6 +79,11 @@ void AppWindow::setTitle(const std::string& title) {
     SDL_SetWindowTitle(window_, title.c_str());
 }
 
+bool AppWindow::resizable() const {
+    requireMainThread("AppWindow::resizable");
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_RESIZABLE) != 0;
+}
+
 int AppWindow::width() const {
     requireMainThread("AppWindow::width");
     int w = 0;
@@ -141,14 +146,14 @@ display::Rect AppWindow::displayBounds() const {
                          static_cast<double>(r.h)};
 }
 
-void AppWindow::alert(const std::string& message, const std::string& title) {
+bool AppWindow::alert(const std::string& message, const std::string& title) {
     requireMainThread("AppWindow::alert");
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), window_);
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), window_) == 0;
 }
 
-void AppWindow::alertWithoutWindow(const std::string& message, const std::string& title) {
+bool AppWindow::alertWithoutWindow(const std::string& message, const std::string& title) {
     requireMainThread("AppWindow::alertWithoutWindow");
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) == 0;
 }
 
 int AppWindow::drawableWidth() const {

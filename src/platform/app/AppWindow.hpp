@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/app/WindowConfig.hpp"
+#include "platform/app/WindowControl.hpp"
 #include "platform/display/DisplayStage.hpp"
 #include "platform/display/Rect.hpp"
 
@@ -13,38 +14,39 @@ struct SDL_Window;
 
 namespace platform::app {
 
-class AppWindow {
+class AppWindow : public WindowControl {
 public:
     /// Opens the window and its GL context; core::Error with SDL's reason when that fails.
     AppWindow(const WindowConfig& config, double frameRate);
-    ~AppWindow();
+    ~AppWindow() override;
     AppWindow(const AppWindow&) = delete;
     AppWindow& operator=(const AppWindow&) = delete;
 
-    std::string title() const;
+    std::string title() const override;
     void setTitle(const std::string& title);
+    bool resizable() const override;
 
-    int width() const;
-    int height() const;
-    void resize(int width, int height);
+    int width() const override;
+    int height() const override;
+    void resize(int width, int height) override;
 
-    int x() const;
-    int y() const;
-    void move(int x, int y);
-    void setX(int x) { move(x, y()); }
-    void setY(int y) { move(x(), y); }
+    int x() const override;
+    int y() const override;
+    void move(int x, int y) override;
 
-    bool fullscreen() const;
+    bool fullscreen() const override;
     /// Enters or leaves full screen (on the desktop's resolution); the stage reports the change.
-    void setFullscreen(bool on);
+    void setFullscreen(bool on) override;
 
     /// The bounds of the display that shows the window, in desktop pixels.
-    display::Rect displayBounds() const;
+    display::Rect displayBounds() const override;
 
-    /// A modal message box owned by this window (blocks until closed).
-    void alert(const std::string& message, const std::string& title);
-    /// A modal message box without an owner window, for errors before or without a window.
-    static void alertWithoutWindow(const std::string& message, const std::string& title);
+    /// A modal message box owned by this window (blocks until closed); false when it could not
+    /// be shown.
+    bool alert(const std::string& message, const std::string& title) override;
+    /// A modal error box without an owner window, for errors before or without a window; false
+    /// when it could not be shown (no display). Callable before SDL is started.
+    static bool alertWithoutWindow(const std::string& message, const std::string& title);
 
     /// The size of the drawing surface in pixels.
     int drawableWidth() const;

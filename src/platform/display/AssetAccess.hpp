@@ -34,7 +34,7 @@ public:
     /// The kind of the asset at path, from its extension.
     virtual std::string kindOf(const std::string& path) const;
     /// Whether a file exists at path and its kind is acceptable for the wanted kind (empty: any).
-    bool exists(const std::string& path, const std::string& kind = "") const;
+    virtual bool exists(const std::string& path, const std::string& kind = "") const;
 
     // The readers raise core::Error naming the asset when it is missing or cannot be decoded.
     std::vector<std::uint8_t> getBytes(const std::string& path) const;

@@ -1,0 +1,159 @@
+#include "game/ApplicationMain.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "game/DefaultAssetLibrary.hpp"
+#include "game/Main.hpp"
+#include "platform/app/AppHost.hpp"
+#include "platform/app/GlRenderBackend.hpp"
+#include "platform/app/InputBridge.hpp"
+#include "platform/core/ClassRegistry.hpp"
+#include "platform/core/Error.hpp"
+#include "platform/display/AssetAccess.hpp"
+#include "platform/display/DisplayStage.hpp"
+#include "platform/display/FullScreenEvent.hpp"
+#include "platform/display/SystemServices.hpp"
+
+using platform::core::Error;
+
+namespace {
+
+// The host with the program window, its renderer and the input feed, kept for the whole run.
+std::unique_ptr<platform::app::AppHost> host_;
+std::unique_ptr<platform::app::GlRenderBackend> renderer_;
+std::unique_ptr<platform::app::InputBridge> input_;
+
+/// A positive whole number from an environment variable, or 0.
+int positiveNumber(const std::string& text) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+    return std::stoi(text);
+}
+
+std::string environment(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+}  // namespace
+
+platform::app::AppConfig ApplicationMain::makeConfig() {
+    platform::app::AppConfig c;
+    c.build = "71";
+    c.company = "Brackwell";
+    c.file = "Pellmoor";
+    c.fps = 60;
+    c.name = "Pellmoor";
+    c.orientation = "landscape";
+    c.packageName = "com.Brackwell.pellmoor";
+    c.version = "1.0.5";
+    platform::app::WindowConfig w;
+    w.antialiasing = 0;
+    w.background = 0;
+    w.borderless = false;
+    w.depthBuffer = false;
+    w.display = 0;
+    w.fullscreen = false;
+    w.hardware = true;
+    w.height = 480;
+    w.parameters = "{}";
+    w.resizable = true;
+    w.stencilBuffer = true;
+    w.title = "Pellmoor";
+    w.vsync = false;
+    w.width = 768;
+    w.x.reset();   // placed by the window layer
+    w.y.reset();
+    c.windows = {w};
+    return c;
+}
+
+void ApplicationMain::main() {
+    config = std::make_shared<platform::app::AppConfig>(makeConfig());
+    create();
+}
+
+void ApplicationMain::create() {
+    host_ = std::make_unique<platform::app::AppHost>();
+    host_->create(*config);
+    platform::app::AppWindow& window = *host_->windows().front();
+    Main::stage = &window.stage();
+    Main::window = &window;
+    renderer_ = std::make_unique<platform::app::GlRenderBackend>(window);
+    input_ = std::make_unique<platform::app::InputBridge>(*host_, &window);
+
+    preloader = std::make_shared<platform::app::AppPreloader>();
+    host_->setPreloader(preloader);
+    preloader->onComplete.add(&ApplicationMain::init);
+    installTestSwitches();
+    // The preloader completes inside create, and with it the whole start-up runs.
+    const std::shared_ptr<platform::app::AppPreloader> running = preloader;
+    running->create(*config);
+
+    const int code = host_->exec();
+    release();
+    if (code != 0) platform::display::SystemServices::exit(code);
+}
+
+void ApplicationMain::init() {
+    preloader = nullptr;
+    start();
+}
+
+void ApplicationMain::start() {
+    // A static "main" of the class Main would replace the document class; Main has none.
+    const platform::core::ClassInfo* mainClass = platform::core::ClassRegistry::findClass("Main");
+    if (mainClass) {
+        if (const auto* entry = mainClass->findStatic("main");
+            entry && entry->kind == platform::core::StaticMemberInfo::Kind::Method) {
+            entry->call(platform::core::Arguments());
+            return;
+        }
+    }
+
+    platform::display::AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>());
+    if (environment("PELLMOOR_TEST_FAIL") == "startup") throw Error("Start-up failure requested by the test switch");
+
+    document = std::dynamic_pointer_cast<Main>(platform::core::ClassRegistry::create("DocumentClass"));
+    if (!document) throw Error("The document class is not a Main");
+    if (renderer_) document->setRenderBackend(renderer_.get());
+
+    if (Main::stage) {
+        if (Main::window && Main::window->fullscreen()) {
+            platform::display::FullScreenEvent fullScreen(true);
+            Main::stage->dispatchEvent(fullScreen);
+        }
+        platform::display::NamedEvent resize(platform::display::DisplayStage::RESIZE);
+        Main::stage->dispatchEvent(resize);
+    }
+}
+
+void ApplicationMain::release() {
+    if (document) document->setRenderBackend(nullptr);
+    document = nullptr;
+    Main::stage = nullptr;
+    Main::window = nullptr;
+    input_ = nullptr;
+    renderer_ = nullptr;
+    host_ = nullptr;
+    preloader = nullptr;
+}
+
+void ApplicationMain::installTestSwitches() {
+    const std::string fail = environment("PELLMOOR_TEST_FAIL");
+    const int failFrame = fail.rfind("frame:", 0) == 0 ? positiveNumber(fail.substr(6)) : 0;
+    const int exitFrame = positiveNumber(environment("PELLMOOR_TEST_EXIT_AFTER_FRAMES"));
+    if (failFrame == 0 && exitFrame == 0) return;
+    host_->onFrame.add([failFrame, exitFrame, frames = 0]() mutable {
+        ++frames;
+        if (frames == failFrame) throw Error("Failure requested by the test switch in frame " + std::to_string(frames));
+        if (frames == exitFrame) {
+            const platform::app::AppWindow& w = *host_->windows().front();
+            std::printf("window: title=%s width=%d height=%d resizable=%d fullscreen=%d\n", w.title().c_str(),
+                        w.width(), w.height(), w.resizable() ? 1 : 0, w.fullscreen() ? 1 : 0);
+            std::fflush(stdout);
+            platform::display::SystemServices::exit(0);
+        }
+    });
+}

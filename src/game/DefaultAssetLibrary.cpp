@@ -1,0 +1,206 @@
+#include "game/DefaultAssetLibrary.hpp"
+
+#include <algorithm>
+#include <mutex>
+
+#include "game/Main.hpp"
+#include "platform/core/Error.hpp"
+#include "platform/core/FileAccess.hpp"
+#include "platform/core/TraceLog.hpp"
+#include "platform/display/SystemServices.hpp"
+#include "platform/formats/PngWriter.hpp"
+#include "platform/formats/TextUnserializer.hpp"
+
+using platform::core::Error;
+using platform::core::FileAccess;
+using platform::core::Value;
+
+namespace {
+
+bool commandLineHas(const std::string& argument) {
+    const auto a = platform::display::SystemServices::arguments();
+    return std::find(a.begin(), a.end(), argument) != a.end();
+}
+
+/// A small picture standing in for an image of the engine's debug console or logo: a frame in
+/// the given colour around a dark middle.
+std::vector<std::uint8_t> placeholderImage(std::uint32_t color) {
+    constexpr int size = 16;
+    std::vector<std::uint32_t> pixels(size * size, 0xFF1C1C1C);
+    for (int i = 0; i < size; ++i) {
+        pixels[i] = pixels[(size - 1) * size + i] = color;
+        pixels[i * size] = pixels[i * size + size - 1] = color;
+    }
+    return platform::formats::PngWriter::encode(size, size, pixels);
+}
+
+std::string textField(const Value& record, const char* name, std::size_t index) {
+    const Value v = record.get(name);
+    if (!v.isText()) {
+        throw Error("record " + std::to_string(index) + " has no text \"" + name + "\" but " + v.toText());
+    }
+    return v.asText();
+}
+
+}  // namespace
+
+const std::vector<std::string>& DefaultAssetLibrary::builtInFonts() {
+    static const std::vector<std::string> ids = {"assets/gui/fonts/SourceHanSansSC-Normal.otf",
+                                                 "assets/pf_ronda_seven.ttf", "font/04B_03__.ttf"};
+    return ids;
+}
+
+const std::vector<std::string>& DefaultAssetLibrary::builtInImages() {
+    static const std::vector<std::string> ids = {
+        "graphics/debug/console_debug.png",  "graphics/debug/console_hidden.png", "graphics/debug/console_logo.png",
+        "graphics/debug/console_output.png", "graphics/debug/console_pause.png",  "graphics/debug/console_play.png",
+        "graphics/debug/console_step.png",   "graphics/debug/console_visible.png", "graphics/preloader/logo.png"};
+    return ids;
+}
+
+DefaultAssetLibrary::DefaultAssetLibrary()
+    : DefaultAssetLibrary(platform::display::SystemServices::applicationDirectory(), commandLineHas("-livereload")) {}
+
+DefaultAssetLibrary::DefaultAssetLibrary(const std::string& rootFolder, bool liveReload)
+    : AssetAccess(rootFolder), rootPath_(AssetAccess::rootFolder() + "/") {
+    addBuiltIns();
+    loadManifest();
+    if (liveReload) {
+        manifestFullPath_ = FileAccess::absolutePath(MANIFEST);
+        try {
+            lastModified_ = static_cast<double>(FileAccess::modificationTimeMs(manifestFullPath_));
+        } catch (const Error&) {
+            lastModified_ = 0;   // no manifest yet: the first one that appears is read
+        }
+        timer_ = std::make_unique<platform::app::AppTimer>(RELOAD_PERIOD_MS, [this] { this->liveReload(); });
+    }
+}
+
+void DefaultAssetLibrary::addBuiltIns() {
+    // The order of the entries: the two outline fonts, the console images, the logo, the
+    // engine's default font.
+    const auto& fonts = builtInFonts();
+    const auto& images = builtInImages();
+    const std::uint32_t colors[] = {0xFFE0A030, 0xFF808080, 0xFF30A0E0, 0xFFE0E0E0, 0xFFE05050,
+                                    0xFF50E050, 0xFF5050E0, 0xFFE0E050, 0xFF40C0A0};
+    std::unique_lock lock(tablesLock_);
+    const auto font = [&](const std::string& id) {
+        className_[id] = BuiltIn{true, {}};
+        type_.set(id, Value("FONT"));
+    };
+    font(fonts[0]);
+    font(fonts[1]);
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        className_[images[i]] = BuiltIn{false, placeholderImage(colors[i])};
+        type_.set(images[i], Value("IMAGE"));
+    }
+    font(fonts[2]);
+}
+
+void DefaultAssetLibrary::loadManifest() {
+    try {
+        std::vector<std::uint8_t> bytes;
+        bool read = false;
+        if (FileAccess::exists(MANIFEST) && !FileAccess::isDirectory(MANIFEST)) {
+            try {
+                bytes = FileAccess::readBytes(MANIFEST);
+                read = true;
+            } catch (const Error&) {
+            }
+        }
+        if (!read) {
+            PM_TRACE("Warning: Could not load asset manifest (bytes was null)");
+            return;
+        }
+        const std::string text(bytes.begin(), bytes.end());
+        if (text.empty()) return;
+        const Value list = platform::formats::TextUnserializer::run(text);
+        if (!list.isArray()) throw Error("the manifest is not a list but " + list.toText());
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Value& record = list[i];
+            if (!record.isObject()) throw Error("record " + std::to_string(i) + " is not a record: " + record.toText());
+            const std::string id = textField(record, "id", i);
+            const std::string path = textField(record, "path", i);
+            const std::string type = textField(record, "type", i);
+            std::unique_lock lock(tablesLock_);
+            if (className_.count(id)) continue;   // a built-in entry always wins
+            path_.set(id, Value(path));
+            type_.set(id, Value(type));
+        }
+    } catch (const std::exception& e) {
+        PM_TRACE(std::string("Warning: Could not load asset manifest (") + e.what() + ")");
+    }
+}
+
+void DefaultAssetLibrary::liveReload() {
+    // The boot worker reads the tables: a change waits until the boot is done.
+    if (Main::instance && !Main::instance->bootReady) return;
+    double modified = 0;
+    try {
+        modified = static_cast<double>(FileAccess::modificationTimeMs(manifestFullPath_));
+    } catch (const Error&) {
+        return;   // cannot be read now: taken as unchanged
+    }
+    if (modified <= lastModified_) return;
+    lastModified_ = modified;
+    loadManifest();
+    onChange.dispatch();
+}
+
+bool DefaultAssetLibrary::accepts(const std::string& have, const std::string& wanted) {
+    if (wanted == have) return true;
+    if ((wanted == "SOUND" || wanted == "MUSIC") && (have == "MUSIC" || have == "SOUND")) return true;
+    return wanted.empty() || wanted == "BINARY" || (have == "BINARY" && wanted == "TEXT");
+}
+
+std::string DefaultAssetLibrary::kindOf(const std::string& id) const {
+    std::shared_lock lock(tablesLock_);
+    const Value& t = type_.get(id);
+    return t.isText() ? t.asText() : std::string();
+}
+
+bool DefaultAssetLibrary::exists(const std::string& id, const std::string& kind) const {
+    std::shared_lock lock(tablesLock_);
+    const Value& t = type_.get(id);
+    return t.isText() && accepts(t.asText(), kind);
+}
+
+std::vector<std::string> DefaultAssetLibrary::list(const std::string& kind) const {
+    std::shared_lock lock(tablesLock_);
+    std::vector<std::string> ids;
+    for (const auto& [id, t] : type_.entries()) {
+        if (kind.empty() || (t.isText() && accepts(t.asText(), kind))) ids.push_back(id);
+    }
+    return ids;
+}
+
+std::string DefaultAssetLibrary::pathOf(const std::string& id) const {
+    std::shared_lock lock(tablesLock_);
+    const Value& p = path_.get(id);
+    return p.isText() ? p.asText() : std::string();
+}
+
+bool DefaultAssetLibrary::readFile(const std::string& id, std::vector<std::uint8_t>& out) const {
+    std::string relative;
+    {
+        std::shared_lock lock(tablesLock_);
+        if (auto it = className_.find(id); it != className_.end()) {
+            if (!it->second.fromFile) {
+                out = it->second.bytes;
+                return true;
+            }
+            relative = id;
+        } else {
+            const Value& p = path_.get(id);
+            if (!p.isText()) return false;   // not an asset of this library
+            relative = p.asText();
+        }
+    }
+    const std::string file = filePath(relative);
+    try {
+        out = FileAccess::readBytes(file);
+    } catch (const Error&) {
+        throw Error("Asset \"" + id + "\": its file \"" + file + "\" cannot be read");
+    }
+    return true;
+}

@@ -1,0 +1,452 @@
+#include "game/Main.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "game/NativePreloader.hpp"
+#include "game/SaveManager.hpp"
+#include "game/Scenes.hpp"
+#include "game/gui/GuiController.hpp"
+#include "game/scenes/OptionsMenu.hpp"
+#include "game/utils/SoundUtil.hpp"
+#include "platform/app/CrashReporter.hpp"
+#include "platform/app/GlRenderBackend.hpp"
+#include "platform/app/MainThread.hpp"
+#include "platform/app/SoftwareRenderBackend.hpp"
+#include "platform/app/WindowControl.hpp"
+#include "platform/core/Error.hpp"
+#include "platform/core/FileAccess.hpp"
+#include "platform/core/Function.hpp"
+#include "platform/core/LocalDateTime.hpp"
+#include "platform/core/MemoryControl.hpp"
+#include "platform/core/TextTools.hpp"
+#include "platform/display/AssetAccess.hpp"
+#include "platform/display/DisplayStage.hpp"
+#include "platform/display/LocalStore.hpp"
+#include "platform/display/SystemServices.hpp"
+#include "platform/engine/EngineGlobals.hpp"
+#include "platform/engine/EngineInput.hpp"
+#include "platform/engine/EngineScreen.hpp"
+#include "platform/engine/KeyCodes.hpp"
+#include "platform/formats/PngWriter.hpp"
+
+using platform::app::MainThread;
+using platform::core::Arguments;
+using platform::core::FileAccess;
+using platform::core::TracePosition;
+using platform::core::TraceLog;
+using platform::core::Value;
+using platform::engine::EngineGlobals;
+using platform::engine::EngineInput;
+
+namespace {
+
+Main::Callback callbackOf(const Value& v) {
+    auto f = platform::core::ValueConvert<std::shared_ptr<platform::core::Function>>::from(v);
+    if (!f) throw platform::core::Error("Main: a callback must be a function, not " + v.toText());
+    return Main::Callback::withKey([f] { f->call({}); }, f->key());
+}
+
+std::string two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+
+constexpr int kEnter = 13;
+constexpr int kCtrl = 17;
+constexpr int kAlt = 18;
+
+}  // namespace
+
+PM_REGISTER_CLASS(Main, "Main", platform::engine::EngineCore) {
+    using T = Main;
+    c.field("gui", &T::gui);
+    c.field("bootReady", &T::bootReady);
+    c.readonlyField("logToFile", &T::logToFile);
+    c.method("init", &T::init);
+    c.method("update", &T::update);
+    c.method("resize", &T::resize);
+    c.method("onEnterFrame", &T::onEnterFrame);
+    c.method("setZoomLevel", &T::setZoomLevel);
+    c.method("zoomLevelChanged", &T::zoomLevelChanged);
+    c.method("logText", &T::logText);
+    c.staticField("instance", []() -> Value {
+        return Main::instance ? Value(Main::instance->shared_from_this()) : Value();
+    });
+    c.staticField(
+        "globalConfig", [] { return Main::globalConfig; }, [](const Value& v) { Main::globalConfig = v; });
+    c.staticField("args", [] { return platform::core::ValueConvert<std::vector<std::string>>::to(Main::args); });
+    c.staticMethod("next", [](const Arguments& a) {
+        Main::next(callbackOf(a[0]));
+        return Value();
+    });
+    c.staticMethod("nextOnce", [](const Arguments& a) {
+        Main::nextOnce(callbackOf(a[0]));
+        return Value();
+    });
+    c.staticMethod("nextDelay", [](const Arguments& a) {
+        Main::nextDelay(callbackOf(a[0]), a.get<int>(1));
+        return Value();
+    });
+    c.staticMethod("gif", [](const Arguments& a) {
+        std::vector<Value> frames;
+        for (const auto& f : *Main::gif(a.get<std::string>(0))) {
+            frames.push_back(Value(std::make_shared<platform::display::PixelImage>(f.width, f.height, f.pixels)));
+        }
+        return Value::array(std::move(frames));
+    });
+    c.staticMethod("getSO", [](const Arguments&) { return Value(Main::getSO()); });
+    c.staticMethod("flushLog", [](const Arguments&) {
+        Main::flushLog();
+        return Value();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+Main::Main() : EngineCore(WIDTH, HEIGHT, 60.0, false) {
+    PM_TRACE("Display framework started: collecting memory on the main thread first");
+    PM_TRACE(
+        "I seriously have NO IDEA why calling Gc on another thread causes game to crash, but if I call Gc on that "
+        "thread first - it does not");
+    platform::core::MemoryControl::collect(true);
+    platform::core::MemoryControl::collect(false);
+    platform::core::MemoryControl::collect(true);
+
+    readArguments();
+    installLogger();
+    try {
+        PM_TRACE("Display framework ready");
+        PM_TRACE("Starting the crash reporter");
+        crashReporter_ = std::make_unique<platform::app::CrashReporter>("Pellmoor");
+        crashReporter_->setEndpoint(CRASH_REPORT_ENDPOINT);
+        crashReporter_->setCustomDataHook([this](platform::app::CrashReporter& r) { feedCrashData(r); });
+        PM_TRACE("Starting the engine");
+    } catch (...) {
+        // The object will not exist: the trace output must not point to it.
+        uninstallLogger();
+        throw;
+    }
+    stageResize_ = platform::core::Callback<platform::display::NamedEvent&>(
+        [this](platform::display::NamedEvent&) { resize(); });
+    stageEnterFrame_ = platform::core::Callback<platform::display::NamedEvent&>(
+        [this](platform::display::NamedEvent&) { onEnterFrame(); });
+}
+
+Main::~Main() {
+    if (listeningStage_) {
+        listeningStage_->removeEventListener(platform::display::DisplayStage::RESIZE, stageResize_);
+        listeningStage_->removeEventListener(platform::display::DisplayStage::ENTER_FRAME, stageEnterFrame_);
+    }
+    crashReporter_.reset();
+    uninstallLogger();
+    if (instance == this) instance = nullptr;
+}
+
+void Main::uninstallLogger() {
+    TraceLog::setOutput(consoleTrace_);
+    std::lock_guard lock(logLock_);
+    if (logFile_) std::fclose(logFile_);
+    logFile_ = nullptr;
+}
+
+void Main::readArguments() {
+    args = platform::display::SystemServices::arguments();
+    if (!FileAccess::exists("args.txt")) return;
+    // Lines split at "\n" only; trimming every argument then removes the "\r" of CR LF lines.
+    for (std::string& line : platform::core::TextTools::split(FileAccess::readText("args.txt"), "\n")) {
+        args.push_back(std::move(line));
+    }
+    for (std::string& a : args) a = platform::core::TextTools::trim(a);
+}
+
+void Main::installLogger() {
+    logToFile = std::find(args.begin(), args.end(), "-log") != args.end();
+    {
+        std::lock_guard lock(logLock_);
+        log_.clear();
+    }
+    PM_TRACE("Custom logger: Enabled");
+    consoleTrace_ = TraceLog::output();
+    TraceLog::setOutput([this](const Value& value, const TracePosition* position) { logTrace(value, position); });
+}
+
+void Main::addedToStage() {
+    listeningStage_ = stage;
+    if (listeningStage_) {
+        listeningStage_->frameRate = frameRate;
+        listeningStage_->addEventListener(platform::display::DisplayStage::RESIZE, stageResize_);
+    }
+    attach();
+    if (listeningStage_) listeningStage_->addEventListener(platform::display::DisplayStage::ENTER_FRAME, stageEnterFrame_);
+}
+
+void Main::init() {
+    PM_TRACE("Engine initialized");
+    instance = this;
+    if (stage) stage->frameRate = 60;
+    EngineGlobals::screen().color = SCREEN_COLOR;
+    PM_TRACE("Booting game resources");
+    bootReady = false;
+    set_scene(std::make_shared<NativePreloader>());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+void Main::onEnterFrame() {
+    if (listeningStage_) stageColor = 0xFF000000u | (listeningStage_->color & 0xFFFFFFu);
+    EngineCore::onEnterFrame();
+}
+
+void Main::update() {
+    if (!bootReady) {
+        EngineCore::update();
+        return;
+    }
+    if (hasPendingScene() && pendingScene() != get_scene() && gui) gui->clear();
+    runQueuedCalls();
+    runDelayedCalls();
+    if (EngineInput::released(kEnter) && (EngineInput::check(kCtrl) || EngineInput::check(kAlt))) toggleFullscreen();
+    utils::SoundUtil::update();
+    EngineCore::update();
+    if (gui) gui->update();
+}
+
+void Main::runQueuedCalls() {
+    std::vector<Callback> taken;
+    {
+        std::lock_guard lock(queueLock_);
+        taken.swap(promises_);
+    }
+    for (const Callback& fn : taken) fn();
+}
+
+void Main::runDelayedCalls() {
+    // The length is read anew at every step, so records added by a callback are visited in the
+    // same walk; a record that reaches 0 is taken out and the next one moves into its place.
+    std::size_t i = 0;
+    for (;;) {
+        Callback due;
+        {
+            std::lock_guard lock(queueLock_);
+            if (i >= framePromises_.size()) break;
+            DelayedCall& record = framePromises_[i];
+            if (--record.frame != 0) {
+                ++i;
+                continue;
+            }
+            due = std::move(record.fn);
+            framePromises_.erase(framePromises_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        due();
+    }
+}
+
+void Main::next(Callback fn) {
+    std::lock_guard lock(queueLock_);
+    promises_.push_back(std::move(fn));
+}
+
+void Main::nextOnce(Callback fn) {
+    std::lock_guard lock(queueLock_);
+    if (std::find(promises_.begin(), promises_.end(), fn) != promises_.end()) return;
+    promises_.push_back(std::move(fn));
+}
+
+void Main::nextDelay(Callback fn, int frames) {
+    std::lock_guard lock(queueLock_);
+    framePromises_.push_back(DelayedCall{std::move(fn), std::max(frames, 1)});
+}
+
+void Main::toggleFullscreen() {
+    // Minimal: switches the window directly; the remembered size and position of the
+    // settings' full-screen switch (Util::setFullscreen) are not here yet.
+    if (window) window->setFullscreen(!window->fullscreen());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window layout
+
+bool Main::handedToMainThread(std::function<void(Main&)> call) {
+    if (MainThread::isCurrent()) return false;
+    std::weak_ptr<platform::core::Object> self = weak_from_this();
+    MainThread::post([self, call = std::move(call)] {
+        if (auto alive = std::static_pointer_cast<Main>(self.lock())) call(*alive);
+    });
+    return true;
+}
+
+void Main::resize() {
+    if (handedToMainThread([](Main& m) { m.resize(); })) return;
+    if (!stage) return;
+    const int W = stage->stageWidth();
+    const int H = stage->stageHeight();
+    EngineGlobals::windowWidth = W;
+    EngineGlobals::windowHeight = H;
+    int zoom = static_cast<int>(std::floor(std::min(static_cast<double>(W) / WIDTH, static_cast<double>(H) / HEIGHT)));
+    if (scenes::OptionsMenu::zoomLevel != 0) {
+        zoom = scenes::OptionsMenu::zoomLevel;
+    } else if (zoom < 2) {
+        zoom = 1;
+    }
+    platform::engine::EngineScreen& screen = EngineGlobals::screen();
+    screen.scaleX = zoom;
+    screen.scaleY = zoom;
+    x = std::floor((W - WIDTH * zoom) * 0.5 + 0.5);
+    y = std::floor((H - HEIGHT * zoom) * 0.5 + 0.5);
+    EngineGlobals::resize(WIDTH * zoom, HEIGHT * zoom);
+    if (bootReady && Scenes::global) Scenes::global->updateBackgroundSize();
+    if (scenes::OptionsMenu::i) scenes::OptionsMenu::i->updateZoom();
+}
+
+void Main::setZoomLevel(int level) {
+    if (handedToMainThread([level](Main& m) { m.setZoomLevel(level); })) return;
+    if (level == 0 || !window) return;
+    if (window->fullscreen()) {
+        resize();
+        return;
+    }
+    const int w = window->width(), h = window->height();
+    const int dy = static_cast<int>(std::floor((h - HEIGHT * level) * 0.5 + 0.5));
+    const int dx = static_cast<int>(std::floor((w - WIDTH * level) * 0.5 + 0.5));
+    const int newY = std::max(window->y() + dy, 0);
+    const int newX = window->x() + dx;
+    window->move(newX, newY);
+    window->resize(WIDTH * level, HEIGHT * level);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Trace log
+
+void Main::logTrace(const Value& value, const TracePosition* position) {
+    if (consoleTrace_) consoleTrace_(value, position);
+    const std::string line = TraceLog::formatLine(value, position);
+    std::lock_guard lock(logLock_);
+    log_ += line;
+    log_ += "\r\n";
+    if (logToFile) writeToLogFile(line);
+}
+
+void Main::writeToLogFile(const std::string& line) {
+    if (!logFile_) {
+        if (!FileAccess::exists("logs")) FileAccess::createDirectory("logs");
+        const auto t = platform::core::LocalDateTime::now();
+        const std::string name = "logs/" + std::to_string(t.year) + "-" + two(t.month) + "-" + two(t.day) + "_" +
+                                 two(t.hours) + "-" + two(t.minutes) + "-" + two(t.seconds) + ".log";
+        logFile_ = std::fopen(name.c_str(), "wb");
+        if (!logFile_) throw platform::core::Error("Could not open the log file \"" + name + "\"");
+    }
+    // The file keeps CR LF line ends, also for line breaks inside a message.
+    std::string text;
+    text.reserve(line.size() + 2);
+    for (char ch : line) {
+        if (ch == '\n') text += '\r';
+        text += ch;
+    }
+    text += "\r\n";
+    std::fwrite(text.data(), 1, text.size(), logFile_);
+}
+
+std::string Main::logText() const {
+    std::lock_guard lock(logLock_);
+    return log_;
+}
+
+void Main::flushLog() {
+    if (!instance) return;
+    std::lock_guard lock(instance->logLock_);
+    if (instance->logFile_) std::fflush(instance->logFile_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Crash report data
+
+void Main::feedCrashData(platform::app::CrashReporter& reporter) {
+    reporter.addFile("log.txt", logText());
+    {
+        std::lock_guard lock(logLock_);
+        if (logFile_) std::fflush(logFile_);
+    }
+    reporter.addFile("data.sav", saveData());
+    const std::vector<std::uint32_t> pixels = screenshotPixels(WIDTH, HEIGHT);
+    reporter.addFile("screenshot.png", platform::formats::PngWriter::encode(WIDTH, HEIGHT, pixels));
+
+    bool shown = false;
+    if (window && MainThread::isCurrent()) shown = window->alert(CRASH_ALERT_MESSAGE, CRASH_ALERT_TITLE);
+    if (!shown) std::fprintf(stderr, "%s: %s\n", CRASH_ALERT_TITLE, CRASH_ALERT_MESSAGE);
+}
+
+std::vector<std::uint8_t> Main::saveData() const {
+    if (SaveManager::so) return SaveManager::so->getData();
+    // Before the save store is open: the save file as it is on disk, if there is one.
+    const std::string file = platform::display::SystemServices::applicationDirectory() + "/data.sav";
+    try {
+        if (FileAccess::exists(file)) return FileAccess::readBytes(file);
+    } catch (const std::exception&) {
+    }
+    return {};
+}
+
+std::vector<std::uint32_t> Main::screenshotPixels(int width, int height) {
+    // Minimal: the logical picture read back from the back end, one pixel per zoomed block;
+    // the scaled capture of Util::takeScreenshotPixels is not here yet. Without a picture (no
+    // frame drawn, or called off the main thread, where no OpenGL call may be made) it is black.
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, 0xFF000000u);
+    if (!MainThread::isCurrent()) return pixels;
+    const int s = static_cast<int>(EngineGlobals::screen().scaleX);
+    if (s < 1) return pixels;
+    const int left = static_cast<int>(std::floor(x));
+    const int top = static_cast<int>(std::floor(y));
+    const int w = std::min(width, WIDTH), h = std::min(height, HEIGHT);
+    if (auto* gl = dynamic_cast<platform::app::GlRenderBackend*>(renderBackend())) {
+        const int bottom = EngineGlobals::windowHeight - (top + HEIGHT * s);
+        const std::vector<std::uint8_t> rgb = gl->readRgb(left, bottom, WIDTH * s, HEIGHT * s);
+        if (rgb.size() < static_cast<std::size_t>(WIDTH * s) * (HEIGHT * s) * 3) return pixels;
+        for (int row = 0; row < h; ++row) {
+            // Rows of the read-back count from the bottom; take each block's lower-left pixel.
+            const int fromBottom = (HEIGHT - 1 - row) * s;
+            for (int col = 0; col < w; ++col) {
+                const std::size_t at = (static_cast<std::size_t>(fromBottom) * WIDTH * s + col * s) * 3;
+                pixels[static_cast<std::size_t>(row) * width + col] =
+                    0xFF000000u | (rgb[at] << 16) | (rgb[at + 1] << 8) | rgb[at + 2];
+            }
+        }
+    } else if (auto* sw = dynamic_cast<platform::app::SoftwareRenderBackend*>(renderBackend()); sw && sw->image()) {
+        const auto& image = *sw->image();
+        for (int row = 0; row < h; ++row) {
+            for (int col = 0; col < w; ++col) {
+                pixels[static_cast<std::size_t>(row) * width + col] =
+                    0xFF000000u | image.getPixel32(left + col * s, top + row * s + s - 1);
+            }
+        }
+    }
+    return pixels;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statics
+
+std::shared_ptr<const Main::Frames> Main::gif(const std::string& id) {
+    {
+        std::lock_guard lock(queueLock_);
+        if (auto it = gifs_.find(id); it != gifs_.end()) return it->second;
+    }
+    auto frames = std::make_shared<const Frames>(
+        platform::formats::GifReader::parseBytes(platform::display::AssetAccess::instance().getBytes(id)));
+    std::lock_guard lock(queueLock_);
+    return gifs_.emplace(id, std::move(frames)).first->second;
+}
+
+std::shared_ptr<platform::display::LocalStore> Main::getSO() {
+    return std::make_shared<platform::display::LocalStore>("qT51mWe7R-k4", "/");
+}
+
+void Main::boot() {
+    instance = nullptr;
+    globalConfig = Value();
+    args.clear();
+    std::lock_guard lock(queueLock_);
+    promises_.clear();
+    framePromises_.clear();
+    gifs_.clear();
+}

@@ -1,0 +1,7 @@
+#include "game/utils/SoundUtil.hpp"
+
+namespace utils {
+
+void SoundUtil::update() {}
+
+}  // namespace utils

@@ -1,0 +1,140 @@
+// The window layout of the main object: whole-number zoom, centring rounded half up, the zoom
+// level of the settings, and moving the window for a zoom level.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "game/MainTestSupport.hpp"
+#include "platform/engine/EngineScreen.hpp"
+
+using platform::engine::EngineGlobals;
+
+namespace {
+
+class RecordingBackdrop : public scenes::GlobalScene {
+public:
+    void updateBackgroundSize() override {
+        ++fits;
+        zoomSeen = EngineGlobals::screen().scaleX;
+    }
+    int fits = 0;
+    double zoomSeen = 0;
+};
+
+class RecordingOptions : public scenes::OptionsMenu {
+public:
+    void updateZoom() override { ++refreshes; }
+    int refreshes = 0;
+};
+
+class MainLayoutTest : public main_test::MainFixture {};
+
+}  // namespace
+
+TEST_F(MainLayoutTest, TheLogicalScreenIsZoomedByAWholeNumberAndCentred) {
+    struct Case {
+        int w, h, zoomLevel;
+        int zoom, x, y;
+    };
+    const std::vector<Case> cases = {
+        {768, 480, 0, 3, 0, 0},       {800, 600, 0, 3, 16, 60},   {300, 200, 0, 1, 22, 20},
+        {200, 100, 0, 1, -28, -30},   {255, 159, 0, 1, 0, 0},     // -0.5 rounds up to 0
+        {257, 161, 0, 1, 1, 1},       // 0.5 rounds up to 1
+        {511, 319, 0, 1, 128, 80},    {512, 320, 0, 2, 0, 0},     {1920, 1080, 0, 6, 192, 60},
+        {768, 480, 4, 4, -128, -80},  {768, 480, 1, 1, 256, 160}, {100, 100, 2, 2, -206, -110},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " zoom level " + std::to_string(c.zoomLevel));
+        scenes::OptionsMenu::zoomLevel = c.zoomLevel;
+        Main& m = main ? *main : make();
+        stage.setSize(c.w, c.h);
+        m.resize();
+        const auto& screen = EngineGlobals::screen();
+        EXPECT_EQ(screen.scaleX, c.zoom);
+        EXPECT_EQ(screen.scaleY, c.zoom);
+        EXPECT_EQ(m.x, c.x);
+        EXPECT_EQ(m.y, c.y);
+        EXPECT_EQ(EngineGlobals::windowWidth, c.w);
+        EXPECT_EQ(EngineGlobals::windowHeight, c.h);
+        EXPECT_EQ(screen.width(), 256 * c.zoom);
+        EXPECT_EQ(screen.height(), 160 * c.zoom);
+    }
+}
+
+TEST_F(MainLayoutTest, TheStagesResizeEventLaysThePictureOutAgain) {
+    make();
+    stage.setSize(800, 600);
+    EXPECT_EQ(main->x, 16);
+    EXPECT_EQ(main->y, 60);
+    EXPECT_EQ(EngineGlobals::screen().scaleX, 3);
+}
+
+TEST_F(MainLayoutTest, TheBackdropIsRefittedOnlyOnceTheBootIsDone) {
+    auto backdrop = std::make_shared<RecordingBackdrop>();
+    auto options = std::make_shared<RecordingOptions>();
+    Scenes::global = backdrop;
+    make();
+    main->resize();
+    EXPECT_EQ(backdrop->fits, 0);
+    scenes::OptionsMenu::i = options;
+    main->bootReady = true;
+    stage.setSize(1024, 640);
+    EXPECT_EQ(backdrop->fits, 1);
+    EXPECT_EQ(backdrop->zoomSeen, 4) << "after the new zoom is set";
+    EXPECT_EQ(options->refreshes, 1);
+}
+
+TEST_F(MainLayoutTest, ZoomLevelMovesAndResizesTheWindowKeepingItsCentre) {
+    struct Case {
+        int level;
+        bool fullscreen;
+        std::vector<std::string> calls;
+        int zoomAfter;
+    };
+    const std::vector<Case> cases = {
+        {2, false, {"move 228,130", "resize 512x320"}, 2},
+        {4, false, {"move -28,0", "resize 1024x640"}, 4},   // y would be -30: the top edge stays on screen
+        {3, false, {"move 100,50", "resize 768x480"}, 3},
+        {0, false, {}, 3},                                   // automatic: nothing at once
+        {2, true, {}, 2},                                    // full screen: only the layout changes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + (c.fullscreen ? " in full screen" : ""));
+        TearDown();
+        SetUp();
+        window.px = 100;
+        window.py = 50;
+        window.full = c.fullscreen;
+        make();
+        scenes::OptionsMenu::zoomLevel = c.level;   // the settings screen stores it first
+        main->setZoomLevel(c.level);
+        EXPECT_EQ(window.calls, c.calls);
+        EXPECT_EQ(EngineGlobals::screen().scaleX, c.zoomAfter);
+    }
+}
+
+TEST_F(MainLayoutTest, WindowCallsFromAnotherThreadWaitForTheMainThread) {
+    make();
+    window.px = 100;
+    window.py = 50;
+    scenes::OptionsMenu::zoomLevel = 2;
+    std::thread worker([this] {
+        main->setZoomLevel(2);
+        main->zoomLevelChanged();
+    });
+    worker.join();
+    EXPECT_TRUE(window.calls.empty());
+    EXPECT_EQ(EngineGlobals::screen().scaleX, 3);
+    platform::app::MainThread::drain();
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"move 228,130", "resize 512x320"}));
+    EXPECT_EQ(EngineGlobals::screen().scaleX, 2);
+}
+
+TEST_F(MainLayoutTest, ACallHandedOverIsDroppedWhenTheMainObjectIsGone) {
+    make();
+    std::thread worker([this] { main->setZoomLevel(2); });
+    worker.join();
+    main.reset();
+    platform::app::MainThread::drain();
+    EXPECT_TRUE(window.calls.empty());
+}
