@@ -6,6 +6,7 @@
 
 #include "game/DefaultAssetLibrary.hpp"
 #include "game/Main.hpp"
+#include "game/Util.hpp"
 #include "platform/app/AppHost.hpp"
 #include "platform/app/GlRenderBackend.hpp"
 #include "platform/app/InputBridge.hpp"
@@ -80,6 +81,8 @@ void ApplicationMain::create() {
     platform::app::AppWindow& window = *host_->windows().front();
     Main::stage = &window.stage();
     Main::window = &window;
+    Util::window = &window;
+    Util::nextFrame = [](std::function<void()> call) { Main::next(Main::Callback(std::move(call))); };
     renderer_ = std::make_unique<platform::app::GlRenderBackend>(window);
     input_ = std::make_unique<platform::app::InputBridge>(*host_, &window);
 
@@ -133,6 +136,8 @@ void ApplicationMain::release() {
     if (document) document->setRenderBackend(nullptr);
     document = nullptr;
     Main::stage = nullptr;
+    Util::window = nullptr;
+    Util::nextFrame = nullptr;
     Main::window = nullptr;
     input_ = nullptr;
     renderer_ = nullptr;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/NativePreloader.hpp"
+#include "game/Util.hpp"
 #include "game/SaveManager.hpp"
 #include "game/Scenes.hpp"
 #include "game/gui/GuiController.hpp"
@@ -259,9 +260,7 @@ void Main::nextDelay(Callback fn, int frames) {
 }
 
 void Main::toggleFullscreen() {
-    // Minimal: switches the window directly; the remembered size and position of the
-    // settings' full-screen switch (Util::setFullscreen) are not here yet.
-    if (window) window->setFullscreen(!window->fullscreen());
+    if (window) Util::setFullscreen(!window->fullscreen());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -388,39 +387,10 @@ std::vector<std::uint8_t> Main::saveData() const {
 }
 
 std::vector<std::uint32_t> Main::screenshotPixels(int width, int height) {
-    // Minimal: the logical picture read back from the back end, one pixel per zoomed block;
-    // the scaled capture of Util::takeScreenshotPixels is not here yet. Without a picture (no
-    // frame drawn, or called off the main thread, where no OpenGL call may be made) it is black.
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, 0xFF000000u);
-    if (!MainThread::isCurrent()) return pixels;
-    const int s = static_cast<int>(EngineGlobals::screen().scaleX);
-    if (s < 1) return pixels;
-    const int left = static_cast<int>(std::floor(x));
-    const int top = static_cast<int>(std::floor(y));
-    const int w = std::min(width, WIDTH), h = std::min(height, HEIGHT);
-    if (auto* gl = dynamic_cast<platform::app::GlRenderBackend*>(renderBackend())) {
-        const int bottom = EngineGlobals::windowHeight - (top + HEIGHT * s);
-        const std::vector<std::uint8_t> rgb = gl->readRgb(left, bottom, WIDTH * s, HEIGHT * s);
-        if (rgb.size() < static_cast<std::size_t>(WIDTH * s) * (HEIGHT * s) * 3) return pixels;
-        for (int row = 0; row < h; ++row) {
-            // Rows of the read-back count from the bottom; take each block's lower-left pixel.
-            const int fromBottom = (HEIGHT - 1 - row) * s;
-            for (int col = 0; col < w; ++col) {
-                const std::size_t at = (static_cast<std::size_t>(fromBottom) * WIDTH * s + col * s) * 3;
-                pixels[static_cast<std::size_t>(row) * width + col] =
-                    0xFF000000u | (rgb[at] << 16) | (rgb[at + 1] << 8) | rgb[at + 2];
-            }
-        }
-    } else if (auto* sw = dynamic_cast<platform::app::SoftwareRenderBackend*>(renderBackend()); sw && sw->image()) {
-        const auto& image = *sw->image();
-        for (int row = 0; row < h; ++row) {
-            for (int col = 0; col < w; ++col) {
-                pixels[static_cast<std::size_t>(row) * width + col] =
-                    0xFF000000u | image.getPixel32(left + col * s, top + row * s + s - 1);
-            }
-        }
-    }
-    return pixels;
+    // Off the main thread no OpenGL call may be made: the picture is black then.
+    if (!MainThread::isCurrent())
+        return std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0xFF000000u);
+    return Util::takeScreenshotPixels(width, height);
 }
 
 // ---------------------------------------------------------------------------------------------

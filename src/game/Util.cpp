@@ -10,7 +10,7 @@
 #include "game/scenes/ArtefactInfo.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/utils/InventoryManager.hpp"
-#include "platform/app/AppWindow.hpp"
+#include "platform/app/WindowControl.hpp"
 #include "platform/app/GlRenderBackend.hpp"
 #include "platform/app/MainThread.hpp"
 #include "platform/app/SoftwareRenderBackend.hpp"
@@ -243,7 +243,7 @@ void Util::setFullscreen(bool on) {
         platform::app::MainThread::post([on] { setFullscreen(on); });
         return;
     }
-    const std::shared_ptr<platform::app::AppWindow> target = window.lock();
+    platform::app::WindowControl* const target = window;
     if (!target || on == target->fullscreen()) return;
     const auto next = [](std::function<void()> call) {
         if (nextFrame)
@@ -278,7 +278,7 @@ void Util::restoreSize() {
         return;
     }
     if (_w == 0 || _h == 0) return;
-    const std::shared_ptr<platform::app::AppWindow> target = window.lock();
+    platform::app::WindowControl* const target = window;
     if (!target) return;
     target->resize(_w, _h);
     target->move(_x, _y);

@@ -38,7 +38,7 @@ namespace platform::core {
 class ByteBuffer;
 }
 namespace platform::app {
-class AppWindow;
+class WindowControl;
 }
 namespace platform::engine {
 class EngineSound;
@@ -115,7 +115,7 @@ public:
 
     // Connections to the program, set at start-up.
     /// The program window; the full-screen switch does nothing without it.
-    static inline std::weak_ptr<platform::app::AppWindow> window;
+    static inline platform::app::WindowControl* window = nullptr;
     /// Queues a call for the next frame (the game's next-frame queue once it runs; until it is
     /// set, the main thread's queue).
     static inline std::function<void(std::function<void()>)> nextFrame;

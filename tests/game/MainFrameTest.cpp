@@ -56,7 +56,10 @@ public:
         main->frame(1.0 / 60);   // frame 0: the boot-time switch to S1, not traced
         trace.events.clear();
         main->gui = std::make_shared<RecordingGui>(trace);
-        window.onCall = [this](const std::string& call) { trace.add("window " + call); };
+        // Only the switch itself: how the window is resized around it is the full-screen helper's matter.
+        window.onCall = [this](const std::string& call) {
+            if (call.rfind("fullscreen", 0) == 0) trace.add("window " + call);
+        };
     }
 
     /// A callback that traces its name.

@@ -18,6 +18,7 @@
 #include "game/Scenes.hpp"
 #include "game/scenes/OptionsMenu.hpp"
 #include "platform/app/MainThread.hpp"
+#include "game/Util.hpp"
 #include "platform/app/WindowControl.hpp"
 #include "platform/core/LocalDateTime.hpp"
 #include "platform/core/TraceLog.hpp"
@@ -107,6 +108,8 @@ inline void resetGameStatics() {
     Main::boot();
     Main::stage = nullptr;
     Main::window = nullptr;
+    Util::window = nullptr;
+    Util::boot();
     scenes::OptionsMenu::zoomLevel = 0;
     scenes::OptionsMenu::i = nullptr;
     Scenes::global = nullptr;
@@ -129,6 +132,7 @@ public:
         window.stage = &stage;
         Main::stage = &stage;
         Main::window = &window;
+        Util::window = &window;
         console.clear();
         platform::core::TraceLog::setOutput([this](const platform::core::Value& v, const platform::core::TracePosition*) {
             std::lock_guard lock(consoleLock);

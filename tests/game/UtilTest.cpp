@@ -582,12 +582,12 @@ protected:
         host->create(config);
         window = host->windows().front();
         Util::boot();
-        Util::window = window;
+        Util::window = window.get();
         Util::nextFrame = [this](std::function<void()> call) { queued.push_back(std::move(call)); };
         Util::updateBackgroundSize = [this] { ++backdropRefits; };
     }
     void TearDown() override {
-        Util::window.reset();
+        Util::window = nullptr;
         Util::nextFrame = nullptr;
         Util::updateBackgroundSize = nullptr;
         Util::boot();
