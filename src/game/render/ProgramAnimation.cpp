@@ -25,9 +25,8 @@ PM_REGISTER_CLASS(render::ProgramAnimation, "render.ProgramAnimation", modules::
 
 namespace render {
 
-ProgramAnimation::ProgramAnimation() {
+ProgramAnimation::ProgramAnimation() : name(std::to_string(inst).insert(0, 1, '_')) {
     hasSavestate = false;
-    name = "_" + std::to_string(inst);
     ++inst;
 }
 

@@ -129,6 +129,13 @@ TEST_F(ComplexAnimationTest, ASharedFileIsReadFirstAndTheIncludingFileWins) {
     EXPECT_EQ(anim.collections->get("hook").as<ComplexAnimation::Collection>()->get("jump").as<AnimationEntry>()->originY, 9);
     EXPECT_NE(anim.getPlayer("hook", "walk"), anim.getPlayer("alt", "walk"));
     EXPECT_NE(anim.getPlayer("hook", "idle"), anim.getPlayer("alt", "idle"));
+
+    // A file at the top of the asset tree sharing a file that shares another.
+    assets->put("top.json", R"({"@shared": "assets/player/alt/animation.json", fly: {sprite: "jump4.gif"}})");
+    anim.addCollection("top.json", "top");
+    EXPECT_EQ(anim.collections->get("top").as<ComplexAnimation::Collection>()->keys(),
+              (std::vector<std::string>{"idle", "walk", "jump", "big", "", "fly"}));
+    EXPECT_EQ(anim.getPlayer("top", "walk")->_frames, utils::ImageUtil::frames("walk2.gif"));
 }
 
 TEST_F(ComplexAnimationTest, AddingToACollectionAddsAndReplaces) {
