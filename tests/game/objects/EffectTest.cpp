@@ -202,6 +202,28 @@ TEST_F(EffectTest, AnimationModeWithoutASpriteEndsOnceInTheScene) {
     EXPECT_FALSE(inScene(late));
 }
 
+TEST_F(EffectTest, FadeWithoutAGraphicStillEnds) {
+    auto effect = effectAt(30, 30);
+    effect->initAsset("assets/effects/none");
+    effect->fadeMode();
+    enterEffect(effect);
+    advance(0.75, 0.25);
+    EXPECT_TRUE(inScene(effect));
+    frame(0.25);
+    EXPECT_FALSE(inScene(effect));
+}
+
+TEST_F(EffectTest, ASpriteThatOutlivesItsEffectNoLongerCallsIt) {
+    std::shared_ptr<render::ExtSprite> kept;
+    {
+        auto effect = effectAt(30, 30);
+        effect->initAsset("assets/still.gif");
+        effect->animationMode();
+        kept = effect->sprite;
+    }
+    EXPECT_NO_THROW(kept->player->update(1.0));   // its loop ends with the effect gone
+}
+
 TEST_F(EffectTest, GifFileOutsideTheAtlasIndexPlaysItsFrames) {
     assets->files["assets/effects/boom.gif"] = twoFrameGif();
     auto effect = effectAt(10, 10);
