@@ -1,0 +1,301 @@
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/modules/visuals/VisualsFixture.hpp"
+#include "game/objects/Effect.hpp"
+#include "platform/core/Error.hpp"
+
+using objects::Effect;
+using platform::core::Value;
+using utils::ImageUtil;
+
+namespace {
+
+constexpr std::uint32_t RED = 0xFFFF0000, GREEN = 0xFF00FF00, BLUE = 0xFF0000FF;
+
+/// A GIF made with giflib: a 3 x 2 screen of two frames, 100 and 200 ms. The first frame is
+/// red green red / blue green red; the second covers (1, 0)-(2, 0) with a transparent pixel and
+/// a blue one, so it shows red green blue / blue green red.
+std::vector<std::uint8_t> twoFrameGif() {
+    std::vector<std::uint8_t> out;
+    auto write = [](GifFileType* gif, const GifByteType* data, int n) {
+        auto* bytes = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
+        bytes->insert(bytes->end(), data, data + n);
+        return n;
+    };
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, write, &error);
+    EXPECT_NE(gif, nullptr);
+    EGifSetGifVersion(gif, true);
+    GifColorType colors[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    ColorMapObject* map = GifMakeMapObject(4, colors);
+    EXPECT_EQ(EGifPutScreenDesc(gif, 3, 2, 2, 0, map), GIF_OK);
+    auto control = [&](int delayCs, int transparent) {
+        GraphicsControlBlock gcb{DISPOSE_DO_NOT, false, delayCs, transparent};
+        GifByteType ext[4];
+        const size_t n = EGifGCBToExtension(&gcb, ext);
+        EXPECT_EQ(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), ext), GIF_OK);
+    };
+    control(10, NO_TRANSPARENT_COLOR);
+    EXPECT_EQ(EGifPutImageDesc(gif, 0, 0, 3, 2, false, nullptr), GIF_OK);
+    GifPixelType first[2][3] = {{1, 2, 1}, {3, 2, 1}};
+    for (auto& row : first) EXPECT_EQ(EGifPutLine(gif, row, 3), GIF_OK);
+    control(20, 0);
+    EXPECT_EQ(EGifPutImageDesc(gif, 1, 0, 2, 1, false, nullptr), GIF_OK);
+    GifPixelType second[2] = {0, 3};
+    EXPECT_EQ(EGifPutLine(gif, second, 2), GIF_OK);
+    EXPECT_EQ(EGifCloseFile(gif, &error), GIF_OK);
+    GifFreeMapObject(map);
+    return out;
+}
+
+class EffectTest : public visualstest::VisualsTest {
+protected:
+    std::shared_ptr<Effect> effectAt(double x, double y, bool inCells = false) {
+        return std::make_shared<Effect>(x, y, inCells);
+    }
+    void enterEffect(const std::shared_ptr<Effect>& effect) {
+        scene->add(effect);
+        scene->updateLists();
+    }
+    bool inScene(const std::shared_ptr<Effect>& effect) const { return effect->get_scene() == scene.get(); }
+};
+
+TEST_F(EffectTest, PlacedInPixelsOrAtACellCentre) {
+    struct Case {
+        double x, y;
+        bool inCells;
+        double atX, atY;
+    };
+    const std::vector<Case> cases = {{2, 3, true, 40, 56}, {2, 3, false, 2, 3}, {-1, 0.5, true, -8, 16}, {5.5, -7, false, 5.5, -7}};
+    for (const auto& c : cases) {
+        auto effect = effectAt(c.x, c.y, c.inCells);
+        EXPECT_EQ(effect->get_x(), c.atX);
+        EXPECT_EQ(effect->get_y(), c.atY);
+        ASSERT_NE(effect->draw, nullptr);
+        EXPECT_FALSE(effect->draw->mirror_h);
+        EXPECT_FALSE(effect->draw->mirror_v);
+        EXPECT_EQ(effect->get_graphic(), effect->draw->list);
+        EXPECT_EQ(effect->sprite, nullptr);
+        EXPECT_EQ(effect->general, nullptr);
+    }
+    const auto* cls = platform::core::ClassRegistry::findClass("objects.Effect");
+    ASSERT_NE(cls, nullptr);
+    std::vector<Value> args = {Value(2), Value(3), Value(true)};
+    auto byName = std::dynamic_pointer_cast<Effect>(cls->create(platform::core::Arguments(args)));
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(byName->get_x(), 40);
+    EXPECT_EQ(byName->get_y(), 56);
+}
+
+TEST_F(EffectTest, AssetAndSourceLayers) {
+    auto fromAsset = effectAt(20, 20);
+    fromAsset->initAsset("assets/anim");   // found as "assets/anim.gif"
+    ASSERT_NE(fromAsset->sprite, nullptr);
+    EXPECT_EQ(fromAsset->general, fromAsset->sprite);
+    EXPECT_EQ(fromAsset->draw->getSprite("sprite"), fromAsset->sprite);
+    EXPECT_EQ(fromAsset->sprite->player->_frames, ImageUtil::frames("assets/anim.gif"));
+    EXPECT_EQ(fromAsset->sprite->originX, 4);
+    EXPECT_EQ(fromAsset->sprite->originY, 4);
+    enterEffect(fromAsset);
+    EXPECT_EQ(drawnX(), (std::vector<float>{16})) << "centred on its point";
+
+    auto original = ImageUtil::stamp("assets/icon.png", 2, 3);
+    auto fromSource = effectAt(20, 20);
+    fromSource->initSource(original);
+    ASSERT_NE(fromSource->general, nullptr);
+    EXPECT_NE(fromSource->general, original);
+    EXPECT_EQ(fromSource->draw->getStamp("source"), fromSource->general);
+    EXPECT_EQ(fromSource->general->x, 2);
+    EXPECT_EQ(fromSource->sprite, nullptr);
+
+    auto missing = effectAt(20, 20);
+    missing->initAsset("assets/effects/none");
+    missing->initSource(nullptr);
+    EXPECT_EQ(missing->general, nullptr);
+    EXPECT_TRUE(missing->draw->graphics.empty());
+}
+
+TEST_F(EffectTest, FadeRisesSixteenPixelsAndFadesOutInOneSecond) {
+    auto original = ImageUtil::stamp("assets/icon.png", 2, 3);
+    auto effect = effectAt(2, 3, true);
+    effect->initSource(original);
+    effect->initAsset("assets/box.png");   // a second layer rises with the first
+    effect->fadeMode();
+    enterEffect(effect);
+    struct Step {
+        double y;       // offset of the whole draw list: -16 x cubeOut(t)
+        double alpha;   // of the shown graphic
+        bool inScene;
+    };
+    const std::vector<Step> steps = {{-9.25, 0.75, true}, {-14, 0.5, true}, {-15.75, 0.25, true}, {-16, 0, false}};
+    EXPECT_EQ(effect->draw->list->y, 0);
+    for (const auto& s : steps) {
+        frame(0.25);
+        EXPECT_EQ(effect->draw->list->y, s.y);
+        EXPECT_EQ(effect->draw->list->x, 0);
+        EXPECT_EQ(effect->general->alpha, s.alpha);
+        EXPECT_EQ(inScene(effect), s.inScene);
+    }
+    EXPECT_EQ(original->alpha, 1) << "the copy fades, not the original";
+    EXPECT_EQ(effect->draw->getImage("sprite")->alpha, 0) << "initAsset made the sprite the shown graphic";
+}
+
+TEST_F(EffectTest, FadeTakesTheDrawListWithIt) {
+    auto effect = effectAt(40, 40);
+    effect->initSource(ImageUtil::stamp("assets/icon.png"));
+    effect->fadeMode();
+    enterEffect(effect);
+    frame(0.5);
+    const auto quads = drawScene();
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_EQ(quads[0].ty, 26);   // 40 - 14
+    EXPECT_EQ(quads[0].alpha, 0.5f);
+}
+
+TEST_F(EffectTest, AnimationModeEndsWithTheFirstLoop) {
+    struct Case {
+        const char* asset;
+        double dt;
+        int framesInScene;   // frames after which the effect is still there; one more removes it
+    };
+    const std::vector<Case> cases = {
+        {"assets/anim.gif", 1.0 / 32, 15},   // 500 ms of frames: 468.75 ms, then 500 ms
+        {"assets/still.gif", 1.0 / 64, 3},   // one frame of 50 ms plays its one loop too
+    };
+    for (const auto& c : cases) {
+        auto effect = effectAt(30, 30);
+        effect->initAsset(c.asset);
+        effect->animationMode();
+        enterEffect(effect);
+        for (int i = 0; i < c.framesInScene; ++i) {
+            frame(c.dt);
+            EXPECT_TRUE(inScene(effect)) << c.asset << " frame " << i;
+        }
+        frame(c.dt);
+        EXPECT_FALSE(inScene(effect)) << c.asset;
+    }
+}
+
+TEST_F(EffectTest, AnimationModeWithoutASpriteEndsOnceInTheScene) {
+    auto fromSource = effectAt(30, 30);
+    fromSource->initSource(ImageUtil::stamp("assets/icon.png"));
+    fromSource->animationMode();
+    auto missing = effectAt(30, 30);
+    missing->initAsset("assets/effects/none");
+    missing->animationMode();
+    for (const auto& effect : {fromSource, missing}) {
+        enterEffect(effect);
+        frame(0.01);
+        EXPECT_FALSE(inScene(effect));
+    }
+    // Already in a scene: it leaves at the next list update.
+    auto late = effectAt(30, 30);
+    enterEffect(late);
+    late->animationMode();
+    scene->updateLists();
+    EXPECT_FALSE(inScene(late));
+}
+
+TEST_F(EffectTest, FadeWithoutAGraphicStillEnds) {
+    auto effect = effectAt(30, 30);
+    effect->initAsset("assets/effects/none");
+    effect->fadeMode();
+    enterEffect(effect);
+    advance(0.75, 0.25);
+    EXPECT_TRUE(inScene(effect));
+    frame(0.25);
+    EXPECT_FALSE(inScene(effect));
+}
+
+TEST_F(EffectTest, ASpriteThatOutlivesItsEffectNoLongerCallsIt) {
+    std::shared_ptr<render::ExtSprite> kept;
+    {
+        auto effect = effectAt(30, 30);
+        effect->initAsset("assets/still.gif");
+        effect->animationMode();
+        kept = effect->sprite;
+    }
+    EXPECT_NO_THROW(kept->player->update(1.0));   // its loop ends with the effect gone
+}
+
+TEST_F(EffectTest, GifFileOutsideTheAtlasIndexPlaysItsFrames) {
+    assets->files["assets/effects/boom.gif"] = twoFrameGif();
+    auto effect = effectAt(10, 10);
+    effect->initAsset("assets/effects/boom");
+    ASSERT_NE(effect->sprite, nullptr);
+    const auto& frames = effect->sprite->player->get_frames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0]->delay, 100);
+    EXPECT_EQ(frames[1]->delay, 200);
+    EXPECT_EQ(frames[0]->region->texture(), frames[1]->region->texture());
+    EXPECT_EQ(effect->sprite->width, 3);
+    EXPECT_EQ(effect->sprite->originX, 1);
+    EXPECT_EQ(effect->sprite->originY, 1);
+
+    effect->animationMode();
+    enterEffect(effect);
+    scene->render();
+    auto shot = rasterise(16, 16);   // drawn with its top-left corner at (9, 9)
+    EXPECT_EQ(shot->getPixel32(9, 9), RED);
+    EXPECT_EQ(shot->getPixel32(10, 9), GREEN);
+    EXPECT_EQ(shot->getPixel32(11, 9), RED);
+    EXPECT_EQ(shot->getPixel32(9, 10), BLUE);
+    frame(0.1);
+    scene->render();
+    shot = rasterise(16, 16);
+    EXPECT_EQ(shot->getPixel32(10, 9), GREEN) << "the transparent pixel shows the first frame";
+    EXPECT_EQ(shot->getPixel32(11, 9), BLUE);
+    EXPECT_EQ(shot->getPixel32(11, 10), RED);
+    frame(0.15);
+    EXPECT_TRUE(inScene(effect));
+    frame(0.05);
+    EXPECT_FALSE(inScene(effect)) << "300 ms of frames";
+
+    // Read once: a second effect of the same name shares the frames.
+    auto again = effectAt(0, 0);
+    assets->files.erase("assets/effects/boom.gif");
+    again->initAsset("assets/effects/boom.gif");
+    ASSERT_NE(again->sprite, nullptr);
+    EXPECT_EQ(again->sprite->player->_frames, effect->sprite->player->_frames);
+}
+
+TEST_F(EffectTest, BrokenGifFilesAreErrorsNamingTheFile) {
+    auto truncated = twoFrameGif();
+    truncated.resize(20);
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files = {
+        {"assets/effects/text.gif", {'n', 'o', 't', ' ', 'a', ' ', 'g', 'i', 'f'}},
+        {"assets/effects/cut.gif", truncated},
+    };
+    for (const auto& [path, bytes] : files) {
+        assets->files[path] = bytes;
+        auto effect = effectAt(0, 0);
+        try {
+            effect->initAsset(path);
+            ADD_FAILURE() << path << ": no error";
+        } catch (const platform::core::Error& e) {
+            EXPECT_NE(e.text().find(path), std::string::npos) << e.text();
+        }
+    }
+}
+
+TEST_F(EffectTest, ReachableByName) {
+    auto effect = effectAt(10, 10);
+    const Value self(effect);
+    callByName(self, "initAsset", {Value("assets/anim.gif")});
+    EXPECT_EQ(platform::core::FieldAccess::get(self, "sprite").as<render::ExtSprite>(), effect->sprite);
+    EXPECT_EQ(platform::core::FieldAccess::get(self, "general").as<render::SizedGraphic>(), effect->general);
+    EXPECT_NE(platform::core::FieldAccess::get(self, "draw").as<modules::visuals::RenderModule>(), nullptr);
+    enterEffect(effect);
+    callByName(self, "onEffectEnd");
+    scene->updateLists();
+    EXPECT_FALSE(inScene(effect));
+    EXPECT_NO_THROW(callByName(self, "onEffectEnd")) << "out of any scene it does nothing";
+}
+
+}  // namespace
