@@ -2,8 +2,9 @@
 
 #include <string_view>
 
+#include "game/Util.hpp"
 #include "platform/core/RandomSource.hpp"
-#include "platform/display/AssetAccess.hpp"
+#include "platform/engine/EngineSound.hpp"
 
 using platform::core::Arguments;
 using platform::core::Value;
@@ -25,12 +26,7 @@ SfxModule::SoundPlayer SfxModule::playSound = [](const Value&, double) {};
 
 SfxModule::SfxModule() : sounds(std::make_shared<platform::core::TextKeyMap>()) {}
 
-Value SfxModule::effectSound(const std::string& file) {
-    static constexpr std::string_view folder = "assets/sfx/";
-    const std::string path = file.starts_with(folder) ? file : std::string(folder) + file;
-    const bool wave = platform::display::AssetAccess::instance().exists(path + ".wav", "SOUND");
-    return Value::object({{"path", Value(path + (wave ? ".wav" : ".ogg"))}, {"type", Value("sfx")}});
-}
+Value SfxModule::effectSound(const std::string& file) { return Value(Util::sfx(file)); }
 
 void SfxModule::add(const std::string& name, const std::string& file) {
     Value variants = sounds->get(name);

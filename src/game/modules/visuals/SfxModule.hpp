@@ -4,9 +4,8 @@
 // chosen at random, so repeated sounds such as footsteps vary. No pool, no cap on sounds playing
 // at once, no replay timeout.
 //
-// Minimal: the engine sound and Util.sfx are not there yet. `makeSound` stands in for Util.sfx
-// (the sound object of an effect file, its path resolved once) and `playSound` for starting a
-// sound object at a volume with pan 0 and no loop; until the audio layer lands the default
+// `makeSound` makes the sound object of an effect file (Util.sfx) and `playSound` starts a sound
+// object at a volume with pan 0 and no loop. Minimal: until the audio layer lands the default
 // `playSound` starts nothing.
 
 #include <functional>

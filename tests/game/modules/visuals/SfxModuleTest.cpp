@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "platform/engine/EngineSound.hpp"
 #include <unistd.h>
 
 #include <filesystem>
@@ -42,7 +44,7 @@ protected:
         fs::remove_all(root);
     }
 
-    static std::string pathOf(const Value& sound) { return sound.get("path").asText(); }
+    static std::string pathOf(const Value& sound) { return sound.as<platform::engine::EngineSound>()->path; }
     std::vector<std::string> playedPaths() const {
         std::vector<std::string> paths;
         for (const auto& p : played) paths.push_back(pathOf(p.sound));
@@ -78,7 +80,7 @@ TEST_F(SfxModuleTest, SoundFilesAreResolvedOnceAtRegistration) {
         const Value variants = sfx->sounds->get(c.file);
         ASSERT_EQ(variants.size(), 1u) << c.file;
         EXPECT_EQ(pathOf(variants[0]), c.path) << c.file;
-        EXPECT_EQ(variants[0].get("type").asText(), "sfx") << c.file;
+        EXPECT_EQ(variants[0].as<platform::engine::EngineSound>()->type, "sfx") << c.file;
     }
     // A wave file added later does not change a sound already made.
     std::ofstream(root / "assets/sfx/hook_start_2.wav") << "RIFF";
@@ -100,7 +102,7 @@ TEST_F(SfxModuleTest, EachVariantIsEquallyLikely) {
         played.clear();
         sfx->play("fg", 0.1);
         ASSERT_EQ(played.size(), 1u) << c.random;
-        EXPECT_EQ(played[0].sound.asObject(), variants[c.variant].asObject()) << c.random;
+        EXPECT_EQ(played[0].sound.asInstance(), variants[c.variant].asInstance()) << c.random;
         EXPECT_EQ(played[0].volume, 0.1) << c.random;
     }
 }
@@ -127,14 +129,14 @@ TEST_F(SfxModuleTest, TheSameFileTwiceGivesTwoSoundObjects) {
     sfx->add("ls", "p3/ladder_step");
     const Value variants = sfx->sounds->get("ls");
     ASSERT_EQ(variants.size(), 2u);
-    EXPECT_NE(variants[0].asObject(), variants[1].asObject());
+    EXPECT_NE(variants[0].asInstance(), variants[1].asInstance());
     for (const double r : {0.1, 0.9}) {
         random = r;
         sfx->play("ls");
     }
     ASSERT_EQ(played.size(), 2u);
-    EXPECT_EQ(played[0].sound.asObject(), variants[0].asObject());
-    EXPECT_EQ(played[1].sound.asObject(), variants[1].asObject());
+    EXPECT_EQ(played[0].sound.asInstance(), variants[0].asInstance());
+    EXPECT_EQ(played[1].sound.asInstance(), variants[1].asInstance());
     EXPECT_EQ(playedPaths(), std::vector<std::string>(2, "assets/sfx/p3/ladder_step.ogg"));
 }
 
