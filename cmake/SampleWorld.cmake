@@ -42,13 +42,18 @@ add_custom_command(
 add_custom_target(assets ALL DEPENDS ${PM_ASSET_DIR}/manifest)
 add_dependencies(pellmoor assets)
 
-# The tests of tests/tools use the tool library and read the built asset folder. Their program
-# is made further down the root list file, so it is connected once that file has been read.
+# The tests of tests/tools use the tool library and read the built asset folder; the end-to-end
+# tests play scenes from that folder. Their programs are made further down the root list file,
+# so they are connected once that file has been read.
 function(pm_connect_tool_tests)
   if(TARGET tests_tools)
     target_link_libraries(tests_tools PRIVATE pm_tools)
     target_compile_definitions(tests_tools PRIVATE PM_ASSET_DIR="${PM_ASSET_DIR}")
     add_dependencies(tests_tools assets)
+  endif()
+  if(TARGET tests_e2e)
+    target_compile_definitions(tests_e2e PRIVATE PM_ASSET_DIR="${PM_ASSET_DIR}")
+    add_dependencies(tests_e2e assets)
   endif()
 endfunction()
 cmake_language(DEFER CALL pm_connect_tool_tests)

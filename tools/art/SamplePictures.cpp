@@ -260,9 +260,166 @@ Frames crateExplosion() {
     return frames;
 }
 
+// ---- room objects
+
+/// A wooden crate, 16 x 16: a dark frame, two planks and a diagonal brace, nails at the corners.
+Frames crate() {
+    constexpr std::uint32_t frame = 0xFF6A4424, wood = 0xFFA0703C, light = 0xFFC08A50, nail = 0xFFD8D0C0;
+    Canvas c(16, 16, frame);
+    c.fillRect(2, 2, 12, 12, wood);
+    c.fillRect(2, 2, 12, 1, light);
+    c.fillRect(2, 7, 12, 2, frame);
+    for (int d = 0; d < 2; ++d) c.line(2 + d, 13, 13, 2 + d, frame);
+    for (auto [x, y] : {std::pair{1, 1}, {14, 1}, {1, 14}, {14, 14}}) c.set(x, y, nail);
+    return still(std::move(c));
+}
+
+/// An arched wooden door, 16 x 32: vertical planks, two iron bands and a brass knob.
+Frames door() {
+    constexpr std::uint32_t wood = 0xFF7A4E2C, seam = 0xFF5A3820, iron = 0xFF4A4A56, knob = 0xFFF0C850;
+    Canvas c(16, 32);
+    c.fillEllipse(8, 8, 7, 7, wood);
+    c.fillRect(1, 8, 14, 24, wood);
+    for (int x : {4, 8, 11})
+        for (int y = 2; y < 32; ++y)
+            if (c.get(x, y) == wood) c.set(x, y, seam);
+    for (int y : {7, 24}) c.fillRect(1, y, 14, 2, iron);
+    c.fillRect(12, 16, 2, 2, knob);
+    c.outline(0xFF1A1422);
+    return still(std::move(c));
+}
+
+/// A sign on a post, 16 x 16: a board with three lines of writing.
+Frames sign() {
+    constexpr std::uint32_t post = 0xFF6A4424, board = 0xFFC89A5C, edge = 0xFF8E6A3A, ink = 0xFF3A2A1C;
+    Canvas c(16, 16);
+    c.fillRect(7, 9, 2, 7, post);
+    c.fillRect(1, 1, 14, 8, board);
+    c.fillRect(1, 8, 14, 1, edge);
+    c.fillRect(3, 3, 8, 1, ink);
+    c.fillRect(3, 5, 10, 1, ink);
+    c.fillRect(3, 7, 5, 1, ink);
+    c.outline(0xFF1A1422);
+    return still(std::move(c));
+}
+
+// ---- the hero
+
+/// One picture of the hero, 16 x 20, facing left: `bob` moves head and body down, `backFoot`
+/// and `frontFoot` are the columns of the two feet, `arm` swings the near arm forward (-) or
+/// back (+).
+Canvas hero(int bob, int backFoot, int frontFoot, int arm) {
+    constexpr std::uint32_t skin = 0xFFF2C6A0, hair = 0xFF6A3E24, eye = 0xFF1A1422;
+    constexpr std::uint32_t tunic = 0xFF3E8A5E, tunicShade = 0xFF2C6646, belt = 0xFF5C3A22;
+    constexpr std::uint32_t scarf = 0xFFD04A3E, trousers = 0xFF3C4A70, trousersFar = 0xFF2C3656;
+    constexpr std::uint32_t boots = 0xFF4A2E20;
+    Canvas c(16, 20);
+
+    // Legs from the hip to the feet, the far one darker; boots on the bottom row.
+    const int hip = 14 + bob;
+    for (int d = 0; d < 2; ++d) c.line(8 + d, hip, backFoot + d, 17, trousersFar);
+    for (int d = 0; d < 2; ++d) c.line(6 + d, hip, frontFoot + d, 17, trousers);
+    c.fillRect(backFoot - 1, 18, 3, 1, boots);
+    c.fillRect(frontFoot - 1, 18, 3, 1, boots);
+
+    // Body with its belt, scarf round the neck blowing back (to the right).
+    c.fillRect(5, 9 + bob, 6, 5, tunic);
+    c.fillRect(9, 9 + bob, 2, 5, tunicShade);
+    c.fillRect(5, 12 + bob, 6, 1, belt);
+    c.fillRect(5, 8 + bob, 6, 1, scarf);
+    c.fillRect(11, 8 + bob + (arm > 0 ? 1 : 0), 2, 1, scarf);
+
+    // Head: hair at the back and on top, one eye looking left.
+    c.fillEllipse(8, 4.5 + bob, 3.5, 3.5, skin);
+    for (int y = 0; y < 9 + bob; ++y)
+        for (int x = 4; x < 12; ++x)
+            if (c.get(x, y) == skin && (y < 3 + bob || x > 9)) c.set(x, y, hair);
+    c.set(5, 4 + bob, eye);
+
+    // The near arm and its hand.
+    c.line(6, 10 + bob, 6 + arm, 12 + bob, tunicShade);
+    c.set(6 + arm, 13 + bob, skin);
+
+    c.outline(0xFF1A1422);
+    return c;
+}
+
+/// Standing and breathing: two pictures.
+Frames heroIdle() {
+    Frames frames;
+    frames.push_back({hero(0, 9, 6, 0), 600});
+    frames.push_back({hero(1, 9, 6, 0), 400});
+    return frames;
+}
+
+/// Walking left: four steps of 100 ms, the feet apart, passing, apart the other way, passing.
+Frames heroWalk() {
+    Frames frames;
+    frames.push_back({hero(0, 11, 4, 1), 100});
+    frames.push_back({hero(-1, 8, 7, 0), 100});
+    frames.push_back({hero(0, 4, 11, -1), 100});
+    frames.push_back({hero(-1, 7, 8, 0), 100});
+    return frames;
+}
+
+// ---- the room tileset
+
+/// Bricks of 8 x 4 pixels, every other row shifted by half a brick, over a tile at (left, 0).
+void bricks(Canvas& c, int left, std::uint32_t brick, std::uint32_t mortar, std::uint32_t light) {
+    c.fillRect(left, 0, 16, 16, brick);
+    for (int row = 0; row < 4; ++row) {
+        c.fillRect(left, row * 4 + 3, 16, 1, mortar);
+        c.fillRect(left, row * 4, 16, 1, light);
+        const int shift = row % 2 ? 4 : 0;
+        for (int x = shift; x < 16; x += 8) c.fillRect(left + x, row * 4, 1, 3, mortar);
+    }
+}
+
+/// The room tileset: rows of 32 tiles of 16 x 16, as the room maps number them. Tile 0 the dark
+/// back wall, 1 ground with grass on top, 2 ground below it, 3 brick wall, 4 a ladder (clear
+/// around its rails), 5 a stone block; the other tiles are empty.
+Frames roomTileset() {
+    Canvas c(32 * 16, 32);
+    bricks(c, 0, 0xFF1E2433, 0xFF161B26, 0xFF232A3B);
+
+    constexpr std::uint32_t dirt = 0xFF6B4A2E, dirtDark = 0xFF523722, pebble = 0xFF8C7A66;
+    constexpr std::uint32_t grass = 0xFF4E9A3E, grassLight = 0xFF7BC35A;
+    Dice dice(1601);
+    for (int left : {16, 32}) {
+        c.fillRect(left, 0, 16, 16, dirt);
+        for (int i = 0; i < 10; ++i) c.set(left + dice.roll(16), 4 + dice.roll(12), i % 3 ? dirtDark : pebble);
+    }
+    c.fillRect(16, 0, 16, 4, grass);
+    for (int x = 0; x < 16; ++x) {
+        if (x % 3 == 0) c.set(16 + x, 4, grass);
+        if (x % 2 == 0) c.set(16 + x, 0, grassLight);
+    }
+
+    bricks(c, 48, 0xFF8A5A44, 0xFF5A3A2C, 0xFFA8704E);
+
+    constexpr std::uint32_t rail = 0xFFB08850, railDark = 0xFF7A5A32;
+    c.fillRect(64 + 2, 0, 2, 16, rail);
+    c.fillRect(64 + 12, 0, 2, 16, rail);
+    c.fillRect(64 + 3, 0, 1, 16, railDark);
+    c.fillRect(64 + 13, 0, 1, 16, railDark);
+    for (int y = 2; y < 16; y += 4) c.fillRect(64 + 4, y, 8, 2, y % 8 == 2 ? rail : railDark);
+
+    constexpr std::uint32_t stone = 0xFF8A8C96, stoneLight = 0xFFB4B6C0, stoneDark = 0xFF5C5E6A;
+    c.fillRect(80, 0, 16, 16, stoneDark);
+    c.fillRect(80, 0, 15, 15, stoneLight);
+    c.fillRect(81, 1, 14, 14, stone);
+    c.set(84, 5, stoneDark);
+    c.set(90, 10, stoneDark);
+    return still(std::move(c));
+}
+
 const std::map<std::string, std::function<Frames()>>& drawings() {
     static const std::map<std::string, std::function<Frames()>> table = {
+        {"crate", crate},
         {"crateExplosion", crateExplosion},
+        {"door", door},
+        {"heroIdle", heroIdle},
+        {"heroWalk", heroWalk},
         {"key", key},
         {"mapNode", mapNodeOpen},
         {"mapNodeVisited", mapNodeVisited},
@@ -270,6 +427,8 @@ const std::map<std::string, std::function<Frames()>>& drawings() {
         {"preloaderDude", preloaderDude},
         {"preloaderProgress", preloaderProgress},
         {"preloaderProgressDone", preloaderProgressDone},
+        {"roomTileset", roomTileset},
+        {"sign", sign},
         {"white", white},
     };
     return table;
