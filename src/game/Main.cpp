@@ -134,6 +134,8 @@ Main::Main() : EngineCore(WIDTH, HEIGHT, 60.0, false) {
 }
 
 Main::~Main() {
+    // The boot worker traces into this object's log: it must have ended first.
+    NativePreloader::waitForBootWorker();
     if (listeningStage_) {
         listeningStage_->removeEventListener(platform::display::DisplayStage::RESIZE, stageResize_);
         listeningStage_->removeEventListener(platform::display::DisplayStage::ENTER_FRAME, stageEnterFrame_);

@@ -1,7 +1,8 @@
 // The real program, run as a child process: its window, an error during the start-up (message
 // "Error", exit code -1) and an error during play (crash report with its attachments, sent to a
 // server the test starts, alert, exit code 1). Each run gets a folder of its own holding a link
-// to the program, since the crash reports go beside the program.
+// to the program, since the crash reports go beside the program; runs that get as far as the boot
+// also link the sample world.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -49,6 +50,12 @@ public:
         std::error_code ec;
         fs::create_hard_link(program, folder / "pellmoor", ec);
         if (ec) fs::copy_file(program, folder / "pellmoor");
+    }
+
+    /// Links the sample world built next to the program into the run's folder: the boot reads it.
+    void linkSampleWorld() {
+        for (const char* name : {"manifest", "assets", "mobile"})
+            if (fs::exists(program.parent_path() / name)) fs::create_symlink(program.parent_path() / name, folder / name);
     }
     void TearDown() override {
         if (!HasFailure() && !folder.empty()) fs::remove_all(folder);
@@ -123,6 +130,7 @@ public:
 
 TEST_F(ProgramTest, OpensItsResizable768By480WindowTitledPellmoor) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display: run the tests under xvfb-run";
+    linkSampleWorld();
     const ProgramRun r = run({{"SDL_VIDEODRIVER", "x11"}, {"PELLMOOR_TEST_EXIT_AFTER_FRAMES", "5"}});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("window: title=Pellmoor width=768 height=480 resizable=1 fullscreen=0"), std::string::npos)
@@ -144,6 +152,7 @@ TEST_F(ProgramTest, AnErrorDuringTheStartUpShowsErrorAndEndsWithMinusOne) {
 TEST_F(ProgramTest, AnErrorDuringPlayIsReportedSentAndEndsWithCode1) {
     const std::string saveFile = std::string("\x05\x00\x00\x00oy1:g", 9);
     std::ofstream(folder / "data.sav", std::ios::binary) << saveFile;
+    linkSampleWorld();
     http_test::TestHttpServer server;
     auto environment = headless();
     environment["PELLMOOR_TEST_FAIL"] = "frame:3";

@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "game/Main.hpp"
+#include "game/NativePreloader.hpp"
+#include "game/scenes/GameScene.hpp"
+#include "platform/core/WorkerThread.hpp"
 #include "game/SaveManager.hpp"
 #include "game/Scenes.hpp"
 #include "game/scenes/OptionsMenu.hpp"
@@ -25,6 +28,7 @@
 #include "platform/display/AssetAccess.hpp"
 #include "platform/display/DisplayStage.hpp"
 #include "platform/display/SystemServices.hpp"
+#include "platform/engine/DrawBatch.hpp"
 #include "platform/engine/EngineGlobals.hpp"
 #include "platform/engine/EngineInput.hpp"
 
@@ -104,6 +108,12 @@ private:
     std::filesystem::path previous_;
 };
 
+/// Drops the messages left in the calling thread's queue.
+inline void dropMessages() {
+    while (!platform::core::WorkerThread::readMessage(false).isNull()) {
+    }
+}
+
 inline void resetGameStatics() {
     Main::boot();
     Main::stage = nullptr;
@@ -114,17 +124,23 @@ inline void resetGameStatics() {
     scenes::OptionsMenu::i = nullptr;
     Scenes::global = nullptr;
     SaveManager::so = nullptr;
+    scenes::GameScene::i = nullptr;
+    NativePreloader::instance = nullptr;
+    NativePreloader::makeBootList = nullptr;
     platform::engine::EngineInput::reset();
     platform::engine::EngineGlobals::reset();
 }
 
 /// A Main on a 768 x 480 stage with a FakeWindow, in a scratch working directory, with the
-/// console trace output captured in `console`.
+/// console trace output captured in `console`. A preloader that begins runs an empty boot list
+/// unless the test puts its own.
 class MainFixture : public ::testing::Test {
 public:
     void SetUp() override {
         scratch = std::make_unique<ScratchDirectory>("main");
         resetGameStatics();
+        dropMessages();
+        NativePreloader::makeBootList = [] { return std::vector<BootInfo>{}; };
         ::unsetenv("PELLMOOR_CRASH_HOST");
         window = FakeWindow();
         stage.setSize(768, 480);
@@ -142,7 +158,11 @@ public:
     }
     void TearDown() override {
         main.reset();
+        NativePreloader::waitForBootWorker();
         platform::app::MainThread::drain();
+        dropMessages();
+        // The frame's draw list points at the textures of this test's scenes, which are gone.
+        platform::engine::DrawList::current().clear();
         platform::core::TraceLog::setOutput({});
         platform::core::LocalDateTime::setClock({});
         resetGameStatics();

@@ -1,0 +1,96 @@
+// The boot of the sample world, headless and in-process: from making the main object to the
+// frame in which Boot.start runs (the worker's seventeen steps and the preloader's 223-pixel
+// bar, one pixel per frame, frames drawn by the software back end without waiting for the
+// display), and the boot list alone. Run from the build folder that holds the sample world.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "game/Boot.hpp"
+#include "game/DefaultAssetLibrary.hpp"
+#include "game/Main.hpp"
+#include "game/NativePreloader.hpp"
+#include "game/Scenes.hpp"
+#include "game/scenes/GameScene.hpp"
+#include "game/utils/ImageUtil.hpp"
+#include "platform/app/SoftwareRenderBackend.hpp"
+#include "platform/core/TraceLog.hpp"
+#include "platform/display/AssetAccess.hpp"
+#include "platform/engine/DrawBatch.hpp"
+#include "platform/engine/EngineGlobals.hpp"
+#include "platform/engine/EngineScreen.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool useSampleWorld(benchmark::State& state) {
+    const fs::path here = fs::read_symlink("/proc/self/exe").parent_path();
+    if (!fs::exists(here / "manifest")) {
+        state.SkipWithError("the sample world is not built next to the benchmark");
+        return false;
+    }
+    fs::current_path(here);
+    platform::display::AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>(here.string(), false));
+    platform::core::TraceLog::setOutput([](const platform::core::Value&, const platform::core::TracePosition*) {});
+    return true;
+}
+
+/// The main object in a 768 x 480 window at zoom 3, drawn by the software back end.
+void attachHeadless(Main& main, platform::app::SoftwareRenderBackend& backend) {
+    using platform::engine::EngineGlobals;
+    EngineGlobals::engine = &main;
+    EngineGlobals::windowWidth = 768;
+    EngineGlobals::windowHeight = 480;
+    EngineGlobals::screen().scale = 3;
+    EngineGlobals::resize(768, 480);
+    main.setRenderBackend(&backend);
+    main.attach();
+}
+
+void forgetBoot() {
+    Scenes::global = nullptr;
+    scenes::GameScene::i = nullptr;
+    NativePreloader::instance = nullptr;
+    utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
+    utils::ImageUtil::sources.clear();
+    utils::ImageUtil::whiteReg = nullptr;
+    platform::engine::DrawList::current().clear();
+    Main::boot();
+}
+
+}  // namespace
+
+static void BM_BootToStart(benchmark::State& state) {
+    if (!useSampleWorld(state)) return;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        Main::boot();
+        auto main = std::make_shared<Main>();
+        platform::app::SoftwareRenderBackend backend;
+        attachHeadless(*main, backend);
+        while (!main->bootReady) {
+            main->frame(1.0 / 60);
+            ++frames;
+        }
+        state.PauseTiming();
+        main->setRenderBackend(nullptr);
+        platform::engine::EngineGlobals::engine = nullptr;
+        main.reset();
+        forgetBoot();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BootToStart)->Unit(benchmark::kMillisecond);
+
+static void BM_BootList(benchmark::State& state) {
+    if (!useSampleWorld(state)) return;
+    for (auto _ : state) {
+        for (const BootInfo& step : Boot::bootList()) step.fn();
+        state.PauseTiming();
+        forgetBoot();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BootList)->Unit(benchmark::kMillisecond);
