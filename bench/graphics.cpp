@@ -12,6 +12,7 @@
 
 #include "game/render/AtlasTilemap.hpp"
 #include "game/render/ExtSprite.hpp"
+#include "BenchWindow.hpp"
 #include "platform/app/AppHost.hpp"
 #include "platform/app/GlRenderBackend.hpp"
 #include "platform/app/SoftwareRenderBackend.hpp"
@@ -109,18 +110,7 @@ World& world() {
     return w;
 }
 
-app::AppHost* glHost() {
-    static std::unique_ptr<app::AppHost> host = [] {
-        if (std::getenv("DISPLAY") == nullptr) return std::unique_ptr<app::AppHost>();
-        ::setenv("SDL_VIDEODRIVER", "x11", 0);
-        auto h = std::make_unique<app::AppHost>();
-        app::AppConfig config;
-        config.windows.front().title = "graphics benchmark";
-        h->create(config);
-        return h;
-    }();
-    return host.get();
-}
+app::AppHost* glHost() { return bench::benchWindowHost("graphics benchmark"); }
 
 void setCounters(benchmark::State& state) {
     state.counters["quads"] = static_cast<double>(engine::DrawList::current().quadCount());

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchWindow.hpp"
 #include "platform/app/AppHost.hpp"
 #include "platform/app/GlRenderBackend.hpp"
 #include "platform/app/SoftwareRenderBackend.hpp"
@@ -71,18 +72,7 @@ Scene& scene() {
     return s;
 }
 
-app::AppHost* glHost() {
-    static std::unique_ptr<app::AppHost> host = [] {
-        if (std::getenv("DISPLAY") == nullptr) return std::unique_ptr<app::AppHost>();
-        ::setenv("SDL_VIDEODRIVER", "x11", 0);
-        auto h = std::make_unique<app::AppHost>();
-        app::AppConfig config;
-        config.windows.front().title = "render benchmark";
-        h->create(config);
-        return h;
-    }();
-    return host.get();
-}
+app::AppHost* glHost() { return bench::benchWindowHost("render benchmark"); }
 
 void BM_Software_Frame(benchmark::State& state) {
     Scene& s = scene();

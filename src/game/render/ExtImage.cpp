@@ -110,13 +110,7 @@ void ExtImage::place(double& position, double& scale, bool mirrored, double orig
     }
 }
 
-void ExtImage::submit(platform::engine::DrawQuad& quad) const {
-    quad.red = static_cast<float>(red);
-    quad.green = static_cast<float>(green);
-    quad.blue = static_cast<float>(blue);
-    quad.alpha = static_cast<float>(alpha);
-    _region->texture()->drawQuad(quad);
-}
+void ExtImage::submit(platform::engine::DrawQuad& quad) const { submitTinted(*_region->texture(), quad); }
 
 void ExtImage::renderAtlas(int layer, const Point2D& point, const Point2D& camera) {
     if (!_region || !_region->texture()) return;

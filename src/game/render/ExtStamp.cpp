@@ -63,11 +63,7 @@ void ExtStamp::drawAt(const Rect& source, const Point2D& p) const {
     quad.d = static_cast<float>(scaleY * fsy);
     quad.tx = static_cast<float>(std::floor(p.x * fsx));
     quad.ty = static_cast<float>(std::floor(p.y * fsy));
-    quad.red = static_cast<float>(red);
-    quad.green = static_cast<float>(green);
-    quad.blue = static_cast<float>(blue);
-    quad.alpha = static_cast<float>(alpha);
-    _region->texture()->drawQuad(quad);
+    submitTinted(*_region->texture(), quad);
 }
 
 void ExtStamp::renderAtlas(int layer, const Point2D& point, const Point2D& camera) {

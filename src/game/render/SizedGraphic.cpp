@@ -122,4 +122,12 @@ void SizedGraphic::set_color(int value) {
 
 double SizedGraphic::snap(double v) { return std::floor(2 * v + 0.5) / 2; }
 
+void SizedGraphic::submitTinted(platform::engine::AtlasTexture& texture, platform::engine::DrawQuad& quad) const {
+    quad.red = static_cast<float>(red);
+    quad.green = static_cast<float>(green);
+    quad.blue = static_cast<float>(blue);
+    quad.alpha = static_cast<float>(alpha);
+    texture.drawQuad(quad);
+}
+
 }  // namespace render

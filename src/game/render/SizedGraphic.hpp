@@ -21,6 +21,8 @@
 
 #include "platform/core/ByteBuffer.hpp"
 #include "platform/display/Rect.hpp"
+#include "platform/engine/AtlasTexture.hpp"
+#include "platform/engine/DrawBatch.hpp"
 #include "platform/engine/EngineGraphic.hpp"
 
 namespace render {
@@ -63,6 +65,9 @@ public:
     double scaleY = 1.0;
 
 protected:
+    /// Submits a quad to the texture with this graphic's tint and alpha.
+    void submitTinted(platform::engine::AtlasTexture& texture, platform::engine::DrawQuad& quad) const;
+
     /// Work rectangle of the subclasses (the source of masked drawing).
     platform::display::Rect _rect;
 
