@@ -6,3 +6,9 @@ find_package(OpenGL REQUIRED)
 find_package(PNG REQUIRED)
 find_package(GIF REQUIRED)
 target_link_libraries(pm_platform PUBLIC SDL2::SDL2 OpenGL::GL PNG::PNG GIF::GIF)
+
+# Fallback glyphs: outline fonts (FreeType), shaping (HarfBuzz) and drawing (cairo).
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-ft)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
+target_link_libraries(pm_platform PUBLIC PkgConfig::CAIRO PkgConfig::FREETYPE PkgConfig::HARFBUZZ)

@@ -22,6 +22,24 @@ endforeach()
 # The asset folder is the program's folder. It is made afresh each time: hand-written files from
 # sample/assets, drawn pictures, the atlas of all pictures, then the manifest of everything.
 set(PM_ASSET_DIR ${CMAKE_BINARY_DIR})
+
+# The fallback outline font: the Simplified Chinese face of the Noto Sans CJK collection
+# (fonts-noto-cjk), taken out of the collection as a font file of its own (python3-fonttools).
+set(PM_CJK_COLLECTION /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc)
+set(PM_CJK_FACE 2)
+find_program(PM_FONT_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT EXISTS ${PM_CJK_COLLECTION} OR NOT PM_FONT_PYTHON)
+  message(FATAL_ERROR "The sample world needs ${PM_CJK_COLLECTION} and python3 with fontTools (scripts/setup)")
+endif()
+# One Python expression (no ";", which CMake reads as a list separator): face N of a collection
+# saved as a font of its own.
+set(PM_EXTRACT_FACE_SCRIPT "(lambda a: __import__('fontTools.ttLib').ttLib.TTCollection(a[1], lazy=True)\
+.fonts[int(a[2])].save(a[3], reorderTables=False))(__import__('sys').argv)")
+set(PM_FALLBACK_FONT assets/gui/fonts/SourceHanSansSC-Normal.otf)
+set(PM_EXTRACT_FALLBACK_FONT
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PM_ASSET_DIR}/assets/gui/fonts
+  COMMAND ${PM_FONT_PYTHON} -c "${PM_EXTRACT_FACE_SCRIPT}"
+          ${PM_CJK_COLLECTION} ${PM_CJK_FACE} ${PM_ASSET_DIR}/${PM_FALLBACK_FONT})
 file(GLOB_RECURSE PM_SAMPLE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/sample/*)
 set(PM_COPY_SAMPLE_ASSETS "")
 if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/sample/assets)
@@ -33,10 +51,11 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${PM_ASSET_DIR}/manifest ${PM_ASSET_DIR}/assets ${PM_ASSET_DIR}/mobile
   COMMAND ${CMAKE_COMMAND} -E make_directory ${PM_ASSET_DIR}/assets
   ${PM_COPY_SAMPLE_ASSETS}
+  ${PM_EXTRACT_FALLBACK_FONT}
   COMMAND art_generator ${CMAKE_SOURCE_DIR}/sample/art/pictures.json ${PM_ASSET_DIR}
   COMMAND atlas_packer ${PM_ASSET_DIR}
   COMMAND manifest_writer ${PM_ASSET_DIR}
-  DEPENDS art_generator atlas_packer manifest_writer ${PM_SAMPLE_FILES}
+  DEPENDS art_generator atlas_packer manifest_writer ${PM_SAMPLE_FILES} ${PM_CJK_COLLECTION}
   COMMENT "Building the sample world's asset folder"
   VERBATIM)
 add_custom_target(assets ALL DEPENDS ${PM_ASSET_DIR}/manifest)

@@ -1,0 +1,215 @@
+#include "game/utils/system/TextRender.hpp"
+
+#include <cmath>
+#include <string>
+
+#include <cairo-ft.h>
+
+#include "platform/core/Error.hpp"
+#include "platform/core/Utf8Text.hpp"
+#include "platform/engine/AtlasTexture.hpp"
+#include "platform/engine/EngineAtlas.hpp"
+#include "platform/engine/EngineGlobals.hpp"
+#include "platform/engine/EngineScreen.hpp"
+
+namespace utils::system {
+
+using platform::app::CairoSurface;
+using platform::app::FontFace;
+using platform::display::PixelImage;
+using platform::display::Rect;
+using platform::engine::TextureRegion;
+
+struct TextRender::GlyphSheet {
+    int surfaceX = 0;
+    int surfaceY = 0;
+    int surfaceHeight = 0;
+    std::shared_ptr<PixelImage> surfaceSource;
+    std::shared_ptr<TextureRegion> surfaceAtlas;
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cairo{nullptr, &cairo_destroy};
+    std::unique_ptr<CairoSurface> surface;
+};
+
+namespace {
+
+/// The first code point of a text as UTF-8 (bytes that are not UTF-8 read as U+FFFD); "" for "".
+std::string firstCodePoint(std::string_view text, char32_t& codePoint) {
+    const std::u32string decoded = platform::core::Utf8Text::decodeLenient(text.substr(0, 4));
+    codePoint = decoded.empty() ? 0 : decoded.front();
+    if (decoded.empty()) return "";
+    std::string out;
+    platform::core::Utf8Text::append(out, codePoint);
+    return out;
+}
+
+/// A new cairo context on the surface with the font options of the glyphs.
+cairo_t* makeContext(cairo_surface_t* surface) {
+    cairo_t* cr = cairo_create(surface);
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+        const std::string why = cairo_status_to_string(cairo_status(cr));
+        cairo_destroy(cr);
+        throw platform::core::Error("Cannot make the glyph drawing context: " + why);
+    }
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+    return cr;
+}
+
+const cairo_user_data_key_t kFontOwnerKey{};
+
+}  // namespace
+
+std::recursive_mutex& TextRender::lock() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+TextRender::GlyphSheet& TextRender::sheet() {
+    static GlyphSheet state;
+    return state;
+}
+
+void TextRender::init() {
+    std::lock_guard guard(lock());
+    GlyphSheet& s = sheet();
+    auto image = std::make_shared<PixelImage>(sheetSize, sheetSize, true, 0);
+    auto surface = std::make_unique<CairoSurface>(image);
+    s.cairo.reset(makeContext(surface->surface()));
+    s.surface = std::move(surface);
+    s.surfaceSource = image;
+    s.surfaceAtlas = platform::engine::EngineAtlas::loadImageAsRegion(std::make_shared<platform::engine::AtlasTexture>(image));
+    s.surfaceX = 0;
+    s.surfaceY = 0;
+    s.surfaceHeight = 0;
+}
+
+TextRender::TextRender(std::shared_ptr<FontFace> font)
+    : font_(font ? std::move(font) : throw platform::core::Error("A glyph renderer needs a font")), layout_(font_, "", 12) {}
+
+TextRender::~TextRender() {
+    std::lock_guard guard(lock());
+    glyphs.clear();
+    // cairo may keep the face in its caches past this point; the face holds the font (see
+    // cairoFontFace), so the FreeType face lives until cairo lets go of it.
+    if (cairoFont) cairo_font_face_destroy(cairoFont);
+}
+
+std::shared_ptr<CairoGlyph> TextRender::getGlyph(std::string_view character, int size) {
+    std::lock_guard guard(lock());
+    const double pixelSize = std::trunc(size * platform::engine::EngineGlobals::screen().scaleX);
+    if (!(pixelSize > 0) || pixelSize > sheetSize) return nullptr;
+    const int s = static_cast<int>(pixelSize);
+    char32_t code = 0;
+    const std::string first = firstCodePoint(character, code);
+    auto& sizes = glyphs[static_cast<std::int32_t>(code)];
+    if (auto it = sizes.find(s); it != sizes.end()) return it->second;
+    auto glyph = std::make_shared<CairoGlyph>(first, s, *this);
+    if (!glyph->valid) return nullptr;
+    sizes.emplace(s, glyph);
+    return glyph;
+}
+
+std::shared_ptr<CairoGlyph> TextRender::getGlyph(char32_t codePoint, int size) {
+    if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return nullptr;
+    std::string text;
+    platform::core::Utf8Text::append(text, codePoint);
+    return getGlyph(std::string_view(text), size);
+}
+
+cairo_font_face_t* TextRender::cairoFontFace() {
+    if (cairoFont) return cairoFont;
+    cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(font_->ftFace(), 0);
+    if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(face);
+        return nullptr;
+    }
+    // The face holds the font for as long as cairo keeps the face.
+    auto* owner = new std::shared_ptr<FontFace>(font_);
+    if (cairo_font_face_set_user_data(face, &kFontOwnerKey, owner,
+                                      [](void* p) { delete static_cast<std::shared_ptr<FontFace>*>(p); }) !=
+        CAIRO_STATUS_SUCCESS) {
+        delete owner;
+        cairo_font_face_destroy(face);
+        return nullptr;
+    }
+    cairoFont = face;
+    return cairoFont;
+}
+
+std::shared_ptr<TextureRegion> TextRender::renderChar(std::string_view character, int size, int advance,
+                                                      TextRender& renderer) {
+    std::lock_guard guard(lock());
+    GlyphSheet& s = sheet();
+    if (!s.surface) throw platform::core::Error("The glyph sheet is not made");
+    const FontFace& font = renderer.font();
+    const int width = s.surface->width(), height = s.surface->height();
+    if (size <= 0 || size > height || advance < 0 || advance > width) return nullptr;
+
+    int x = s.surfaceX, y = s.surfaceY, rowHeight = s.surfaceHeight;
+    if (x + advance >= width) {
+        y += rowHeight;
+        x = 0;
+        rowHeight = 0;
+    }
+    const int h = static_cast<int>(std::ceil(static_cast<double>(font.height()) / font.unitsPerEM() * size));
+    if (h < 0 || y + h > height) return nullptr;   // the sheet is full
+
+    cairo_font_face_t* face = renderer.cairoFontFace();
+    if (!face) return nullptr;
+    char32_t code = 0;
+    const std::string text = firstCodePoint(character, code);
+    cairo_t* cr = s.cairo.get();
+    cairo_save(cr);
+    cairo_rectangle(cr, x, y, advance, h);
+    cairo_clip(cr);
+    cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 1.0);
+    cairo_set_font_face(cr, face);
+    cairo_set_font_size(cr, size);
+    cairo_move_to(cr, x, y + static_cast<double>(font.ascender()) / font.unitsPerEM() * size);
+    cairo_show_text(cr, text.c_str());
+    cairo_restore(cr);
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+        // A context in error draws nothing more: start a fresh one and leave this glyph out.
+        s.cairo.reset(makeContext(s.surface->surface()));
+        return nullptr;
+    }
+    const Rect cell{static_cast<double>(x), static_cast<double>(y), static_cast<double>(advance),
+                    static_cast<double>(h)};
+    s.surface->commit(cell);
+
+    s.surfaceX = x + advance;
+    s.surfaceY = y;
+    s.surfaceHeight = std::max(rowHeight, h);
+    return s.surfaceAtlas->clip(cell);
+}
+
+int TextRender::surfaceX() {
+    std::lock_guard guard(lock());
+    return sheet().surfaceX;
+}
+
+int TextRender::surfaceY() {
+    std::lock_guard guard(lock());
+    return sheet().surfaceY;
+}
+
+int TextRender::surfaceHeight() {
+    std::lock_guard guard(lock());
+    return sheet().surfaceHeight;
+}
+
+std::shared_ptr<PixelImage> TextRender::surfaceSource() {
+    std::lock_guard guard(lock());
+    return sheet().surfaceSource;
+}
+
+std::shared_ptr<TextureRegion> TextRender::surfaceAtlas() {
+    std::lock_guard guard(lock());
+    return sheet().surfaceAtlas;
+}
+
+}  // namespace utils::system
