@@ -7,10 +7,14 @@ list(FILTER PM_TOOL_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 add_library(pm_tools OBJECT ${PM_TOOL_SOURCES})
 target_include_directories(pm_tools PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(pm_tools PUBLIC pm_platform)
+# The font maker renders the sample bitmap fonts from the Debian DejaVu outline fonts.
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+target_link_libraries(pm_tools PUBLIC PkgConfig::FREETYPE)
+set(PM_OUTLINE_FONT_DIR /usr/share/fonts/truetype/dejavu CACHE PATH "Folder of the DejaVu outline fonts")
 
 # Each tool is tools/<name>/main.cpp over the tool library and the platform layers.
 set(PM_TOOL_DIR ${CMAKE_BINARY_DIR}/tools)
-foreach(tool art_generator:art atlas_packer:atlas manifest_writer:manifest)
+foreach(tool art_generator:art atlas_packer:atlas manifest_writer:manifest font_maker:fonts)
   string(REPLACE ":" ";" parts ${tool})
   list(GET parts 0 name)
   list(GET parts 1 folder)
@@ -53,9 +57,10 @@ add_custom_command(
   ${PM_COPY_SAMPLE_ASSETS}
   ${PM_EXTRACT_FALLBACK_FONT}
   COMMAND art_generator ${CMAKE_SOURCE_DIR}/sample/art/pictures.json ${PM_ASSET_DIR}
+  COMMAND font_maker ${PM_OUTLINE_FONT_DIR} ${PM_ASSET_DIR}
   COMMAND atlas_packer ${PM_ASSET_DIR}
   COMMAND manifest_writer ${PM_ASSET_DIR}
-  DEPENDS art_generator atlas_packer manifest_writer ${PM_SAMPLE_FILES} ${PM_CJK_COLLECTION}
+  DEPENDS art_generator atlas_packer manifest_writer font_maker ${PM_SAMPLE_FILES} ${PM_CJK_COLLECTION}
   COMMENT "Building the sample world's asset folder"
   VERBATIM)
 add_custom_target(assets ALL DEPENDS ${PM_ASSET_DIR}/manifest)

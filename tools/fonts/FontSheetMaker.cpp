@@ -1,0 +1,224 @@
+#include "tools/fonts/FontSheetMaker.hpp"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "platform/core/Error.hpp"
+#include "platform/core/FileAccess.hpp"
+#include "platform/formats/PngWriter.hpp"
+
+namespace tools::fonts {
+
+namespace {
+
+using platform::core::Error;
+
+constexpr int kSheetWidth = 256;
+constexpr std::uint32_t kShadowColor = 0xFF101018;
+constexpr std::uint32_t kKeyColor = 0xFFFFFFFF;
+
+struct Glyph {
+    char32_t id = 0;
+    int width = 0, height = 0;
+    int originX = 0, originY = 0, spacing = 0;
+    std::vector<std::uint32_t> pixels;
+    int x = 0, y = 0;   // place on the sheet
+};
+
+std::uint32_t blend(std::uint32_t a, std::uint32_t b, double t) {
+    auto channel = [&](int shift) {
+        const double va = (a >> shift) & 255;
+        const double vb = (b >> shift) & 255;
+        return static_cast<std::uint32_t>(va + (vb - va) * t + 0.5) << shift;
+    };
+    return channel(24) | channel(16) | channel(8) | channel(0);
+}
+
+class Face {
+public:
+    Face(const std::string& file, int pixelSize) {
+        if (FT_Init_FreeType(&library_)) throw Error("FreeType cannot start");
+        if (FT_New_Face(library_, file.c_str(), 0, &face_)) {
+            FT_Done_FreeType(library_);
+            throw Error("Cannot read the outline font \"" + file + "\"");
+        }
+        FT_Set_Pixel_Sizes(face_, 0, pixelSize);
+        ascender = static_cast<int>((face_->size->metrics.ascender + 63) >> 6);
+        descender = static_cast<int>((-face_->size->metrics.descender + 63) >> 6);
+    }
+    ~Face() {
+        FT_Done_Face(face_);
+        FT_Done_FreeType(library_);
+    }
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+
+    /// The one-bit rendering of the code point, or false when the font has no glyph for it.
+    bool render(char32_t code, std::vector<bool>& bits, int& width, int& height, int& left, int& top, int& advance) {
+        const FT_UInt index = FT_Get_Char_Index(face_, code);
+        if (index == 0) return false;
+        if (FT_Load_Glyph(face_, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME)) return false;
+        const FT_GlyphSlot slot = face_->glyph;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        width = static_cast<int>(bitmap.width);
+        height = static_cast<int>(bitmap.rows);
+        left = slot->bitmap_left;
+        top = slot->bitmap_top;
+        advance = static_cast<int>((slot->advance.x + 32) >> 6);
+        bits.assign(static_cast<std::size_t>(width * height), false);
+        for (int y = 0; y < height; ++y) {
+            const unsigned char* row = bitmap.buffer + y * bitmap.pitch;
+            for (int x = 0; x < width; ++x) bits[y * width + x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+        }
+        return true;
+    }
+
+    int ascender = 0;
+    int descender = 0;
+
+private:
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+};
+
+Glyph makeGlyph(const FontSheetMaker::Style& style, Face& face, char32_t code, bool& found) {
+    std::vector<bool> bits;
+    int w = 0, h = 0, left = 0, top = 0, advance = 0;
+    Glyph g;
+    g.id = code;
+    found = face.render(code, bits, w, h, left, top, advance);
+    if (!found || w == 0 || h == 0) {
+        found = found && advance > 0;
+        return g;
+    }
+    auto colorAt = [&](int row, int rows) {
+        return blend(style.topColor, style.bottomColor, rows > 1 ? static_cast<double>(row) / (rows - 1) : 0.0);
+    };
+    if (style.keyCaps) {
+        // A key: an outline box with the glyph centred inside, one pixel of room around it.
+        const int boxW = std::max(w + 4, face.ascender + face.descender);
+        const int boxH = face.ascender + face.descender;
+        g.width = boxW;
+        g.height = boxH;
+        g.pixels.assign(static_cast<std::size_t>(boxW * boxH), 0);
+        for (int x = 1; x + 1 < boxW; ++x) g.pixels[x] = g.pixels[(boxH - 1) * boxW + x] = kKeyColor;
+        for (int y = 1; y + 1 < boxH; ++y) g.pixels[y * boxW] = g.pixels[y * boxW + boxW - 1] = kKeyColor;
+        const int ox = (boxW - w) / 2;
+        const int oy = std::max(1, (boxH - h) / 2);
+        for (int y = 0; y < h && oy + y < boxH - 1; ++y)
+            for (int x = 0; x < w; ++x)
+                if (bits[y * w + x]) g.pixels[(oy + y) * boxW + ox + x] = kKeyColor;
+        g.originX = 0;
+        g.originY = 0;
+        g.spacing = 1;
+        return g;
+    }
+    const int extra = style.shadow ? 1 : 0;
+    g.width = w + extra;
+    g.height = h + extra;
+    g.pixels.assign(static_cast<std::size_t>(g.width * g.height), 0);
+    if (style.shadow) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (bits[y * w + x]) g.pixels[(y + 1) * g.width + x + 1] = kShadowColor;
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (bits[y * w + x]) g.pixels[y * g.width + x] = colorAt(y, h);
+    g.originX = -left;
+    g.originY = top - face.ascender;
+    g.spacing = advance - w - left;
+    return g;
+}
+
+}  // namespace
+
+std::vector<FontSheetMaker::Style> FontSheetMaker::sampleFonts(const std::string& folder) {
+    const std::string sans = folder + "/DejaVuSans.ttf";
+    const std::string sansBold = folder + "/DejaVuSans-Bold.ttf";
+    const std::string mono = folder + "/DejaVuSansMono.ttf";
+    const std::string monoBold = folder + "/DejaVuSansMono-Bold.ttf";
+    const std::string serif = folder + "/DejaVuSerif.ttf";
+    const std::vector<std::pair<char32_t, char32_t>> text = {{33, 126}, {161, 255}, {0x401, 0x45F}, {0x2026, 0x2026}};
+    const std::vector<std::pair<char32_t, char32_t>> digits = {{48, 57}, {43, 43}, {45, 45}, {47, 47}, {58, 58}};
+    const std::vector<std::pair<char32_t, char32_t>> keys = {{48, 57}, {65, 90}, {0x2190, 0x2193}};
+    const std::string dir = "assets/gui/fonts/";
+    std::vector<Style> styles;
+    auto add = [&](const std::string& name, const std::string& outline, int size,
+                   const std::vector<std::pair<char32_t, char32_t>>& ranges) -> Style& {
+        Style s;
+        s.path = dir + name;
+        s.outline = outline;
+        s.pixelSize = size;
+        s.ranges = ranges;
+        styles.push_back(s);
+        return styles.back();
+    };
+    add("font", sans, 9, text);
+    add("font_shadowed", sans, 9, text).shadow = true;
+    add("digits", monoBold, 8, digits).topColor = 0xFFFF4040;
+    styles.back().bottomColor = 0xFFB01010;
+    add("digits_visited", monoBold, 8, digits).topColor = 0xFF60FF60;
+    styles.back().bottomColor = 0xFF10A010;
+    add("digits_nes", mono, 8, digits);
+    add("information", sans, 8, text);
+    add("information_shadow", sans, 8, text).shadow = true;
+    add("hooge", sans, 8, text);
+    add("hooge_top", sans, 8, text).bottomColor = 0xFF9090A0;
+    add("hooge_bottom", sans, 8, text).topColor = 0xFF9090A0;
+    add("hangyaboly", serif, 10, text);
+    add("yumo_font", sansBold, 10, text);
+    add("icons", sansBold, 7, keys).keyCaps = true;
+    add("announce", sansBold, 14, text).shadow = true;
+    return styles;
+}
+
+void FontSheetMaker::write(const Style& style, const std::string& root) {
+    Face face(style.outline, style.pixelSize);
+    std::vector<Glyph> glyphs;
+    for (const auto& [first, last] : style.ranges) {
+        for (char32_t c = first; c <= last; ++c) {
+            bool found = false;
+            Glyph g = makeGlyph(style, face, c, found);
+            if (found) glyphs.push_back(std::move(g));
+        }
+    }
+    // Shelves of glyphs, one transparent pixel between them.
+    int x = 0, y = 0, shelf = 0;
+    for (auto& g : glyphs) {
+        if (x + g.width > kSheetWidth) {
+            x = 0;
+            y += shelf + 1;
+            shelf = 0;
+        }
+        g.x = x;
+        g.y = y;
+        x += g.width + 1;
+        shelf = std::max(shelf, g.height);
+    }
+    const int sheetHeight = std::max(1, y + shelf);
+    std::vector<std::uint32_t> sheet(static_cast<std::size_t>(kSheetWidth * sheetHeight), 0);
+    std::string desc = "{\"spaceSize\": " + std::to_string(std::max(2, style.pixelSize / 3)) +
+                       ", \"lineHeight\": " + std::to_string(face.ascender + face.descender) +
+                       ", \"leading\": " + std::to_string(style.leading) + ", \"glyphs\": [";
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const Glyph& g = glyphs[i];
+        for (int gy = 0; gy < g.height; ++gy)
+            for (int gx = 0; gx < g.width; ++gx) sheet[(g.y + gy) * kSheetWidth + g.x + gx] = g.pixels[gy * g.width + gx];
+        desc += std::string(i ? ",\n  " : "\n  ") + "{\"id\": " + std::to_string(g.id) + ", \"x\": " +
+                std::to_string(g.x) + ", \"y\": " + std::to_string(g.y) + ", \"width\": " + std::to_string(g.width) +
+                ", \"height\": " + std::to_string(g.height) + ", \"originX\": " + std::to_string(g.originX) +
+                ", \"originY\": " + std::to_string(g.originY) + ", \"spacing\": " + std::to_string(g.spacing) + "}";
+    }
+    desc += "\n]}\n";
+    const std::filesystem::path base = std::filesystem::path(root) / style.path;
+    std::filesystem::create_directories(base.parent_path());
+    platform::formats::PngWriter::writeFile(base.string() + ".png", kSheetWidth, sheetHeight, sheet);
+    platform::core::FileAccess::writeText(base.string() + ".bfont", desc);
+}
+
+}  // namespace tools::fonts

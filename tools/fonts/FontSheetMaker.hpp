@@ -1,0 +1,39 @@
+#pragma once
+// Renders the sample world's bitmap fonts: glyph sheets (PNG) and their ".bfont" descriptions,
+// from outline fonts rendered one bit deep at small pixel sizes, plus the key-cap pictures of
+// the "icons" font drawn in code.
+//
+// A glyph is stored as rendered: its rectangle on the sheet, originX = minus its left bearing,
+// originY = its top above the ascender line (negative below it), spacing = the rest of the
+// advance. lineHeight is the ascender plus the descender.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tools::fonts {
+
+class FontSheetMaker {
+public:
+    /// How one font looks.
+    struct Style {
+        std::string path;            // asset path without extension ("assets/gui/fonts/font")
+        std::string outline;         // outline font file
+        int pixelSize = 8;
+        std::uint32_t topColor = 0xFFFFFFFF;      // colour of the glyph's first row ...
+        std::uint32_t bottomColor = 0xFFFFFFFF;   // ... blended to this at its last
+        bool shadow = false;         // a dark copy one pixel right and down
+        bool keyCaps = false;        // each glyph drawn inside a key outline
+        std::vector<std::pair<char32_t, char32_t>> ranges;   // code point ranges, both ends included
+        int leading = 1;
+    };
+
+    /// The fourteen fonts, reading outline fonts from the folder.
+    static std::vector<Style> sampleFonts(const std::string& outlineFolder);
+
+    /// Renders the style into root/path + ".png" and root/path + ".bfont"; core::Error when the
+    /// outline font cannot be read.
+    static void write(const Style& style, const std::string& root);
+};
+
+}  // namespace tools::fonts
