@@ -5,6 +5,7 @@
 #include "game/Scenes.hpp"
 #include "game/Util.hpp"
 #include "game/gui/GuiController.hpp"
+#include "game/render/TextSetup.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/GlobalScene.hpp"
 #include "game/utils/ImageUtil.hpp"
@@ -49,9 +50,7 @@ void Boot::bootGraphics() {
     Main::nextOnce(&utils::ImageUtil::checkSourceTextures);
 }
 
-// Minimal: loads the case tables, the fallback outline font, the locale and the fourteen bitmap
-// fonts ("information" and "information_shadow" among them); text rendering is not here yet.
-void Boot::bootFonts() {}
+void Boot::bootFonts() { render::TextSetup::loadFonts(); }
 
 void Boot::bootGlobalConfig() {
     Main::globalConfig =

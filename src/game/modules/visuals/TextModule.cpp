@@ -1,0 +1,86 @@
+#include "game/modules/visuals/TextModule.hpp"
+
+#include "platform/core/NumberText.hpp"
+#include "platform/core/Utf8Text.hpp"
+#include "platform/engine/EngineGlobals.hpp"
+
+PM_REGISTER_CLASS(modules::visuals::TextModule, "modules.visuals.TextModule", modules::Module) {
+    using T = modules::visuals::TextModule;
+    c.readonlyField("grid", &T::grid);
+    c.readonlyField("draw", &T::draw);
+    c.readonlyField("txt", &T::txt);
+    c.method("smoothText", [](T& self, const platform::core::Arguments&) {
+        return self.smoothText ? platform::core::Value(*self.smoothText) : platform::core::Value();
+    });
+    c.field("textCaret", &T::textCaret);
+    c.field("textLength", &T::textLength);
+    c.field("_t", &T::_t);
+    c.method("showText", &T::showText);
+}
+
+namespace modules::visuals {
+
+namespace {
+
+std::int32_t intOf(const std::string& text) { return platform::core::NumberText::parseInt(text).value_or(0); }
+
+}  // namespace
+
+void TextModule::init() {
+    Module::init();
+    grid = request<base::GridModule>();
+    draw = request<RenderModule>();
+    txt = std::make_shared<render::BlitText>("hooge", 100, 0, 0, 0);
+    draw->add("text", txt);
+}
+
+void TextModule::loadProperties(const PropertyTable& properties) {
+    Module::loadProperties(properties);
+    auto find = [&](const char* key) -> const std::string* {
+        auto it = properties.find(key);
+        return it == properties.end() ? nullptr : &it->second;
+    };
+    if (const auto* v = find("font")) txt->defaultFont = *v;
+    if (const auto* v = find("width")) txt->canvasWidth = intOf(*v);
+    if (const auto* v = find("height")) txt->canvasHeight = intOf(*v);
+    if (const auto* v = find("align")) {
+        if (*v == "left") txt->align = render::Align::Left;
+        else if (*v == "right") txt->align = render::Align::Right;
+        else if (*v == "center") txt->align = render::Align::Center;
+    }
+    if (const auto* v = find("color")) {
+        const std::int32_t c = intOf(*v);
+        txt->red = ((c >> 16) & 255) / 255.0;
+        txt->green = ((c >> 8) & 255) / 255.0;
+        txt->blue = (c & 255) / 255.0;
+    }
+    if (const auto* v = find("background")) txt->background = intOf(*v);
+}
+
+void TextModule::showText(const std::string& text) {
+    const std::string wrapped = render::BlitText::wordWrapText(text, txt->defaultFont, txt->canvasWidth);
+    codes_ = platform::core::Utf8Text::decodeLenient(wrapped);
+    textCaret = 0;
+    textLength = static_cast<std::int32_t>(codes_.size());
+    _t = 0;
+    // Nothing to reveal: the reveal is over before it starts.
+    smoothText = codes_.empty() ? std::nullopt : std::optional<std::string>(wrapped);
+}
+
+void TextModule::update() {
+    if (!smoothText) return;
+    const double elapsed = platform::engine::EngineGlobals::elapsed;
+    _t += elapsed;
+    if (_t <= REVEAL_DELAY) return;
+    _t -= elapsed;
+    std::string character;
+    platform::core::Utf8Text::append(character, codes_[static_cast<std::size_t>(textCaret)]);
+    txt->addText(character);
+    ++textCaret;
+    if (textCaret >= textLength) {
+        smoothText.reset();
+        codes_.clear();
+    }
+}
+
+}  // namespace modules::visuals

@@ -1,0 +1,137 @@
+// The boot step "Fonts" run on the sample world in the headless host: the fourteen bitmap fonts
+// are registered, and a Chinese line that no bitmap font holds is drawn by a text through the
+// fallback glyphs, each glyph's place on the screen showing its cell of the glyph sheet.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "game/Boot.hpp"
+#include "game/DefaultAssetLibrary.hpp"
+#include "game/LocaleImpl.hpp"
+#include "game/UnicodeTools.hpp"
+#include "game/render/BlitText.hpp"
+#include "game/render/TextSetup.hpp"
+#include "game/utils/ImageUtil.hpp"
+#include "game/utils/system/TextRender.hpp"
+#include "harness/HeadlessHost.hpp"
+#include "platform/display/AssetAccess.hpp"
+#include "platform/engine/EngineCore.hpp"
+#include "platform/engine/EngineEntity.hpp"
+#include "platform/engine/EngineGlobals.hpp"
+#include "platform/engine/EngineScene.hpp"
+#include "platform/engine/EngineScreen.hpp"
+
+namespace fs = std::filesystem;
+using platform::display::AssetAccess;
+using platform::engine::EngineGlobals;
+using render::BlitText;
+
+namespace {
+
+constexpr int kZoom = 3;
+constexpr int kTextX = 10, kTextY = 40;
+
+class FontsStepSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousDirectory_ = fs::current_path();
+        const fs::path folder = PM_ASSET_DIR;
+        ASSERT_TRUE(fs::exists(folder / "manifest")) << "the asset folder is not built: " << folder;
+        fs::current_path(folder);
+        AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>(folder.string(), false));
+        EngineGlobals::reset();
+        engine_ = std::make_shared<platform::engine::EngineCore>();
+        EngineGlobals::screen().color = 0x000000;
+        host_ = std::make_unique<harness::HeadlessHost>(engine_, 256 * kZoom, 160 * kZoom);
+        LocaleImpl::onLocaleChange.removeAll();
+        LocaleImpl::tongue = nullptr;
+    }
+    void TearDown() override {
+        if (engine_) engine_->set_scene(nullptr);
+        host_.reset();
+        BlitText::fonts.clear();
+        BlitText::fallbackFont.clear();
+        BlitText::white = nullptr;
+        BlitText::lowerToUpper = nullptr;
+        BlitText::upperToLower = nullptr;
+        BlitText::fallbackGlyph = nullptr;
+        BlitText::fallbackInit = nullptr;
+        BlitText::localeLookup = nullptr;
+        BlitText::localeName = nullptr;
+        BlitText::localeListen = nullptr;
+        render::TextSetup::cairoFont = nullptr;
+        UnicodeTools::upperToLower = nullptr;
+        UnicodeTools::lowerToUpper = nullptr;
+        LocaleImpl::onLocaleChange.removeAll();
+        LocaleImpl::tongue = nullptr;
+        utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
+        utils::ImageUtil::sources.clear();
+        utils::ImageUtil::whiteReg = nullptr;
+        EngineGlobals::reset();
+        AssetAccess::setInstance(nullptr);
+        if (!previousDirectory_.empty()) fs::current_path(previousDirectory_);
+    }
+
+    fs::path previousDirectory_;
+    std::shared_ptr<platform::engine::EngineCore> engine_;
+    std::unique_ptr<harness::HeadlessHost> host_;
+};
+
+TEST_F(FontsStepSceneTest, RegistersTheFontsAndDrawsMissingCharactersThroughTheFallbackGlyphs) {
+    Boot::bootGraphics();
+    Boot::bootFonts();
+
+    for (const auto& [name, path] : render::TextSetup::bitmapFonts()) {
+        ASSERT_TRUE(BlitText::fonts.count(name)) << name;
+        EXPECT_NE(BlitText::fonts[name], nullptr) << name;
+    }
+    EXPECT_EQ(BlitText::fallbackFont, "hooge");
+    ASSERT_NE(LocaleImpl::tongue, nullptr);
+    EXPECT_EQ(BlitText::localeName(), LocaleImpl::tongue->locale());
+    ASSERT_NE(UnicodeTools::upperToLower, nullptr);
+    ASSERT_NE(render::TextSetup::cairoFont, nullptr);
+
+    auto text = std::make_shared<BlitText>("main", 256, 20, kTextX, kTextY);
+    text->addText("你好世界");
+    ASSERT_EQ(text->textFormatted.size(), 1u);
+    const auto& piece = *text->textFormatted[0]->pieces.at(0);
+    ASSERT_EQ(piece.glyphs.size(), 4u) << "every character comes from the fallback rasteriser";
+    for (const auto& glyph : piece.glyphs) {
+        EXPECT_DOUBLE_EQ(glyph->scale, 1.0 / kZoom);
+        EXPECT_EQ(glyph->glyph->texture(), utils::system::TextRender::surfaceAtlas()->texture());
+    }
+
+    auto scene = std::make_shared<platform::engine::EngineScene>();
+    scene->add(std::make_shared<platform::engine::EngineEntity>(0, 0, text));
+    engine_->set_scene(scene);
+    host_->run(2);
+
+    const auto& shot = host_->screenshot();
+    const auto& sheet = *utils::system::TextRender::surfaceSource();
+    // The text is placed one logical pixel right of and below its position.
+    const int ox = (kTextX + 1) * kZoom, oy = (kTextY + 1) * kZoom;
+    int ink = 0, wrong = 0;
+    for (const auto& glyph : piece.glyphs) {
+        const auto& region = *glyph->glyph;
+        const int left = ox + (glyph->x + piece.x) * kZoom, top = oy - glyph->originY * kZoom;
+        for (int v = 0; v < region.height(); ++v) {
+            for (int u = 0; u < region.width(); ++u) {
+                const std::uint32_t alpha =
+                    sheet.getPixel32(static_cast<int>(region.x()) + u, static_cast<int>(region.y()) + v) >> 24;
+                const std::uint32_t expected = 0xFF000000u | alpha << 16 | alpha << 8 | alpha;
+                const std::uint32_t got = shot.getPixel32(left + u, top + v);
+                ink += alpha > 0;
+                if (got != expected && ++wrong <= 5)
+                    ADD_FAILURE() << "pixel (" << left + u << ", " << top + v << "): " << std::hex << got
+                                  << " instead of " << expected;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(ink, 4 * 30) << "the glyphs have ink";
+}
+
+}  // namespace
