@@ -17,6 +17,7 @@
 #include "game/render/BlitText.hpp"
 #include "game/render/TextSetup.hpp"
 #include "game/utils/ImageUtil.hpp"
+#include "SampleWorldTextScene.hpp"
 #include "harness/HeadlessHost.hpp"
 #include "platform/display/AssetAccess.hpp"
 #include "platform/engine/EngineCore.hpp"
@@ -43,46 +44,9 @@ double backOut(double t) {
 
 double snap(double v) { return std::floor(2 * v + 0.5) / 2; }
 
-class BannerSceneTest : public ::testing::Test {
+class BannerSceneTest : public SampleWorldTextScene {
 protected:
-    void SetUp() override {
-        previousDirectory_ = fs::current_path();
-        const fs::path folder = PM_ASSET_DIR;
-        ASSERT_TRUE(fs::exists(folder / "manifest")) << "the asset folder is not built: " << folder;
-        fs::current_path(folder);
-        AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>(folder.string(), false));
-        EngineGlobals::reset();
-        engine_ = std::make_shared<platform::engine::EngineCore>();
-        EngineGlobals::screen().color = 0x000000;
-        host_ = std::make_unique<harness::HeadlessHost>(engine_, kWindowWidth, kWindowHeight);
-        LocaleImpl::onLocaleChange.removeAll();
-        LocaleImpl::tongue = nullptr;
-    }
-    void TearDown() override {
-        if (engine_) engine_->set_scene(nullptr);
-        host_.reset();
-        BlitText::fonts.clear();
-        BlitText::fallbackFont.clear();
-        BlitText::white = nullptr;
-        BlitText::lowerToUpper = nullptr;
-        BlitText::upperToLower = nullptr;
-        BlitText::fallbackGlyph = nullptr;
-        BlitText::fallbackInit = nullptr;
-        BlitText::localeLookup = nullptr;
-        BlitText::localeName = nullptr;
-        BlitText::localeListen = nullptr;
-        render::TextSetup::cairoFont = nullptr;
-        UnicodeTools::upperToLower = nullptr;
-        UnicodeTools::lowerToUpper = nullptr;
-        LocaleImpl::onLocaleChange.removeAll();
-        LocaleImpl::tongue = nullptr;
-        utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
-        utils::ImageUtil::sources.clear();
-        utils::ImageUtil::whiteReg = nullptr;
-        EngineGlobals::reset();
-        AssetAccess::setInstance(nullptr);
-        if (!previousDirectory_.empty()) fs::current_path(previousDirectory_);
-    }
+    void SetUp() override { open(kWindowWidth, kWindowHeight); }
 
     /// The first and last column of the screenshot's row holding the background colour; -1, -1
     /// when the row has none.
@@ -97,9 +61,6 @@ protected:
         return {first, last};
     }
 
-    fs::path previousDirectory_;
-    std::shared_ptr<platform::engine::EngineCore> engine_;
-    std::unique_ptr<harness::HeadlessHost> host_;
 };
 
 TEST_F(BannerSceneTest, BackgroundStripSlidesInFromTheLeft) {

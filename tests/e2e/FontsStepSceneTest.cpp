@@ -16,6 +16,7 @@
 #include "game/render/TextSetup.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "game/utils/system/TextRender.hpp"
+#include "SampleWorldTextScene.hpp"
 #include "harness/HeadlessHost.hpp"
 #include "platform/display/AssetAccess.hpp"
 #include "platform/engine/EngineCore.hpp"
@@ -34,50 +35,9 @@ namespace {
 constexpr int kZoom = 3;
 constexpr int kTextX = 10, kTextY = 40;
 
-class FontsStepSceneTest : public ::testing::Test {
+class FontsStepSceneTest : public SampleWorldTextScene {
 protected:
-    void SetUp() override {
-        previousDirectory_ = fs::current_path();
-        const fs::path folder = PM_ASSET_DIR;
-        ASSERT_TRUE(fs::exists(folder / "manifest")) << "the asset folder is not built: " << folder;
-        fs::current_path(folder);
-        AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>(folder.string(), false));
-        EngineGlobals::reset();
-        engine_ = std::make_shared<platform::engine::EngineCore>();
-        EngineGlobals::screen().color = 0x000000;
-        host_ = std::make_unique<harness::HeadlessHost>(engine_, 256 * kZoom, 160 * kZoom);
-        LocaleImpl::onLocaleChange.removeAll();
-        LocaleImpl::tongue = nullptr;
-    }
-    void TearDown() override {
-        if (engine_) engine_->set_scene(nullptr);
-        host_.reset();
-        BlitText::fonts.clear();
-        BlitText::fallbackFont.clear();
-        BlitText::white = nullptr;
-        BlitText::lowerToUpper = nullptr;
-        BlitText::upperToLower = nullptr;
-        BlitText::fallbackGlyph = nullptr;
-        BlitText::fallbackInit = nullptr;
-        BlitText::localeLookup = nullptr;
-        BlitText::localeName = nullptr;
-        BlitText::localeListen = nullptr;
-        render::TextSetup::cairoFont = nullptr;
-        UnicodeTools::upperToLower = nullptr;
-        UnicodeTools::lowerToUpper = nullptr;
-        LocaleImpl::onLocaleChange.removeAll();
-        LocaleImpl::tongue = nullptr;
-        utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
-        utils::ImageUtil::sources.clear();
-        utils::ImageUtil::whiteReg = nullptr;
-        EngineGlobals::reset();
-        AssetAccess::setInstance(nullptr);
-        if (!previousDirectory_.empty()) fs::current_path(previousDirectory_);
-    }
-
-    fs::path previousDirectory_;
-    std::shared_ptr<platform::engine::EngineCore> engine_;
-    std::unique_ptr<harness::HeadlessHost> host_;
+    void SetUp() override { open(256 * kZoom, 160 * kZoom); }
 };
 
 TEST_F(FontsStepSceneTest, RegistersTheFontsAndDrawsMissingCharactersThroughTheFallbackGlyphs) {
