@@ -1,17 +1,23 @@
 #include "game/Boot.hpp"
 
+#include "game/Controls.hpp"
 #include "game/Main.hpp"
 #include "game/SaveManager.hpp"
 #include "game/Scenes.hpp"
 #include "game/Util.hpp"
 #include "game/gui/GuiController.hpp"
+#include "game/modules/visuals/InteractionVisualModule.hpp"
 #include "game/render/TextSetup.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/GlobalScene.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "platform/core/Error.hpp"
+#include "platform/core/FileAccess.hpp"
 #include "platform/core/TraceLog.hpp"
 #include "platform/display/AssetAccess.hpp"
+#include "platform/engine/EngineInput.hpp"
+#include "platform/engine/KeyCodes.hpp"
+#include "platform/formats/JsonReader.hpp"
 #include "platform/formats/RelaxedJson.hpp"
 
 std::vector<BootInfo> Boot::bootList() {
@@ -36,10 +42,69 @@ std::vector<BootInfo> Boot::bootList() {
     };
 }
 
-// Minimal: defines the eighteen input groups and their default keys, reads "joystick.sav" (or
-// writes its default text) and builds the "keyboardControls" group; the input actions are not
-// here yet.
-void Boot::bootControls() {}
+// Defines the input groups of the actions with their default keys and reads the pad settings of
+// "joystick.sav" in the current folder, writing its default text when there is none. A key the
+// file lacks (or holds as null) leaves its setting at the value it had.
+void Boot::bootControls() {
+    using platform::engine::EngineInput;
+    using platform::engine::KeyCodes;
+    EngineInput::define("left", {KeyCodes::Left});
+    EngineInput::define("right", {KeyCodes::Right});
+    EngineInput::define("up", {KeyCodes::Up});
+    EngineInput::define("down", {KeyCodes::Down});
+    EngineInput::define("jump", {KeyCodes::X});
+    EngineInput::define("fire", {KeyCodes::C});
+    EngineInput::define("artefacts", {KeyCodes::I});
+    EngineInput::define("map", {KeyCodes::M});
+    EngineInput::define("hints", {KeyCodes::H});
+    EngineInput::define("options", {KeyCodes::O});
+    EngineInput::define("diary", {KeyCodes::J});
+    EngineInput::define("achievements", {KeyCodes::K});
+    EngineInput::define("LT", {KeyCodes::A});
+    EngineInput::define("RT", {KeyCodes::D});
+    EngineInput::define("back", {KeyCodes::C, KeyCodes::Escape});
+    EngineInput::define("pause", {KeyCodes::P});
+    EngineInput::define("reset", {KeyCodes::R});
+    EngineInput::define("gui", {KeyCodes::Space});
+
+    const std::string path = "joystick.sav";
+    if (platform::core::FileAccess::exists(path)) {
+        const platform::core::Value settings =
+            platform::formats::JsonReader::parse(platform::core::FileAccess::readText(path));
+        const auto readInt = [&settings](const char* key, int& into) {
+            const platform::core::Value v = settings.get(key);
+            if (!v.isNull()) into = v.toInt();
+        };
+        readInt("JOY_LT", Controls::LT);
+        readInt("JOY_RT", Controls::RT);
+        readInt("JOY_A", Controls::JOY_A);
+        readInt("JOY_B", Controls::JOY_B);
+        readInt("JOY_X", Controls::JOY_X);
+        readInt("JOY_Y", Controls::JOY_Y);
+        const platform::core::Value timeout = settings.get("AXIS_TIMEOUT");
+        if (!timeout.isNull()) Controls::AXIS_TIMEOUT = timeout.isNumber() ? timeout.toFloat() : 0;
+    } else {
+        platform::core::FileAccess::writeText(path,
+                                              "{  \"JOY_LT\": 4,\r\n"
+                                              "  \"JOY_RT\": 5,\r\n"
+                                              "  \"JOY_SELECT\": 6,\r\n"
+                                              "  \"JOY_START\": 7,\r\n"
+                                              "  \"JOY_A\": 0,\r\n"
+                                              "  \"JOY_B\": 1,\r\n"
+                                              "  \"JOY_X\": 2,\r\n"
+                                              "  \"JOY_Y\": 3,\r\n"
+                                              "  \"AXIS_TIMEOUT\": 0.3\r\n"
+                                              "}");
+    }
+
+    // Minimal: the settings screen's mapping update is not here yet; its "keyboardControls"
+    // group is all keys of the defined groups together.
+    std::vector<int> allKeys;
+    for (const auto& [group, keys] : EngineInput::groups())
+        if (group != "keyboardControls") allKeys.insert(allKeys.end(), keys.begin(), keys.end());
+    EngineInput::define("keyboardControls", std::move(allKeys));
+    modules::visuals::InteractionVisualModule::hotkeyValue = &Controls::hotkeyValue;
+}
 
 // Minimal: starts the store client (failing with "Integration service initialization error!"),
 // opens the save store "data" and applies its settings; the store integration is not here yet.
