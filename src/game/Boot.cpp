@@ -11,6 +11,7 @@
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/GlobalScene.hpp"
 #include "game/utils/ImageUtil.hpp"
+#include "game/utils/integrations/IntegrationSteam.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/FileAccess.hpp"
 #include "platform/core/TraceLog.hpp"
@@ -106,9 +107,13 @@ void Boot::bootControls() {
     modules::visuals::InteractionVisualModule::hotkeyValue = &Controls::hotkeyValue;
 }
 
-// Minimal: starts the store client (failing with "Integration service initialization error!"),
-// opens the save store "data" and applies its settings; the store integration is not here yet.
-void Boot::bootIntegration() {}
+// Starts the store client, opens the save store "data" in the program's folder once and applies
+// its settings (minimal: the settings record is not applied yet).
+void Boot::bootIntegration() {
+    if (!utils::integrations::IntegrationSteam::init())
+        throw platform::core::Error("Integration service initialization error!");
+    if (!SaveManager::so) SaveManager::so = utils::CustomSharedObject::getLocal("data", "/");
+}
 
 void Boot::bootGraphics() {
     utils::ImageUtil::init();

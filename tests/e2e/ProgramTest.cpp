@@ -150,7 +150,7 @@ TEST_F(ProgramTest, AnErrorDuringTheStartUpShowsErrorAndEndsWithMinusOne) {
 }
 
 TEST_F(ProgramTest, AnErrorDuringPlayIsReportedSentAndEndsWithCode1) {
-    const std::string saveFile = std::string("\x05\x00\x00\x00oy1:g", 9);
+    const std::string saveFile = std::string("\x08\x00\x00\x00oy1:gi1g", 12);
     std::ofstream(folder / "data.sav", std::ios::binary) << saveFile;
     linkSampleWorld();
     http_test::TestHttpServer server;
@@ -176,7 +176,7 @@ TEST_F(ProgramTest, AnErrorDuringPlayIsReportedSentAndEndsWithCode1) {
     EXPECT_NE(files[0].text().find("Error: Failure requested by the test switch in frame 3"), std::string::npos)
         << files[0].text();
     EXPECT_NE(files[1].text().find("Booting game resources\r\n"), std::string::npos) << files[1].text();
-    EXPECT_EQ(files[2].text(), saveFile) << "the save file on disk, as the store was not open yet";
+    EXPECT_EQ(files[2].text(), saveFile) << "the open store's data, as its file holds it";
     const auto png = platform::formats::PngReader::decode(files[3].bytes);
     EXPECT_EQ(png.width, 256);
     EXPECT_EQ(png.height, 160);

@@ -1,0 +1,35 @@
+#pragma once
+// Between the game and the store client: connects it during boot, pumps it once per frame,
+// takes the preferred language from the client's game language and answers the achievements
+// owner with the client's achievement state.
+
+#include <string>
+
+#include "platform/display/NamedEvent.hpp"
+
+namespace utils::integrations {
+
+class IntegrationSteam {
+public:
+    /// The store's application id given to the client.
+    static constexpr unsigned APP_ID = 1'000'000;
+
+    /// Connects the client; false (after the trace "Steam initialization fail") when it is not
+    /// active. Otherwise pumps it on every "enterFrame" of the stage from now on, sets
+    /// LocaleImpl::prefferLanguage from the client's language and traces "Steam initialized".
+    static bool init();
+    /// The locale id for a client language ("english" -> "en-US", "russian" -> "ru-RU",
+    /// "schinese" -> "zh-CN"), or `current` for any other language.
+    static std::string preferredLanguage(const std::string& clientLanguage, const std::string& current);
+
+    static bool hasAchievement(const std::string& id);
+    /// True at once when the client reports it achieved; otherwise the client's answer to
+    /// setting it.
+    static bool unlockAchievement(const std::string& id);
+    static void progressAchievement(const std::string& id, int current, int maximum);
+
+    /// The per-frame listener.
+    static void updateSteam(platform::display::NamedEvent& event);
+};
+
+}  // namespace utils::integrations
