@@ -1,7 +1,9 @@
 #include "game/Boot.hpp"
 
+#include "game/Constants.hpp"
 #include "game/Controls.hpp"
 #include "game/Main.hpp"
+#include "game/Progress.hpp"
 #include "game/SaveManager.hpp"
 #include "game/Scenes.hpp"
 #include "game/Util.hpp"
@@ -9,7 +11,10 @@
 #include "game/modules/visuals/InteractionVisualModule.hpp"
 #include "game/render/TextSetup.hpp"
 #include "game/scenes/GameScene.hpp"
+#include "game/scenes/ArtefactInfo.hpp"
 #include "game/scenes/GlobalScene.hpp"
+#include "game/render/ExtSprite.hpp"
+#include "game/render/ExtStamp.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "game/utils/integrations/IntegrationSteam.hpp"
 #include "platform/core/Error.hpp"
@@ -129,11 +134,15 @@ void Boot::bootGlobalConfig() {
     // screen, which is not here yet.
 }
 
-// Minimal: fills the tile types of the room tileset from the tile configuration.
-void Boot::bootTiles() {}
+void Boot::bootTiles() {
+    const std::string path = "assets/tileConfig.json";
+    Constants::addTileTypes(Constants::readConfig(path), path);
+}
 
-// Minimal: fills the object registry (component class and constructor arguments per object id).
-void Boot::bootObjects() {}
+void Boot::bootObjects() {
+    const std::string path = "assets/objectConfig.json";
+    Constants::addObjectData(Constants::readConfig(path), path);
+}
 
 void Boot::bootGui() {
     if (Main::instance) Main::instance->gui = std::make_shared<gui::GuiController>();
@@ -145,8 +154,54 @@ void Boot::bootHints() {}
 // Minimal: reads the diary pages for the diary screen.
 void Boot::bootDiary() {}
 
-// Minimal: reads the artefact records into the progress statics.
-void Boot::bootArtefacts() {}
+// Minimal: the shelf hit boxes, the pedestal decorations and the list of records in file order
+// for the artefacts screen are not made yet.
+void Boot::bootArtefacts() {
+    using platform::core::Error;
+    using platform::core::Value;
+    const std::string path = "assets/artefacts.json";
+    const Value table = Constants::readConfig(path);
+    if (!table.isArray()) throw Error(path + ": the artefact table must be a list");
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const Value& a = table[i];
+        const std::string entry = path + ", entry " + std::to_string(i);
+        if (!a.isObject()) throw Error(entry + ": an artefact must be an object");
+        if (!a.get("type").isText() || !a.get("asset").isText())
+            throw Error(entry + ": \"type\" and \"asset\" must be texts");
+        auto info = std::make_shared<scenes::ArtefactInfo>(a.get("type").asText());
+        info->asset = a.get("asset").asText();
+        try {
+            const std::string shadowName = info->asset + "_shadow.png";
+            info->shadow = utils::ImageUtil::stamp(utils::ImageUtil::hasImage(shadowName) ? shadowName
+                                                                                          : utils::ImageUtil::WHITE_PICTURE);
+            info->display = utils::ImageUtil::stamp(info->asset + ".png");
+            const Value image = a.get("image");
+            info->preview = utils::ImageUtil::autoSprite(image.isText() ? std::optional<std::string>(image.asText())
+                                                                        : std::nullopt);
+        } catch (const Error& e) {
+            throw Error(entry + ": " + e.what());
+        }
+        if (info->preview) {
+            info->preview->x = 19;
+            info->preview->y = 41;
+        }
+        for (const auto& picture : {info->shadow, info->display}) {
+            picture->x = (19 - picture->width) * 0.5;
+            picture->y = (19 - picture->height) * 0.5;
+        }
+        info->hidden = a.get("hidden").toBool();
+        info->x = a.get("x").toInt() - 1;
+        info->y = a.get("y").toInt() - 1;
+        const Value displayPos = a.get("display_pos");
+        if (!displayPos.isNull()) {
+            info->display_x = displayPos[0].toInt();
+            info->display_y = displayPos[1].toInt();
+        }
+        if (a.get("item").toBool()) info->item = utils::structs::InventoryItem::TArtefact(info);
+        // A later artefact of the same name takes the earlier one's place.
+        Progress::artefacts.set(info->name, Value(info));
+    }
+}
 
 // Minimal: reads the world-map configuration "assets/map.json".
 void Boot::bootInitialMap() {}
