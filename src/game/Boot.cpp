@@ -11,6 +11,7 @@
 #include "game/modules/visuals/InteractionVisualModule.hpp"
 #include "game/render/TextSetup.hpp"
 #include "game/scenes/GameScene.hpp"
+#include "game/scenes/AchievementsMenu.hpp"
 #include "game/scenes/ArtefactInfo.hpp"
 #include "game/scenes/GlobalScene.hpp"
 #include "game/render/ExtSprite.hpp"
@@ -128,10 +129,21 @@ void Boot::bootGraphics() {
 void Boot::bootFonts() { render::TextSetup::loadFonts(); }
 
 void Boot::bootGlobalConfig() {
+    using platform::core::Error;
+    using platform::core::Value;
     Main::globalConfig =
         platform::formats::RelaxedJson::parse(platform::display::AssetAccess::instance().getText("assets/globalConfig.json"));
-    // Minimal: the achievement list of "assets/achievements.json" is read with the achievements
-    // screen, which is not here yet.
+    const std::string path = "assets/achievements.json";
+    const Value list = Constants::readConfig(path);
+    if (!list.isArray()) throw Error(path + ": the achievement list must be a list");
+    std::vector<std::shared_ptr<scenes::Achievement>> achievements;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Value& entry = list[i];
+        if (!entry.isObject()) throw Error(path + ", entry " + std::to_string(i) + ": an achievement must be an object");
+        achievements.push_back(std::make_shared<scenes::Achievement>(entry.get("id").toText(), entry.get("images").toText(),
+                                                                     entry.get("secret").toBool()));
+    }
+    scenes::AchievementsMenu::data = std::move(achievements);
 }
 
 void Boot::bootTiles() {

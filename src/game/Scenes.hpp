@@ -5,10 +5,13 @@
 
 #include <memory>
 
+#include "game/scenes/AchievementsMenu.hpp"
 #include "game/scenes/GlobalScene.hpp"
 
 class Scenes {
 public:
     /// The backdrop scene; null until the last boot step makes it.
     static inline std::shared_ptr<scenes::GlobalScene> global;
+    /// The achievements screen; null until the last boot step makes it.
+    static inline std::shared_ptr<scenes::AchievementsMenu> achievements;
 };
