@@ -5,15 +5,31 @@
 // Every step runs once on the boot worker. A step may queue callbacks with Main::next and
 // Main::nextOnce; the main thread runs them in the first frame after start.
 
+#include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "game/BootInfo.hpp"
+
+namespace scenes {
+class ArtefactInfo;
+class HintData;
+}  // namespace scenes
 
 class Boot {
 public:
     /// The seventeen steps, in the order they must run: later steps read what earlier ones
     /// filled, and the preloader's screen needs the atlas of "Graphics" and the fonts of "Fonts".
     static std::vector<BootInfo> bootList();
+
+    /// The hints in file order and the index of the one the hints screen selects first.
+    static inline std::vector<std::shared_ptr<scenes::HintData>> hints;
+    static inline std::int32_t hintMain = 0;
+    /// The diary entry shown first: the last one that starts unlocked ("" when none does).
+    static inline std::string defaultDiary;
+    /// The artefact records in file order (a name may repeat; Progress::artefacts keeps the last).
+    static inline std::vector<std::shared_ptr<scenes::ArtefactInfo>> artefacts;
 
     static void bootControls();
     static void bootIntegration();

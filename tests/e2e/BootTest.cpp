@@ -11,7 +11,13 @@
 #include <fstream>
 #include <thread>
 
+#include "game/Boot.hpp"
 #include "game/Main.hpp"
+#include "game/Progress.hpp"
+#include "game/scenes/AchievementsMenu.hpp"
+#include "game/scenes/DiaryEntry.hpp"
+#include "game/scenes/DiaryMenu.hpp"
+#include "game/scenes/HintData.hpp"
 #include "game/NativePreloader.hpp"
 #include "game/Scenes.hpp"
 #include "game/DefaultAssetLibrary.hpp"
@@ -79,6 +85,10 @@ TEST(BootProgram, TheWindowOpensAndTheBootRunsItsStepsThenStarts) {
         if (::chdir(folder.c_str()) != 0 || !std::freopen(out.c_str(), "w", stdout)) ::_exit(126);
         ::setenv("PELLMOOR_TEST_EXIT_AFTER_FRAMES", "420", 1);
         ::unsetenv("PELLMOOR_TEST_FAIL");
+        // The store client takes the game language from the system locale.
+        ::unsetenv("PELLMOOR_STEAM_LANGUAGE");
+        ::unsetenv("LC_ALL");
+        ::setenv("LANG", "ru_RU.UTF-8", 1);
         ::unsetenv("PELLMOOR_CRASH_HOST");
         ::execl(program.c_str(), program.c_str(), "-log", static_cast<char*>(nullptr));
         ::_exit(127);
@@ -102,6 +112,8 @@ TEST(BootProgram, TheWindowOpensAndTheBootRunsItsStepsThenStarts) {
     const std::string log = readFile(fs::directory_iterator(folder / "logs")->path());
     std::vector<std::string> processed;
     std::vector<std::string> marks;
+    std::string previous;
+    std::string languageBeforeClient;
     std::size_t at = 0;
     while (at < log.size()) {
         std::size_t end = log.find("\r\n", at);
@@ -109,12 +121,15 @@ TEST(BootProgram, TheWindowOpensAndTheBootRunsItsStepsThenStarts) {
         const std::string message = messageOf(log.substr(at, end - at));
         at = end + 2;
         if (message.rfind("Processing: ", 0) == 0) processed.push_back(message.substr(12));
+        if (message == "Steam initialized") languageBeforeClient = previous;
+        previous = message;
         if (message == "Preloader: Threaded booting" || message == "Loading start" ||
             message == "Done processing: Scenes; Running GarbageCollection..." || message == "Resource loading: Done" ||
             message == "SaveManager: load")
             marks.push_back(message);
     }
     EXPECT_EQ(processed, kSteps) << log;
+    EXPECT_EQ(languageBeforeClient, "russian") << log;
     EXPECT_EQ(marks, (std::vector<std::string>{"Preloader: Threaded booting", "Loading start",
                                                "Done processing: Scenes; Running GarbageCollection...",
                                                "Resource loading: Done", "SaveManager: load"}))
@@ -164,6 +179,19 @@ TEST(BootHeadless, ThePreloaderBarGrowsOnScreenUntilTheGameStarts) {
         EXPECT_TRUE(Main::globalConfig.isObject());
         EXPECT_NE(main->gui, nullptr);
         EXPECT_NE(main->logText().find("Resource loading: Done"), std::string::npos);
+
+        // The content tables of the collection screens were read for real.
+        ASSERT_EQ(Boot::hints.size(), 3u);
+        EXPECT_EQ(Boot::hints[Boot::hintMain]->name, "keys");
+        ASSERT_EQ(scenes::DiaryMenu::diary.size(), 3u);
+        EXPECT_EQ(Boot::defaultDiary, "arrival");
+        const auto tower = scenes::DiaryMenu::diaryNames.at("tower");
+        ASSERT_EQ(tower->text.size(), 1u);
+        // One line of the file, wrapped to the diary's width in its font.
+        EXPECT_NE(tower->text[0].find('\n'), std::string::npos) << tower->text[0];
+        EXPECT_EQ(Boot::artefacts.size(), Progress::artefacts.size());
+        ASSERT_FALSE(scenes::AchievementsMenu::data.empty());
+        EXPECT_EQ(scenes::AchievementsMenu::data[0]->id, "THE_GAME");
     }
     Scenes::global = nullptr;
     scenes::GameScene::i = nullptr;

@@ -1,13 +1,13 @@
 #pragma once
 // The record of one artefact of the artefact table: its name, its shelf pictures and cell, its
-// inventory item and whether the hero has obtained it.
-// Minimal: the shelf hit box and the pedestal decorations (activation, completed and inactive
-// pictures) are not here yet.
+// inventory item, the pictures of its pedestal and whether the hero has obtained it.
 
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "game/gui/components/SimpleBox.hpp"
+#include "game/scenes/DecorationInfo.hpp"
 #include "game/utils/struct/InventoryItem.hpp"
 #include "platform/core/ClassBuilder.hpp"
 
@@ -21,7 +21,12 @@ namespace scenes {
 class ArtefactInfo : public platform::core::Object {
     PM_CLASS(ArtefactInfo)
 public:
-    explicit ArtefactInfo(std::string name = "") : name(std::move(name)) {}
+    explicit ArtefactInfo(std::string name = "", std::shared_ptr<render::ExtStamp> shadow = nullptr,
+                          std::shared_ptr<render::ExtStamp> display = nullptr,
+                          std::shared_ptr<render::ExtSprite> preview = nullptr, bool hidden = false,
+                          std::shared_ptr<gui::components::SimpleBox> hitbox = nullptr, int x = 0, int y = 0)
+        : name(std::move(name)), shadow(std::move(shadow)), display(std::move(display)), preview(std::move(preview)),
+          hidden(hidden), hitbox(std::move(hitbox)), x(x), y(y) {}
 
     /// The artefact's name: its key in Progress::artefacts and in saved records.
     std::string name;
@@ -34,6 +39,8 @@ public:
     std::shared_ptr<render::ExtSprite> preview;
     /// Left off the artefacts shelf.
     bool hidden = false;
+    /// The artefact's cell on the shelf, 19 x 19.
+    std::shared_ptr<gui::components::SimpleBox> hitbox;
     /// Shelf column and row, counted from 0.
     int x = 0;
     int y = 0;
@@ -42,6 +49,10 @@ public:
     int display_y = 0;
     /// The inventory item that carries this record; none when the artefact takes no slot.
     std::optional<utils::structs::InventoryItem> item;
+    /// Pictures of the pedestal while inactive, activating and done; null when the table gives none.
+    std::shared_ptr<DecorationInfo> inactive;
+    std::shared_ptr<DecorationInfo> activate;
+    std::shared_ptr<DecorationInfo> done;
     /// Picked up or given by a script; cleared by a new game.
     bool obtained = false;
 };

@@ -1,0 +1,7 @@
+#include "game/scenes/DiaryEntry.hpp"
+
+PM_REGISTER_CLASS(scenes::DiaryEntry, "scenes.DiaryEntry", platform::core::Object) {
+    using T = scenes::DiaryEntry;
+    c.field("name", &T::name);
+    c.field("unlocked", &T::unlocked);
+}
