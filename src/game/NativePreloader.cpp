@@ -30,14 +30,6 @@ constexpr int kLabelHeight = 23;
 
 }  // namespace
 
-NativePreloader::Label::Label(std::string font, int canvasWidth, int canvasHeight, double x, double y)
-    : font(std::move(font)), canvasWidth(canvasWidth), canvasHeight(canvasHeight) {
-    this->x = x;
-    this->y = y;
-    width = canvasWidth;
-    height = canvasHeight;
-}
-
 NativePreloader::NativePreloader() { PM_TRACE("Preloader: Waiting for controls"); }
 
 void NativePreloader::begin() {
@@ -126,10 +118,10 @@ void NativePreloader::update() {
     // Each time the bar has caught up, the next queued text and target are taken.
     if (info && barWidth() >= targetX && !values.empty()) {
         if (!texts.empty()) {
-            info->text = texts.front();
+            info->set_text(texts.front());
             texts.pop_front();
         }
-        infoShadow->text = info->text;
+        infoShadow->set_text(info->textRaw);
         targetX = values.front();
         values.pop_front();
     }
@@ -169,14 +161,16 @@ void NativePreloader::showPictures() {
 }
 
 void NativePreloader::showLabels() {
-    info = std::make_shared<Label>("information", Main::WIDTH, kLabelHeight, 0, kLabelY);
-    infoShadow = std::make_shared<Label>("information_shadow", Main::WIDTH, kLabelHeight, 1, kLabelY + 1);
+    info = std::make_shared<render::BlitText>("information", Main::WIDTH, kLabelHeight, 0, kLabelY);
+    infoShadow = std::make_shared<render::BlitText>("information_shadow", Main::WIDTH, kLabelHeight, 1, kLabelY + 1);
+    info->align = render::Align::Center;
+    infoShadow->align = render::Align::Center;
     addGraphic(std::make_shared<render::ExtGraphiclist>(render::ExtGraphiclist::GraphicArray{infoShadow, info}), 0);
     if (!texts.empty()) {
-        info->text = texts.front();
+        info->set_text(texts.front());
         texts.pop_front();
     }
-    infoShadow->text = info->text;
+    infoShadow->set_text(info->textRaw);
 }
 
 int NativePreloader::barWidth() const { return progress ? progress->width : 0; }

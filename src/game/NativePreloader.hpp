@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "game/BootInfo.hpp"
+#include "game/render/BlitText.hpp"
 #include "game/render/SizedGraphic.hpp"
 #include "platform/core/Value.hpp"
 #include "platform/core/WorkerThread.hpp"
@@ -41,18 +42,6 @@ public:
     static constexpr int BAR_Y = 56;
     /// The stage colour behind the preloader's screen.
     static constexpr std::uint32_t STAGE_COLOR = 0x102130;
-
-    /// A line of text on the preloader's screen in a named bitmap font, on a canvas, centred.
-    /// Minimal: it keeps its font, canvas and text and draws nothing; the bitmap-font text graphic
-    /// takes its place once text rendering exists.
-    class Label : public render::SizedGraphic {
-    public:
-        Label(std::string font, int canvasWidth, int canvasHeight, double x, double y);
-        std::string font;
-        int canvasWidth;
-        int canvasHeight;
-        std::string text;
-    };
 
     /// Traces "Preloader: Waiting for controls".
     NativePreloader();
@@ -83,8 +72,8 @@ public:
     std::shared_ptr<platform::core::WorkerThread> mainThread;
     /// The bar's fill, clipped to the bar's current width.
     std::shared_ptr<render::ExtStamp> progress;
-    std::shared_ptr<Label> info;
-    std::shared_ptr<Label> infoShadow;
+    std::shared_ptr<render::BlitText> info;
+    std::shared_ptr<render::BlitText> infoShadow;
     /// Texts received and not shown yet, oldest first.
     std::deque<std::string> texts;
     /// Bar targets in pixels received and not taken yet, oldest first.

@@ -151,8 +151,8 @@ TEST_F(PreloaderTest, OneMessagePerFrameAndOnePixelPerFrame) {
         EXPECT_EQ(preloader->info != nullptr, s.labels);
         EXPECT_EQ(bar, s.bar);
         if (preloader->info) {
-            EXPECT_EQ(preloader->info->text, s.label);
-            EXPECT_EQ(preloader->infoShadow->text, s.label);
+            EXPECT_EQ(preloader->info->textRaw, s.label);
+            EXPECT_EQ(preloader->infoShadow->textRaw, s.label);
         }
         EXPECT_NEAR(preloader->targetX, s.target, 1e-9);
         EXPECT_EQ(Main::instance->bootReady, s.started);
@@ -183,7 +183,7 @@ TEST_F(PreloaderTest, TheBarWaitsForTargetsAndStartsOnlyAtTheFullWidth) {
             if (s.frame == frame) send(s.message);
         preloader->update();
         bars[frame] = preloader->barWidth();
-        labels[frame] = preloader->info ? preloader->info->text : "<none>";
+        labels[frame] = preloader->info ? preloader->info->textRaw : "<none>";
         if (Main::instance->bootReady && !startFrame) startFrame = frame;
     }
     // Frame 2: the label takes "Fonts"; the bar is at its initial target but no target is queued.
@@ -208,6 +208,9 @@ TEST_F(PreloaderTest, TheBarWaitsForTargetsAndStartsOnlyAtTheFullWidth) {
 }
 
 TEST_F(PreloaderTest, PicturesAndLabelsArePlacedOnTheirLayers) {
+    // The "Fonts" step registers the two label fonts before "Global config" makes the labels.
+    const auto font = std::make_shared<platform::formats::BitmapFontDesc>();
+    render::BlitText::fonts = {{"information", font}, {"information_shadow", font}};
     send(Value("Fonts"));
     send(Value("Global config"));
     preloader->update();
@@ -227,14 +230,17 @@ TEST_F(PreloaderTest, PicturesAndLabelsArePlacedOnTheirLayers) {
         EXPECT_EQ(found[i].x, want[i].x);
         EXPECT_EQ(found[i].y, want[i].y);
     }
-    EXPECT_EQ(preloader->info->font, "information");
+    EXPECT_EQ(preloader->info->defaultFont, "information");
     EXPECT_EQ(preloader->info->x, 0);
     EXPECT_EQ(preloader->info->y, 133);
-    EXPECT_EQ(preloader->infoShadow->font, "information_shadow");
+    EXPECT_EQ(preloader->infoShadow->defaultFont, "information_shadow");
     EXPECT_EQ(preloader->infoShadow->x, 1);
     EXPECT_EQ(preloader->infoShadow->y, 134);
     EXPECT_EQ(preloader->info->canvasWidth, 256);
     EXPECT_EQ(preloader->info->canvasHeight, 23);
+    EXPECT_EQ(preloader->info->align, render::Align::Center);
+    EXPECT_EQ(preloader->infoShadow->align, render::Align::Center);
+    render::BlitText::fonts.clear();
     EXPECT_EQ(preloader->progress->height, 7) << "clipped to the picture's full height";
 }
 
@@ -322,7 +328,7 @@ TEST_F(PreloaderTest, AFailingStepGoesToTheCrashReporterAndStopsTheBoot) {
 
     for (int frame = 0; frame < 400; ++frame) preloader->update();
     EXPECT_EQ(preloader->barWidth(), 75) << "stopped at the only target, 1/3 of 223";
-    EXPECT_EQ(preloader->info->text, "Global config");
+    EXPECT_EQ(preloader->info->textRaw, "Global config");
     EXPECT_TRUE(WorkerThread::readMessage(false).isNull()) << "nothing was sent after the error";
     EXPECT_FALSE(Main::instance->bootReady);
     EXPECT_EQ(lineCount("Resource loading: Done"), 0);
