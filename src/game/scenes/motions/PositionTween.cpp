@@ -1,0 +1,51 @@
+#include "game/scenes/motions/PositionTween.hpp"
+
+#include "game/scenes/motions/ExtEvent.hpp"
+#include "platform/engine/EngineGlobals.hpp"
+
+using platform::engine::TweenMode;
+
+PM_REGISTER_CLASS(scenes::motions::PositionTween, "scenes.motions.PositionTween", platform::engine::EngineLinearMotion) {
+    using T = scenes::motions::PositionTween;
+    c.constructor([](const platform::core::Arguments& a) {
+        T::Listener complete;
+        if (a[0].isFunction()) {
+            const platform::core::Value callback = a[0];
+            complete = [callback](platform::engine::EngineTween& tween) {
+                const platform::core::Value args[] = {platform::core::Value(tween.shared_from_this())};
+                callback.asFunction()->call(args);
+            };
+        }
+        return std::make_shared<T>(std::move(complete), a.get<TweenMode>(1, TweenMode::Persist));
+    });
+    c.field("target", &T::target);
+    c.field("delay", &T::delay);
+}
+
+namespace scenes::motions {
+
+PositionTween::PositionTween(Listener complete, TweenMode mode) : EngineLinearMotion(std::move(complete), mode) {}
+
+void PositionTween::start() {
+    EngineLinearMotion::start();
+    if (target) {
+        target->x = fromX();
+        target->y = fromY();
+    }
+}
+
+void PositionTween::update() {
+    if (delay > 0) {
+        // The step that a motion of no duration runs inside `start` takes no frame time.
+        if (!inStartStep()) delay -= platform::engine::EngineGlobals::elapsed;
+        if (delay > 0) return;
+    }
+    EngineLinearMotion::update();
+    if (target) {
+        target->x = x;
+        target->y = y;
+    }
+    dispatchEvent(ExtEvent::UPDATE);
+}
+
+}  // namespace scenes::motions
