@@ -14,7 +14,8 @@ set(PM_OUTLINE_FONT_DIR /usr/share/fonts/truetype/dejavu CACHE PATH "Folder of t
 
 # Each tool is tools/<name>/main.cpp over the tool library and the platform layers.
 set(PM_TOOL_DIR ${CMAKE_BINARY_DIR}/tools)
-foreach(tool art_generator:art atlas_packer:atlas manifest_writer:manifest font_maker:fonts)
+foreach(tool art_generator:art atlas_packer:atlas manifest_writer:manifest font_maker:fonts
+             tmx_converter:tmx_converter)
   string(REPLACE ":" ";" parts ${tool})
   list(GET parts 0 name)
   list(GET parts 1 folder)
@@ -50,6 +51,15 @@ if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/sample/assets)
   set(PM_COPY_SAMPLE_ASSETS COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/sample/assets
                             ${PM_ASSET_DIR}/assets)
 endif()
+# Every sample room is also written in the compact binary form, "assets/maps2/NAME.tmb", made from
+# the TMX copy in the asset folder.
+file(GLOB PM_SAMPLE_ROOMS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/sample/assets/maps/*.tmx)
+set(PM_CONVERT_SAMPLE_ROOMS "")
+foreach(room ${PM_SAMPLE_ROOMS})
+  get_filename_component(name ${room} NAME_WE)
+  list(APPEND PM_CONVERT_SAMPLE_ROOMS COMMAND tmx_converter ${PM_ASSET_DIR}/assets/maps/${name}.tmx
+                                      ${PM_ASSET_DIR}/assets/maps2/${name}.tmb)
+endforeach()
 add_custom_command(
   OUTPUT ${PM_ASSET_DIR}/manifest
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${PM_ASSET_DIR}/manifest ${PM_ASSET_DIR}/assets ${PM_ASSET_DIR}/mobile
@@ -59,8 +69,10 @@ add_custom_command(
   COMMAND art_generator ${CMAKE_SOURCE_DIR}/sample/art/pictures.json ${PM_ASSET_DIR}
   COMMAND font_maker ${PM_OUTLINE_FONT_DIR} ${PM_ASSET_DIR}
   COMMAND atlas_packer ${PM_ASSET_DIR}
+  ${PM_CONVERT_SAMPLE_ROOMS}
   COMMAND manifest_writer ${PM_ASSET_DIR}
-  DEPENDS art_generator atlas_packer manifest_writer font_maker ${PM_SAMPLE_FILES} ${PM_CJK_COLLECTION}
+  DEPENDS art_generator atlas_packer manifest_writer font_maker tmx_converter ${PM_SAMPLE_FILES}
+          ${PM_CJK_COLLECTION}
   COMMENT "Building the sample world's asset folder"
   VERBATIM)
 add_custom_target(assets ALL DEPENDS ${PM_ASSET_DIR}/manifest)

@@ -379,7 +379,7 @@ void bricks(Canvas& c, int left, std::uint32_t brick, std::uint32_t mortar, std:
 /// back wall, 1 ground with grass on top, 2 ground below it, 3 brick wall, 4 a ladder (clear
 /// around its rails), 5 a stone block; the other tiles are empty.
 Frames roomTileset() {
-    Canvas c(32 * 16, 32);
+    Canvas c(32 * 16, 10 * 16);
     bricks(c, 0, 0xFF1E2433, 0xFF161B26, 0xFF232A3B);
 
     constexpr std::uint32_t dirt = 0xFF6B4A2E, dirtDark = 0xFF523722, pebble = 0xFF8C7A66;

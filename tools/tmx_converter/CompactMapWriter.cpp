@@ -1,0 +1,157 @@
+#include "tools/tmx_converter/CompactMapWriter.hpp"
+
+#include <string_view>
+
+#include "platform/core/BytesWriter.hpp"
+#include "platform/core/Error.hpp"
+#include "platform/core/FileAccess.hpp"
+#include "platform/core/PathText.hpp"
+#include "platform/formats/TmxReader.hpp"
+
+namespace tools::tmx_converter {
+
+using platform::core::BytesWriter;
+using platform::formats::TiledImage;
+using platform::formats::TiledLayer;
+using platform::formats::TiledLayerKind;
+using platform::formats::TiledMap;
+using platform::formats::TiledObject;
+using platform::formats::TiledObjectKind;
+using platform::formats::TiledProperties;
+using platform::formats::TiledTileset;
+
+namespace {
+
+constexpr std::int32_t kLeadingWord = 0;
+constexpr std::int32_t kTilesetInPlace = 0;
+constexpr std::int32_t kTilesetReference = 1;
+constexpr std::int32_t kTileLayer = 0;
+constexpr std::int32_t kObjectLayer = 1;
+
+void writeText(BytesWriter& out, std::string_view text) {
+    if (text.find('\0') != std::string_view::npos)
+        throw platform::core::Error("A text of a compact map cannot hold a zero byte: \"" +
+                                    std::string(text.substr(0, text.find('\0'))) + "...\"");
+    out.writeString(text);
+    out.writeByte(0);
+}
+
+void writeCount(BytesWriter& out, std::size_t count) {
+    if (count > 0x7FFFFFFF) throw platform::core::Error("Too many entries for a compact map");
+    out.writeInt32(static_cast<std::int32_t>(count));
+}
+
+void writeProperties(BytesWriter& out, const TiledProperties& properties) {
+    writeCount(out, properties.size());
+    for (const auto& [key, value] : properties) {
+        writeText(out, key);
+        writeText(out, value);
+    }
+}
+
+void writeImage(BytesWriter& out, const TiledImage& image) {
+    writeText(out, image.source);
+    out.writeInt32(image.width.value_or(0));
+    out.writeInt32(image.height.value_or(0));
+    out.writeInt32(0);  // no embedded data
+}
+
+void writeTileset(BytesWriter& out, const TiledTileset& tileset) {
+    out.writeInt32(tileset.firstGID.value_or(0));
+    if (tileset.source) {
+        out.writeByte(kTilesetReference);
+        writeText(out, *tileset.source);
+        return;
+    }
+    out.writeByte(kTilesetInPlace);
+    writeText(out, tileset.name.value_or(""));
+    out.writeInt32(tileset.tileWidth.value_or(0));
+    out.writeInt32(tileset.tileHeight.value_or(0));
+    out.writeInt32(tileset.spacing);
+    out.writeInt32(tileset.margin);
+    out.writeInt32(tileset.tileCount.value_or(0));
+    out.writeInt32(tileset.columns.value_or(0));
+    out.writeInt32(tileset.tileOffset.x);
+    out.writeInt32(tileset.tileOffset.y);
+    writeProperties(out, tileset.properties);
+    writeImage(out, tileset.image.value_or(TiledImage{}));
+}
+
+void writeLayerHeader(BytesWriter& out, const TiledLayer& layer) {
+    writeText(out, layer.name);
+    out.writeFloat(layer.opacity);
+    out.writeInt32(layer.visible ? 1 : 0);
+    out.writeInt32(layer.offsetX);
+    out.writeInt32(layer.offsetY);
+    writeProperties(out, layer.properties);
+}
+
+void writeObject(BytesWriter& out, const TiledObject& object) {
+    out.writeInt32(object.id);
+    writeText(out, object.name);
+    writeText(out, object.type);
+    out.writeFloat(object.x);
+    out.writeFloat(object.y);
+    if (object.objectType == TiledObjectKind::Tile) {
+        out.writeInt32(1);
+        out.writeInt32(object.gid);
+    } else {
+        out.writeInt32(0);
+    }
+    writeProperties(out, object.properties);
+    out.writeInt16(object.flippedHorizontally ? 1 : 0);
+    out.writeInt16(object.flippedVertically ? 1 : 0);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> CompactMapWriter::write(const TiledMap& map) {
+    BytesWriter out;
+    out.writeInt32(kLeadingWord);
+    out.writeByte(static_cast<std::int32_t>(map.orientation));
+    out.writeByte(static_cast<std::int32_t>(map.renderOrder));
+    out.writeInt32(map.width);
+    out.writeInt32(map.height);
+    out.writeInt32(map.tileWidth);
+    out.writeInt32(map.tileHeight);
+    out.writeInt32(map.hexSideLength.value_or(0));
+    out.writeByte(static_cast<std::int32_t>(map.staggerAxis.value_or(platform::formats::TiledStaggerAxis::X)));
+    out.writeByte(static_cast<std::int32_t>(map.staggerIndex.value_or(platform::formats::TiledStaggerIndex::Even)));
+    out.writeInt32(map.backgroundColor);
+    out.writeInt32(map.nextObjectId);
+    writeProperties(out, map.properties);
+
+    writeCount(out, map.tilesets.size());
+    for (const TiledTileset& tileset : map.tilesets) writeTileset(out, tileset);
+
+    std::size_t written = 0;
+    for (const TiledLayer& layer : map.layers)
+        if (layer.kind == TiledLayerKind::Tile || layer.kind == TiledLayerKind::Object) ++written;
+    writeCount(out, written);
+    for (const TiledLayer& layer : map.layers) {
+        if (layer.kind == TiledLayerKind::Tile) {
+            out.writeInt32(kTileLayer);
+            writeLayerHeader(out, layer);
+            writeCount(out, layer.data ? layer.data->tiles.size() : 0);
+            if (layer.data)
+                for (const auto& tile : layer.data->tiles) out.writeInt32(tile.gid);
+        } else if (layer.kind == TiledLayerKind::Object) {
+            out.writeInt32(kObjectLayer);
+            writeLayerHeader(out, layer);
+            writeCount(out, layer.objects.size());
+            for (const TiledObject& object : layer.objects) writeObject(out, object);
+        }
+    }
+    return out.take();
+}
+
+void CompactMapWriter::convertFile(const std::string& tmxPath, const std::string& outputPath) {
+    using platform::core::FileAccess;
+    const TiledMap map = platform::formats::TmxReader::fromText(
+        FileAccess::readText(tmxPath), tmxPath, [](const std::string& path) { return FileAccess::readText(path); });
+    const std::string folder = platform::core::PathText::directory(outputPath);
+    if (!folder.empty()) FileAccess::createDirectory(folder);
+    FileAccess::writeBytes(outputPath, write(map));
+}
+
+}  // namespace tools::tmx_converter
