@@ -219,6 +219,64 @@ Frames mapNodeVisited() {
     return still(std::move(c));
 }
 
+// ---- world-map links and the room border
+
+constexpr std::uint32_t kLinkEdge = 0xFF141C2C, kLinkBody = 0xFF8FA3BF, kLinkLight = 0xFFC8D6EA;
+
+/// The connector between two cells side by side, 13 x 3: a rail with a light middle line.
+Frames mapConnectionH() {
+    Canvas c(13, 3, kLinkEdge);
+    c.fillRect(0, 1, 13, 1, kLinkBody);
+    for (int x = 2; x < 13; x += 4) c.set(x, 1, kLinkLight);
+    return still(std::move(c));
+}
+
+/// The connector between two cells one above the other, 3 x 13.
+Frames mapConnectionV() {
+    Canvas c(3, 13, kLinkEdge);
+    c.fillRect(1, 0, 1, 13, kLinkBody);
+    for (int y = 2; y < 13; y += 4) c.set(1, y, kLinkLight);
+    return still(std::move(c));
+}
+
+/// A page arrow, 9 x 9: a solid triangle pointing by (dx, dy), outlined.
+Canvas pageArrow(int dx, int dy) {
+    Canvas c(9, 9);
+    // Rows of the triangle pointing right: at distance d from its tip the row is 2 d + 1 long.
+    for (int d = 0; d < 4; ++d) {
+        for (int s = -d; s <= d; ++s) {
+            const int along = 6 - d, across = 4 + s;  // tip at 6, base at 3
+            const int x = dx > 0 ? along : dx < 0 ? 8 - along : across;
+            const int y = dy > 0 ? along : dy < 0 ? 8 - along : across;
+            c.set(x, y, s == 0 ? kLinkLight : kLinkBody);
+        }
+    }
+    c.outline(kLinkEdge);
+    return c;
+}
+
+Frames mapPrevPage() { return still(pageArrow(-1, 0)); }
+Frames mapNextPage() { return still(pageArrow(1, 0)); }
+Frames mapPageUp() { return still(pageArrow(0, -1)); }
+Frames mapPageDown() { return still(pageArrow(0, 1)); }
+
+/// The frame around the room, 256 x 160: a dark band of 4 pixels with a light inner line and
+/// corner studs; clear inside.
+Frames border() {
+    constexpr std::uint32_t band = 0xFF1E2433, inner = 0xFF5D6E8C, stud = 0xFFB4C0CE;
+    Canvas c(256, 160);
+    c.fillRect(0, 0, 256, 4, band);
+    c.fillRect(0, 156, 256, 4, band);
+    c.fillRect(0, 0, 4, 160, band);
+    c.fillRect(252, 0, 4, 160, band);
+    c.fillRect(3, 3, 250, 1, inner);
+    c.fillRect(3, 156, 250, 1, inner);
+    c.fillRect(3, 3, 1, 154, inner);
+    c.fillRect(252, 3, 1, 154, inner);
+    for (auto [x, y] : {std::pair{1, 1}, {253, 1}, {1, 157}, {253, 157}}) c.fillRect(x, y, 2, 2, stud);
+    return still(std::move(c));
+}
+
 /// A crate bursting: cracks, flash, a ring of fire with flying planks, then smoke. 16 x 16, four
 /// frames.
 Frames crateExplosion() {
@@ -415,14 +473,21 @@ Frames roomTileset() {
 
 const std::map<std::string, std::function<Frames()>>& drawings() {
     static const std::map<std::string, std::function<Frames()>> table = {
+        {"border", border},
         {"crate", crate},
         {"crateExplosion", crateExplosion},
         {"door", door},
         {"heroIdle", heroIdle},
         {"heroWalk", heroWalk},
         {"key", key},
+        {"mapConnectionH", mapConnectionH},
+        {"mapConnectionV", mapConnectionV},
+        {"mapNextPage", mapNextPage},
         {"mapNode", mapNodeOpen},
         {"mapNodeVisited", mapNodeVisited},
+        {"mapPageDown", mapPageDown},
+        {"mapPageUp", mapPageUp},
+        {"mapPrevPage", mapPrevPage},
         {"preloaderBackground", preloaderBackground},
         {"preloaderDude", preloaderDude},
         {"preloaderProgress", preloaderProgress},

@@ -1,5 +1,6 @@
 #include "game/scenes/GameScene.hpp"
 
+#include "game/Boot.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/objects/ModularEntity.hpp"
 
@@ -8,6 +9,9 @@ PM_REGISTER_CLASS(scenes::GameScene, "scenes.GameScene", platform::engine::Engin
     c.readonlyField("map", &T::map);
     c.field("activeMap", &T::activeMap);
     c.field("player", &T::player);
+    c.field("finishing", &T::finishing);
+    c.readonlyField("mainMenu", &T::mainMenu);
+    c.method("loadMap", &T::loadMap);
 }
 
 namespace scenes {
@@ -31,6 +35,16 @@ std::shared_ptr<modules::Module> GameScene::moduleAt(const platform::core::Class
     for (const auto& entity : map->tile(x, y).objects)
         if (auto module = entity->getFast(cls)) return module;
     return nullptr;
+}
+
+void GameScene::loadMap(std::shared_ptr<MapNode> room) {
+    if (!room) throw platform::core::Error("GameScene.loadMap: no room given");
+    Boot::bootMap(room);
+    activeMap = std::move(room);
+}
+
+void GameScene::fadeScreen(std::int32_t colour, platform::core::Callback<> callback, double duration, bool fadeIn) {
+    fades.push_back({colour, std::move(callback), duration, fadeIn});
 }
 
 }  // namespace scenes

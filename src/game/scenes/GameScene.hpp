@@ -1,15 +1,19 @@
 #pragma once
 // The in-game scene: holds the room being played and answers the components' questions about it.
-// Minimal: the room grid, the active room, the hero's component and the component look-ups by
-// cell; loading rooms, making the hero, transits, checkpoints and the rest of the scene are not
-// here yet.
+// Minimal: the room grid, the active room, the hero's component, the component look-ups by
+// cell, the end-of-game flag and the title menu; loading a room only reads its map (building the
+// room comes later), a screen fade is only recorded, and making the hero, transits, checkpoints
+// and the rest of the scene are not here yet.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "game/gui/MainMenu.hpp"
 #include "game/modules/Module.hpp"
 #include "game/objects/GameMap.hpp"
 #include "game/scenes/MapNode.hpp"
+#include "platform/core/Callback.hpp"
 #include "platform/engine/EngineScene.hpp"
 
 namespace modules {
@@ -48,6 +52,29 @@ public:
     std::shared_ptr<MapNode> activeMap;
     /// The hero's component; null until the hero is made.
     std::shared_ptr<modules::PlayerModule> player;
+
+    /// One request of fadeScreen.
+    struct FadeRequest {
+        std::int32_t colour = 0;
+        platform::core::Callback<> callback;
+        double duration = 0.5;
+        bool fadeIn = false;
+    };
+
+    /// Loads the room into the scene. Minimal: reads its map through Boot::bootMap (once per run)
+    /// and makes it the active room; building the room comes later. Error for a null room.
+    void loadMap(std::shared_ptr<MapNode> room);
+    /// Fades the full-screen overlay of the colour (0xRRGGBB): with fadeIn from opaque to clear
+    /// (the callback is not used), otherwise from clear to opaque, running the callback at the
+    /// end. Minimal: the request is only recorded in `fades`.
+    void fadeScreen(std::int32_t colour, platform::core::Callback<> callback = {}, double duration = 0.5,
+                    bool fadeIn = false);
+    /// Every fadeScreen request so far, oldest first.
+    std::vector<FadeRequest> fades;
+    /// The end of the game is in progress.
+    bool finishing = false;
+    /// The title menu shown over this scene, made with the scene.
+    std::shared_ptr<gui::MainMenu> mainMenu = std::make_shared<gui::MainMenu>();
 };
 
 }  // namespace scenes

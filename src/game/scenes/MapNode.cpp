@@ -1,7 +1,57 @@
 #include "game/scenes/MapNode.hpp"
 
+#include "game/render/ExtSprite.hpp"
+#include "game/render/ExtStamp.hpp"
+#include "game/scenes/MapLink.hpp"
+
 PM_REGISTER_CLASS(scenes::MapNode, "scenes.MapNode", platform::core::Object) {
     using T = scenes::MapNode;
-    c.constructor([](const platform::core::Arguments& a) { return std::make_shared<T>(a.get<std::string>(0)); });
+    c.constructor([](const platform::core::Arguments& a) {
+        std::optional<std::string> ambient;
+        if (a.given(3)) ambient = a.get<std::string>(3);
+        return std::make_shared<T>(a.get<std::string>(0), a.get<int>(1), a.get<std::shared_ptr<render::ExtSprite>>(2),
+                                   ambient, a.get<std::shared_ptr<render::ExtStamp>>(4),
+                                   a.get<std::shared_ptr<render::ExtStamp>>(5), a.get<bool>(6), a.get<int>(7),
+                                   a.get<int>(8), a.get<int>(9), a.get<int>(10));
+    });
     c.readonlyField("name", &T::name);
+    c.field("index", &T::index);
+    c.field("preview", &T::preview);
+    c.field("node", &T::node);
+    c.field("nodeVisited", &T::nodeVisited);
+    c.property("ambient", &T::get_ambient);
+    c.field("artefact", &T::artefact);
+    c.field("visited", &T::visited);
+    c.field("px", &T::px);
+    c.field("py", &T::py);
+    c.field("x", &T::x);
+    c.field("y", &T::y);
+    c.field("left", &T::left);
+    c.field("right", &T::right);
+    c.field("top", &T::top);
+    c.field("bottom", &T::bottom);
 }
+
+namespace scenes {
+
+MapNode::MapNode(std::string name, std::int32_t index, std::shared_ptr<render::ExtSprite> preview,
+                 std::optional<std::string> ambient, std::shared_ptr<render::ExtStamp> node,
+                 std::shared_ptr<render::ExtStamp> nodeVisited, bool artefact, std::int32_t px, std::int32_t py,
+                 std::int32_t x, std::int32_t y)
+    : name(std::move(name)),
+      index(index),
+      preview(std::move(preview)),
+      node(std::move(node)),
+      nodeVisited(std::move(nodeVisited)),
+      ambient(std::move(ambient)),
+      artefact(artefact),
+      px(px),
+      py(py),
+      x(x),
+      y(y) {}
+
+platform::core::Value MapNode::get_ambient() const {
+    return ambient ? platform::core::Value(*ambient) : platform::core::Value();
+}
+
+}  // namespace scenes

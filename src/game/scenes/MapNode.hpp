@@ -1,21 +1,74 @@
 #pragma once
-// One room of the world.
-// Minimal: only the room's name; its place on the world map, its links and its saved states are
-// not here yet.
+// One room of the world: its place on the world map (page px, py and cell x, y), its marks and
+// preview there, its map (read once and kept), the links to its neighbours and its saved states.
+// Minimal: saving, loading, checkpointing, cleaning and restoring the room's states are not here
+// yet.
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/ClassBuilder.hpp"
 
+namespace platform::formats {
+struct TiledMap;
+}
+namespace render {
+class ExtSprite;
+class ExtStamp;
+}  // namespace render
+namespace utils {
+class SaveState;
+}
+
 namespace scenes {
+
+class MapLink;
 
 class MapNode : public platform::core::Object {
     PM_CLASS(MapNode)
 public:
-    explicit MapNode(std::string name = "") : name(std::move(name)) {}
+    MapNode(std::string name = "", std::int32_t index = 0, std::shared_ptr<render::ExtSprite> preview = nullptr,
+            std::optional<std::string> ambient = std::nullopt, std::shared_ptr<render::ExtStamp> node = nullptr,
+            std::shared_ptr<render::ExtStamp> nodeVisited = nullptr, bool artefact = false, std::int32_t px = 0,
+            std::int32_t py = 0, std::int32_t x = 0, std::int32_t y = 0);
 
-    /// The room's name; never changes.
+    /// The room's name: its key everywhere and the base name of its map file; never changes.
     std::string name;
+    /// The room's map; null until Boot::bootMap reads it, then kept for the whole run.
+    std::shared_ptr<platform::formats::TiledMap> tmx;
+    /// The room number shown on the world map, 1 for the first room placed.
+    std::int32_t index = 0;
+    /// The preview picture on the world map, or null.
+    std::shared_ptr<render::ExtSprite> preview;
+    /// The mark on the world map before and after the room has been visited.
+    std::shared_ptr<render::ExtStamp> node;
+    std::shared_ptr<render::ExtStamp> nodeVisited;
+    /// The room's ambient name (its music and interface theme), or none.
+    std::optional<std::string> ambient;
+    /// The room holds an artefact; its marks are the artefact's pictures.
+    bool artefact = false;
+    /// The hero has entered the room.
+    bool visited = false;
+    /// The leave state, the global state and the checkpoint state; null until saved.
+    std::shared_ptr<utils::SaveState> local;
+    std::shared_ptr<utils::SaveState> global;
+    std::shared_ptr<utils::SaveState> cleanState;
+    /// The world-map page.
+    std::int32_t px = 0;
+    std::int32_t py = 0;
+    /// The cell within the page: column 0 to 4, row 0 to 2.
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    /// The links to the neighbouring rooms; null where there is none.
+    std::shared_ptr<MapLink> left;
+    std::shared_ptr<MapLink> right;
+    std::shared_ptr<MapLink> top;
+    std::shared_ptr<MapLink> bottom;
+
+    /// The ambient as a value: its text, or null.
+    platform::core::Value get_ambient() const;
 };
 
 }  // namespace scenes

@@ -32,6 +32,11 @@ public:
         files[path] = platform::formats::PngWriter::encode(image.width(), image.height(), image.pixels());
     }
 
+    bool exists(const std::string& path, const std::string& kind = "") const override {
+        if (!files.count(path)) return false;
+        return kind.empty() || kind == "BINARY" || kindOf(path) == kind;
+    }
+
     std::map<std::string, std::vector<std::uint8_t>> files;
 
 protected:

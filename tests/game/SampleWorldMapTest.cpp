@@ -1,0 +1,237 @@
+// The sample world's world-map configuration and object registry, read by the boot steps from
+// the source folder: the six rooms lie where the rooms' maps expect them, and doors and edge
+// ladders placed as the rooms' maps place them give the links the world needs.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "game/Boot.hpp"
+#include "game/Constants.hpp"
+#include "game/ObjectInitData.hpp"
+#include "game/Progress.hpp"
+#include "game/modules/levelBridges/Door.hpp"
+#include "game/render/ExtSprite.hpp"
+#include "game/render/ExtStamp.hpp"
+#include "game/scenes/ArtefactInfo.hpp"
+#include "game/scenes/MapEntry.hpp"
+#include "game/scenes/MapLink.hpp"
+#include "game/scenes/MapMenu.hpp"
+#include "game/scenes/MapNode.hpp"
+#include "game/utils/AtlasFixture.hpp"
+#include "game/utils/ImageUtil.hpp"
+#include "game/utils/SoundUtil.hpp"
+#include "platform/core/FileAccess.hpp"
+#include "platform/core/TraceLog.hpp"
+#include "platform/formats/TiledMap.hpp"
+
+namespace {
+
+using platform::core::Value;
+using platform::formats::TiledLayer;
+using platform::formats::TiledLayerKind;
+using platform::formats::TiledMap;
+using scenes::MapMenu;
+using scenes::MapNode;
+
+class SampleWorldMap : public testsupport::GraphicsTest {
+protected:
+    void SetUp() override {
+        GraphicsTest::SetUp();
+        clearTables();
+        for (const char* file : {"map.json", "artefacts.json", "objectConfig.json", "tileConfig.json"})
+            assets->put(std::string("assets/") + file,
+                        platform::core::FileAccess::readText(std::string(PM_SOURCE_DIR) + "/sample/assets/" + file));
+        putSheet("sheet.png", 64, 64);
+        std::string images = R"({"id": "assets/gui/white.png", "frames": [{"x": 0, "y": 0, "w": 1, "h": 1, "atlas": 0}]})";
+        int x = 1;
+        for (const char* id : {"assets/gui/map/node.png", "assets/gui/map/node_visited.png", "assets/objects/crate.png",
+                               "assets/objects/door.png",
+                               "assets/player/idle.gif", "assets/gui/map/connection_h.png",
+                               "assets/gui/map/connection_v.png", "assets/gui/map/prev_page.png",
+                               "assets/gui/map/next_page.png", "assets/gui/map/page_up.png",
+                               "assets/gui/map/page_down.png"}) {
+            images += std::string(R"(, {"id": ")") + id + R"(", "frames": [{"x": )" + std::to_string(x) +
+                      R"(, "y": 0, "w": 3, "h": 3, "atlas": 0}]})";
+            x += 3;
+        }
+        putAtlas(R"({"sources": ["sheet.png"], "images": [)" + images + "]}");
+        utils::ImageUtil::init();
+        platform::core::TraceLog::setOutput([this](const Value& v, const platform::core::TracePosition*) {
+            std::lock_guard lock(traceLock);
+            traces.push_back(v.toText());
+        });
+    }
+    void TearDown() override {
+        platform::core::TraceLog::setOutput({});
+        clearTables();
+        GraphicsTest::TearDown();
+    }
+    static void clearTables() {
+        Progress::artefacts.clear();
+        Constants::OBJECT_DATA.clear();
+        Constants::TILE_TYPES.clear();
+        Boot::mapConfig = Value();
+        Boot::nodes.clear();
+        MapMenu::index.clear();
+        MapMenu::regions.clear();
+        MapMenu::uiPath.clear();
+        utils::SoundUtil::musicList.clear();
+    }
+
+    /// The tables and configuration steps that come before "Global map" (music aside: it reports
+    /// to a running boot loop). Every artefact of the artefact table gets a record of the crate
+    /// picture.
+    static void bootUpToTheRooms() {
+        Boot::bootTiles();
+        Boot::bootObjects();
+        const Value table = Constants::readConfig("assets/artefacts.json");
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            auto record = std::make_shared<scenes::ArtefactInfo>(table[i].get("type").asText());
+            record->shadow = utils::ImageUtil::stamp("assets/objects/crate.png");
+            record->display = utils::ImageUtil::stamp("assets/objects/crate.png");
+            Progress::artefacts.set(record->name, Value(record));
+        }
+        Boot::bootInitialMap();
+        Boot::bootUIThemes();
+        Boot::bootMaps();
+    }
+
+    static std::shared_ptr<MapNode> room(const std::string& name) { return MapMenu::index.get(name).as<MapNode>(); }
+
+    std::mutex traceLock;
+    std::vector<std::string> traces;
+};
+
+TEST_F(SampleWorldMap, TheSixRoomsLieWhereTheWorldDesignPutsThem) {
+    bootUpToTheRooms();
+    struct Place {
+        const char* name;
+        int index, px, py, x, y;
+        bool artefact, preview;
+    };
+    const std::vector<Place> places = {
+        {"start", 1, 0, 0, 1, 1, false, true},   {"hall", 2, 0, 0, 2, 1, false, true},
+        {"tower", 3, 0, 0, 2, 0, false, false},  {"cellar", 4, 0, 0, 3, 1, false, false},
+        {"station", 5, 0, 0, 4, 1, true, false}, {"8", 6, 1, 0, 0, 1, false, false},
+    };
+    ASSERT_EQ(Boot::nodes.size(), places.size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const Place& p = places[i];
+        SCOPED_TRACE(p.name);
+        const auto node = room(p.name);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(Boot::nodes[i], node);
+        EXPECT_EQ(node->index, p.index);
+        EXPECT_EQ(node->px, p.px);
+        EXPECT_EQ(node->py, p.py);
+        EXPECT_EQ(node->x, p.x);
+        EXPECT_EQ(node->y, p.y);
+        EXPECT_EQ(node->artefact, p.artefact);
+        EXPECT_EQ(node->preview != nullptr, p.preview);
+        // Every room's ambient has an interface theme and a music entry.
+        ASSERT_TRUE(node->ambient.has_value());
+        EXPECT_TRUE(MapMenu::uiPath.has(*node->ambient));
+        EXPECT_TRUE(Boot::mapConfig.get("music").has(*node->ambient));
+    }
+    // The tag written in capitals is matched and written back in lower case.
+    bool capitals = false;
+    const Value maps = Boot::mapConfig.get("maps");
+    for (std::size_t i = 0; i < maps.size(); ++i) capitals |= maps[i].get("n").asText() == "cellar";
+    EXPECT_TRUE(capitals);
+    EXPECT_NE(platform::core::FileAccess::readText(std::string(PM_SOURCE_DIR) + "/sample/assets/map.json").find("\"CELLAR\""),
+              std::string::npos);
+
+    EXPECT_EQ(MapMenu::regions.get(0).as<platform::core::IntKeyMap>()->get(0).as<scenes::MapEntry>()->name, "Lowlands");
+    EXPECT_EQ(MapMenu::regions.get(1).as<platform::core::IntKeyMap>()->get(0).as<scenes::MapEntry>()->name, "Far side");
+    EXPECT_EQ(MapMenu::uiPath.size(), 2u);
+    // The entry room of the global configuration is one of them.
+    EXPECT_NE(room("start"), nullptr);
+}
+
+TEST_F(SampleWorldMap, TheObjectRegistryHoldsTheObjectsOfTheRooms) {
+    Boot::bootObjects();
+    const auto args = [](int gid) { return Constants::OBJECT_DATA.at(gid - 1024)->args; };
+    const auto module = [](int gid) { return Constants::OBJECT_DATA.at(gid - 1024)->module; };
+    EXPECT_EQ(module(1025), nullptr);
+    EXPECT_EQ(args(1025), std::vector<Value>{Value("player")});
+    EXPECT_EQ(module(1026)->name(), "modules.base.SolidModule");
+    EXPECT_EQ(module(1027)->name(), "modules.base.GravityModule");
+    EXPECT_EQ(module(1028)->name(), "modules.base.PushableModule");
+    EXPECT_EQ(module(1029), &modules::levelBridges::Door::staticClass());
+    EXPECT_EQ(module(1030), &modules::levelBridges::Door::staticClass());
+    EXPECT_EQ(args(1029), std::vector<Value>{platform::core::ValueConvert<utils::structs::Direction>::to(utils::structs::Direction::Left)});
+    EXPECT_EQ(args(1030), std::vector<Value>{platform::core::ValueConvert<utils::structs::Direction>::to(utils::structs::Direction::Right)});
+    // The key and the sign have no classes yet: traced and left out.
+    EXPECT_EQ(Constants::OBJECT_DATA.count(7), 0u);
+    EXPECT_EQ(Constants::OBJECT_DATA.count(8), 0u);
+    EXPECT_EQ(Constants::OBJECT_DATA.size(), 6u);
+    EXPECT_EQ(traces.size(), 2u);
+}
+
+/// A 16 x 10 room as the world design draws it: a ground layer with the ladder cells given, and
+/// an object group with the door objects given.
+std::shared_ptr<TiledMap> designRoom(std::vector<int> ladders, std::vector<int> doors) {
+    auto map = std::make_shared<TiledMap>();
+    TiledLayer ground;
+    ground.kind = TiledLayerKind::Tile;
+    ground.name = "ground";
+    ground.data.emplace();
+    ground.data->tiles.resize(160);
+    for (int i = 0; i < 160; ++i) ground.data->tiles[static_cast<std::size_t>(i)].gid = i >= 128 ? 2 : 0;
+    for (int i : ladders) ground.data->tiles[static_cast<std::size_t>(i)].gid = 5;
+    TiledLayer objects;
+    objects.kind = TiledLayerKind::Object;
+    objects.name = "objects";
+    for (int gid : doors) {
+        platform::formats::TiledObject door;
+        door.objectType = platform::formats::TiledObjectKind::Tile;
+        door.gid = gid;
+        objects.objects.push_back(door);
+    }
+    map->layers = {ground, objects};
+    return map;
+}
+
+TEST_F(SampleWorldMap, DoorsAndLaddersOfTheDesignLinkTheRooms) {
+    bootUpToTheRooms();
+    // Ladder column 8: the hall from its top row down, the tower up from its bottom row.
+    std::vector<int> hallLadder, towerLadder;
+    for (int row = 0; row <= 7; ++row) hallLadder.push_back(8 + 16 * row);
+    for (int row = 2; row <= 9; ++row) towerLadder.push_back(8 + 16 * row);
+    const std::map<std::string, std::shared_ptr<TiledMap>> maps = {
+        {"start", designRoom({}, {1030})},        {"hall", designRoom(hallLadder, {1029, 1030})},
+        {"tower", designRoom(towerLadder, {})},   {"cellar", designRoom({}, {1029, 1030})},
+        {"station", designRoom({}, {1029, 1030})}, {"8", designRoom({}, {1029})},
+    };
+    for (const auto& node : Boot::nodes) node->tmx = maps.at(node->name);
+    Boot::bootGlobalMap();
+
+    const auto link = [](const char* a, const char* b) {
+        const auto ra = room(a), rb = room(b);
+        for (const auto& l : {ra->left, ra->right, ra->top, ra->bottom})
+            if (l && scenes::MapMenu::fromLink(ra, *l) == rb) return l;
+        return std::shared_ptr<scenes::MapLink>();
+    };
+    EXPECT_EQ(link("start", "hall"), room("start")->right);
+    EXPECT_EQ(link("hall", "start"), room("hall")->left);
+    EXPECT_EQ(link("hall", "tower"), room("hall")->top);
+    EXPECT_EQ(link("tower", "hall"), room("tower")->bottom);
+    EXPECT_EQ(link("hall", "cellar"), room("cellar")->left);
+    EXPECT_EQ(link("cellar", "station"), room("station")->left);
+    EXPECT_EQ(link("station", "8"), room("8")->left);
+    EXPECT_EQ(room("tower")->left, nullptr);
+    EXPECT_EQ(room("tower")->right, nullptr);
+    EXPECT_EQ(room("tower")->top, nullptr);
+    EXPECT_EQ(room("start")->left, nullptr);
+    EXPECT_EQ(room("8")->right, nullptr);
+    // The station and "8" lie on different pages: their link shows a page arrow.
+    ASSERT_NE(room("8")->left, nullptr);
+    EXPECT_EQ(room("8")->left->stamp->_region, utils::ImageUtil::frames("assets/gui/map/prev_page.png")->front()->region);
+    EXPECT_EQ(room("hall")->top->stamp->_region, utils::ImageUtil::frames("assets/gui/map/connection_v.png")->front()->region);
+}
+
+}  // namespace
