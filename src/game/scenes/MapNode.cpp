@@ -2,7 +2,12 @@
 
 #include "game/render/ExtSprite.hpp"
 #include "game/render/ExtStamp.hpp"
+#include "game/SaveManager.hpp"
+#include "game/objects/MapLayer.hpp"
+#include "game/objects/ModularEntity.hpp"
+#include "game/scenes/GameScene.hpp"
 #include "game/scenes/MapLink.hpp"
+#include "game/utils/SaveState.hpp"
 
 PM_REGISTER_CLASS(scenes::MapNode, "scenes.MapNode", platform::core::Object) {
     using T = scenes::MapNode;
@@ -52,6 +57,70 @@ MapNode::MapNode(std::string name, std::int32_t index, std::shared_ptr<render::E
 
 platform::core::Value MapNode::get_ambient() const {
     return ambient ? platform::core::Value(*ambient) : platform::core::Value();
+}
+
+namespace {
+
+std::shared_ptr<utils::SaveState> namedState(const std::string& name, bool isGlobal) {
+    auto state = std::make_shared<utils::SaveState>();
+    state->stateName = name;
+    state->isGlobal = isGlobal;
+    return state;
+}
+
+void applyQueuedChanges() {
+    if (GameScene::i) GameScene::i->updateLists(true);
+}
+
+}  // namespace
+
+void MapNode::save(const EntityList& entities, const LayerList& layers) {
+    if (!local) local = namedState(name, false);
+    local->save(entities, &layers);
+    if (!global) global = namedState(name, true);
+    global->save(entities, &layers);
+}
+
+bool MapNode::load(const EntityList& entities, const LayerList& layers) {
+    const auto& first = local ? local : cleanState;
+    bool ok = first ? first->load(entities, &layers) : false;
+    applyQueuedChanges();
+    if (global) ok = global->load(entities, &layers) && ok;
+    applyQueuedChanges();
+    for (const auto& entity : entities) entity->postload();
+    return ok;
+}
+
+void MapNode::checkpoint(const EntityList& entities, const LayerList& layers) {
+    cleanState = std::make_shared<utils::SaveState>();
+    cleanState->save(entities, &layers);
+}
+
+void MapNode::clean() {
+    local = nullptr;
+    global = nullptr;
+    cleanState = nullptr;
+    visited = false;
+    if (right) right->visited = false;
+    if (bottom) bottom->visited = false;
+}
+
+void MapNode::restore() {
+    visited = false;
+    local = nullptr;
+    global = nullptr;
+    if (SaveManager::localStates->has(name)) {
+        visited = true;
+        local = namedState(name, false);
+    }
+    if (SaveManager::globalStates->has(name)) {
+        visited = true;
+        global = namedState(name, true);
+    }
+    if (!visited) {
+        if (right) right->visited = false;
+        if (bottom) bottom->visited = false;
+    }
 }
 
 }  // namespace scenes

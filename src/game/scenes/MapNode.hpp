@@ -1,13 +1,16 @@
 #pragma once
 // One room of the world: its place on the world map (page px, py and cell x, y), its marks and
 // preview there, its map (read once and kept), the links to its neighbours and its saved states.
-// Minimal: saving, loading, checkpointing, cleaning and restoring the room's states are not here
-// yet.
+//
+// The leave state (`local`) and the global state (`global`) keep their streams in the save
+// manager's tables under the room's name, so they reach the save file; the checkpoint state
+// (`cleanState`), taken each time the room is entered, lives only in memory.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/ClassBuilder.hpp"
 
@@ -18,6 +21,10 @@ namespace render {
 class ExtSprite;
 class ExtStamp;
 }  // namespace render
+namespace objects {
+class MapLayer;
+class ModularEntity;
+}  // namespace objects
 namespace utils {
 class SaveState;
 }
@@ -66,6 +73,24 @@ public:
     std::shared_ptr<MapLink> right;
     std::shared_ptr<MapLink> top;
     std::shared_ptr<MapLink> bottom;
+
+    using EntityList = std::vector<std::shared_ptr<objects::ModularEntity>>;
+    using LayerList = std::vector<std::shared_ptr<objects::MapLayer>>;
+
+    /// Takes the leave state and the global state of the room's objects and tile layers.
+    void save(const EntityList& entities, const LayerList& layers);
+    /// Restores the room: the leave state (else the checkpoint state), then the global state,
+    /// applying the in-game scene's queued additions and removals after each; then every
+    /// entity's postload. True when every state used matched the room.
+    bool load(const EntityList& entities, const LayerList& layers);
+    /// Takes a fresh checkpoint state.
+    void checkpoint(const EntityList& entities, const LayerList& layers);
+    /// Forgets the room's states and visit (a new game); clears the right and bottom links'
+    /// visits, so cleaning every room clears every link.
+    void clean();
+    /// Rebuilds the leave and global states from the save manager's tables after the save file
+    /// was read; the room counts as visited when either table holds it.
+    void restore();
 
     /// The ambient as a value: its text, or null.
     platform::core::Value get_ambient() const;
