@@ -22,6 +22,7 @@
 #include "game/render/AtlasTilemap.hpp"
 #include "game/scenes/MapNode.hpp"
 #include "game/utils/ImageUtil.hpp"
+#include "LogicalScreen.hpp"
 #include "harness/HeadlessHost.hpp"
 #include "platform/display/AssetAccess.hpp"
 #include "platform/display/PixelImage.hpp"
@@ -101,15 +102,8 @@ protected:
                 const int c = static_cast<int>(i % 16), r = static_cast<int>(i / 16);
                 for (int y = 0; y < kTile; ++y)
                     for (int x = 0; x < kTile; ++x) {
-                        const std::uint32_t top = tilePixel(gid, x, y);
-                        const double a = (top >> 24) / 255.0 * alpha;
-                        std::uint32_t& out = screen[static_cast<std::size_t>((r * kTile + y) * 256 + c * kTile + x)];
-                        std::uint32_t mixed = 0xFF000000u;
-                        for (int shift : {0, 8, 16}) {
-                            const double v = ((top >> shift) & 255) * a + ((out >> shift) & 255) * (1 - a);
-                            mixed |= static_cast<std::uint32_t>(v + 0.5) << shift;
-                        }
-                        out = mixed;
+                        e2e::blendOver(screen[static_cast<std::size_t>((r * kTile + y) * 256 + c * kTile + x)],
+                                       tilePixel(gid, x, y), alpha);
                     }
             }
         }
@@ -121,23 +115,7 @@ protected:
         const std::vector<std::uint32_t> logical = expected();
         const PixelImage& shot = host_->screenshot();
         EXPECT_EQ(shot.width(), 256 * zoom_);
-        std::ostringstream out;
-        int wrong = 0;
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x) {
-                const std::uint32_t want = logical[static_cast<std::size_t>(y / zoom_ * 256 + x / zoom_)];
-                const std::uint32_t have = shot.getPixel32(x, y);
-                bool same = true;
-                for (int shift : {0, 8, 16})
-                    if (std::abs(static_cast<int>((want >> shift) & 255) - static_cast<int>((have >> shift) & 255)) >
-                        tolerance)
-                        same = false;
-                if (!same && ++wrong <= 5)
-                    out << "window (" << x << ", " << y << "): 0x" << std::hex << have << " instead of 0x" << want
-                        << std::dec << "\n";
-            }
-        report = out.str();
-        return wrong;
+        return e2e::differingPixels(shot, logical, zoom_, tolerance, report);
     }
 
     std::shared_ptr<DefaultAssetLibrary> library_;
