@@ -361,6 +361,34 @@ Frames sign() {
     return still(std::move(c));
 }
 
+/// A rocket in flight, 10 x 5, nose to the left: a grey body with a red nose and red fins, and a
+/// flame at the tail that flickers over three pictures.
+Frames rocket() {
+    constexpr std::uint32_t body = 0xFFC8CCD4, shade = 0xFF8A8E9A, nose = 0xFFD8403A, fin = 0xFFA82E2A;
+    constexpr std::uint32_t flame = 0xFFF08A2A, core = 0xFFFFE27A;
+    Frames frames;
+    for (int f = 0; f < 3; ++f) {
+        Canvas c(10, 5);
+        c.fillRect(2, 1, 5, 3, body);
+        c.fillRect(2, 3, 5, 1, shade);
+        c.set(0, 2, nose);
+        c.fillRect(1, 1, 1, 3, nose);
+        c.fillRect(5, 0, 2, 1, fin);
+        c.fillRect(5, 4, 2, 1, fin);
+        c.fillRect(7, 1, 1, 3, shade);
+        // The flame: long, short, long with a wider root.
+        const int length = f == 1 ? 1 : 2;
+        c.fillRect(8, 2, length, 1, flame);
+        c.set(8, 2, core);
+        if (f == 2) {
+            c.set(8, 1, flame);
+            c.set(8, 3, flame);
+        }
+        frames.push_back({std::move(c), 60});
+    }
+    return frames;
+}
+
 // ---- the hero
 
 /// One picture of the hero, 16 x 20, facing left: `bob` moves head and body down, `backFoot`
@@ -492,6 +520,7 @@ const std::map<std::string, std::function<Frames()>>& drawings() {
         {"preloaderDude", preloaderDude},
         {"preloaderProgress", preloaderProgress},
         {"preloaderProgressDone", preloaderProgressDone},
+        {"rocket", rocket},
         {"roomTileset", roomTileset},
         {"sign", sign},
         {"white", white},

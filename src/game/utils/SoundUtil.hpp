@@ -1,9 +1,19 @@
 #pragma once
 // The sound front end: music by name, effects, ambient loops, volumes.
-// Minimal: only the music list and the per-frame pump, which has no music streams or ambient
-// loops to serve yet.
+// Minimal: the music list, the per-frame pump (which has no music streams or ambient loops to
+// serve yet) and the one cached engine sound per effect name; effect pools, ambient loops,
+// volumes and mutes are not here yet. Until the audio layer lands an engine sound only names its
+// file: its callers start it through SfxModule::playSound, which starts nothing by default.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "platform/core/TextKeyMap.hpp"
+
+namespace platform::engine {
+class EngineSound;
+}
 
 namespace utils {
 
@@ -11,10 +21,15 @@ class SoundUtil {
 public:
     /// Music name to the path of its sound file (texts); filled by the boot step "Music".
     static inline platform::core::TextKeyMap musicList;
+    /// The engine sound of each effect name made by cachedSfx, kept for the whole run.
+    static inline std::unordered_map<std::string, std::shared_ptr<platform::engine::EngineSound>> sfxCache2;
 
     /// The per-frame audio pump (music stream refills, ambient volumes); called by the frame
     /// after the boot, before the engine update.
     static void update();
+    /// The one engine sound of the effect name (Util::sfx), made on first use and shared by
+    /// every caller afterwards.
+    static std::shared_ptr<platform::engine::EngineSound> cachedSfx(const std::string& name);
 };
 
 }  // namespace utils
