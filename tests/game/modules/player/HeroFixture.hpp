@@ -76,7 +76,7 @@ inline const std::map<std::string, Clip>& rocketClips() {
 }
 
 class HeroTest : public main_test::MainFixture {
-protected:
+public:
     static constexpr double DT = 0.01;
 
     void SetUp() override {
