@@ -64,7 +64,7 @@ TEST_F(SampleHeroTest, EveryLookHasEveryAnimationWithEnoughFrames) {
     auto entity = std::make_shared<objects::ModularEntity>();
     const auto hero = entity->request<modules::PlayerModule>();
     EXPECT_TRUE(traces_.empty()) << traces_.front();
-    EXPECT_DOUBLE_EQ(hero->movement->speed, 0.25);
+    EXPECT_DOUBLE_EQ(hero->movement->speed, 64);
 
     // The animations and the fewest frames their listeners need.
     const std::map<std::string, int> common = {

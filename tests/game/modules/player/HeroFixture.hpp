@@ -86,7 +86,7 @@ public:
         putPictures();
         putLooks();
         Main::globalConfig = platform::formats::RelaxedJson::parse(
-            "{player: {walkSpeed: 0.25, walkSpeedIsTime: true, pushSpeed: 0.4, pushSpeedIsTime: true}}");
+            "{player: {walkSpeed: 64, pushSpeed: 40}}");
         Progress::hasJump = false;
         scenes::AchievementsMenu::data = {std::make_shared<scenes::Achievement>("RAINING_MAN")};
 

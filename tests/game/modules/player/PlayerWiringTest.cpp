@@ -21,7 +21,7 @@ TEST_F(PlayerWiringTest, InitAssemblesTheHero) {
     EXPECT_EQ(hero->controls->get_player(), hero);
     EXPECT_EQ(hero->grid->types, (Texts{"player"}));
     EXPECT_EQ(hero->grav->canStayOn.back(), "ladder");
-    EXPECT_DOUBLE_EQ(hero->movement->speed, 0.25);
+    EXPECT_DOUBLE_EQ(hero->movement->speed, 64);
 
     EXPECT_EQ(hero->draw->get("main"), hero->anim);
     EXPECT_EQ(hero->anim->x, 8);

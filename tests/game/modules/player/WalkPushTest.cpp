@@ -86,6 +86,42 @@ TEST_F(WalkPushTest, AWalkTakesTheConfiguredTimeAndTheCycleRunsOnOverSteps) {
     EXPECT_NEAR(hero->idleMapTimer, Hero::IDLE_MAP_TIMER, 0.02);
 }
 
+TEST_F(WalkPushTest, StepTimesFollowTheConfiguration) {
+    struct Case {
+        const char* config;
+        bool push;
+        double heroTime, crateTime;
+    };
+    const Case cases[] = {
+        {"{player: {walkSpeed: 0.5, walkSpeedIsTime: true}}", false, 0.5, 0},
+        {"{player: {walkSpeed: 64, pushSpeed: 0.2, pushSpeedIsTime: true}}", true, 0.2, 0.2},
+        // Without "pushSpeed" each mover keeps its own speed: 32 and 60 pixels per second.
+        {"{player: {walkSpeed: 32}}", true, 0.5, 16.0 / 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config);
+        Main::globalConfig = platform::formats::RelaxedJson::parse(c.config);
+        EntityPtr box = c.push ? crate(2, 4) : nullptr;
+        makeHero(3, 4);
+        hero->walkLeft();
+        ASSERT_TRUE(hero->movement->moving);
+        double heroTime = 0, crateTime = 0;
+        for (double t = DT; t < 2; t += DT) {
+            frame();
+            if (heroTime == 0 && !hero->movement->moving) heroTime = t;
+            if (box && crateTime == 0 && !box->getFast<MoveableModule>()->moving) crateTime = t;
+        }
+        EXPECT_NEAR(heroTime, c.heroTime, 0.011);
+        if (box) {
+            EXPECT_NEAR(crateTime, c.crateTime, 0.011);
+        }
+        scene->removeAll();
+        scene->updateLists();
+        map->clear();
+        floorRow(5);
+    }
+}
+
 TEST_F(WalkPushTest, AWallWithNothingToClimbStopsTheHero) {
     ground(2, 4);
     ground(2, 3);   // two blocks high: no climb without the jump ability
