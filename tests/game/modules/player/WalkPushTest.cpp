@@ -158,6 +158,24 @@ TEST_F(WalkPushTest, PushingMovesHeroAndCrateTogether) {
     EXPECT_EQ(box->getFast<MoveableModule>()->onMovementComplete.size(), listeners + 1);
 }
 
+TEST_F(WalkPushTest, HeldInputPushesCellAfterCellWithoutAGap) {
+    auto box = crate(4, 4);
+    makeHero(3, 4);
+    hero->anim->flipped = true;
+    press(KeyCodes::D);
+    frame();
+    int idleFrames = 0;
+    for (int i = 0; i < 79; ++i) {
+        frame();
+        if (!hero->movement->moving) ++idleFrames;
+    }
+    release(KeyCodes::D);
+    EXPECT_EQ(idleFrames, 0);
+    ASSERT_TRUE(runUntil([&] { return !hero->movement->moving; }));
+    EXPECT_EQ(heroCell(), std::make_pair(5, 4));
+    EXPECT_EQ(cellOf(box), std::make_pair(6, 4));
+}
+
 TEST_F(WalkPushTest, ASecondPushFinishesTheCratesMoveFirst) {
     auto box = crate(4, 4);
     makeHero(3, 4);
