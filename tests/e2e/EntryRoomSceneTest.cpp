@@ -77,6 +77,8 @@ protected:
         loader_ = std::make_shared<objects::MapLoader>(scene_);
         loader_->loadMap(room_->tmx, "start", true);
         loader_->addObjects();
+        // The screen is compared with the tile layers alone: the hero is not drawn.
+        loader_->playerOwner->visible = false;
         engine->set_scene(scene_);
         host_->run(1);
         zoom_ = zoom;

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Error.hpp"
 
@@ -391,61 +394,318 @@ Frames rocket() {
 
 // ---- the hero
 
-/// One picture of the hero, 16 x 20, facing left: `bob` moves head and body down, `backFoot`
-/// and `frontFoot` are the columns of the two feet, `arm` swings the near arm forward (-) or
-/// back (+).
-Canvas hero(int bob, int backFoot, int frontFoot, int arm) {
-    constexpr std::uint32_t skin = 0xFFF2C6A0, hair = 0xFF6A3E24, eye = 0xFF1A1422;
-    constexpr std::uint32_t tunic = 0xFF3E8A5E, tunicShade = 0xFF2C6646, belt = 0xFF5C3A22;
-    constexpr std::uint32_t scarf = 0xFFD04A3E, trousers = 0xFF3C4A70, trousersFar = 0xFF2C3656;
-    constexpr std::uint32_t boots = 0xFF4A2E20;
+/// The colours of one look of the hero: the plain one, and the costume of the alternative look.
+struct Palette {
+    std::uint32_t skin, hair, eye, tunic, tunicShade, belt, scarf, trousers, trousersFar, boots;
+    /// A cap over the hair (0: none).
+    std::uint32_t cap;
+};
+constexpr Palette kPlain = {0xFFF2C6A0, 0xFF6A3E24, 0xFF1A1422, 0xFF3E8A5E, 0xFF2C6646,
+                            0xFF5C3A22, 0xFFD04A3E, 0xFF3C4A70, 0xFF2C3656, 0xFF4A2E20, 0};
+constexpr Palette kCostume = {0xFFF2C6A0, 0xFF3A2418, 0xFF1A1422, 0xFF6A4AA8, 0xFF4C3480,
+                              0xFF2A2A2A, 0xFFF0C850, 0xFF8A5A2E, 0xFF6A4424, 0xFF2A1A14, 0xFFE07A2A};
+constexpr std::uint32_t kInk = 0xFF1A1422;
+
+/// How the hero holds himself in one picture.
+struct Pose {
+    int bob = 0;         ///< head and body this many pixels down
+    int backFoot = 9;    ///< columns of the two feet
+    int frontFoot = 6;
+    int arm = 0;         ///< the near arm forward (-) or back (+)
+    bool armsUp = false; ///< both arms raised (falling, climbing)
+    bool back = false;   ///< seen from behind (on a ladder)
+};
+
+/// One picture of the hero, 16 x 20, facing left, feet on the bottom row.
+Canvas hero(const Palette& p, const Pose& pose) {
     Canvas c(16, 20);
+    const int bob = pose.bob;
 
     // Legs from the hip to the feet, the far one darker; boots on the bottom row.
     const int hip = 14 + bob;
-    for (int d = 0; d < 2; ++d) c.line(8 + d, hip, backFoot + d, 17, trousersFar);
-    for (int d = 0; d < 2; ++d) c.line(6 + d, hip, frontFoot + d, 17, trousers);
-    c.fillRect(backFoot - 1, 18, 3, 1, boots);
-    c.fillRect(frontFoot - 1, 18, 3, 1, boots);
+    for (int d = 0; d < 2; ++d) c.line(8 + d, hip, pose.backFoot + d, 17, p.trousersFar);
+    for (int d = 0; d < 2; ++d) c.line(6 + d, hip, pose.frontFoot + d, 17, p.trousers);
+    c.fillRect(pose.backFoot - 1, 18, 3, 1, p.boots);
+    c.fillRect(pose.frontFoot - 1, 18, 3, 1, p.boots);
 
     // Body with its belt, scarf round the neck blowing back (to the right).
-    c.fillRect(5, 9 + bob, 6, 5, tunic);
-    c.fillRect(9, 9 + bob, 2, 5, tunicShade);
-    c.fillRect(5, 12 + bob, 6, 1, belt);
-    c.fillRect(5, 8 + bob, 6, 1, scarf);
-    c.fillRect(11, 8 + bob + (arm > 0 ? 1 : 0), 2, 1, scarf);
+    c.fillRect(5, 9 + bob, 6, 5, p.tunic);
+    c.fillRect(9, 9 + bob, 2, 5, p.tunicShade);
+    c.fillRect(5, 12 + bob, 6, 1, p.belt);
+    c.fillRect(5, 8 + bob, 6, 1, p.scarf);
+    c.fillRect(11, 8 + bob + (pose.arm > 0 ? 1 : 0), 2, 1, p.scarf);
 
-    // Head: hair at the back and on top, one eye looking left.
-    c.fillEllipse(8, 4.5 + bob, 3.5, 3.5, skin);
+    // Head: hair at the back and on top (all over from behind), one eye looking left.
+    c.fillEllipse(8, 4.5 + bob, 3.5, 3.5, p.skin);
     for (int y = 0; y < 9 + bob; ++y)
         for (int x = 4; x < 12; ++x)
-            if (c.get(x, y) == skin && (y < 3 + bob || x > 9)) c.set(x, y, hair);
-    c.set(5, 4 + bob, eye);
+            if (c.get(x, y) == p.skin && (pose.back || y < 3 + bob || x > 9)) c.set(x, y, p.hair);
+    if (p.cap) {
+        c.fillRect(4, bob, 8, 2, p.cap);
+        if (!pose.back) c.fillRect(2, 1 + bob, 3, 1, p.cap);
+    }
+    if (!pose.back) c.set(5, 4 + bob, p.eye);
 
-    // The near arm and its hand.
-    c.line(6, 10 + bob, 6 + arm, 12 + bob, tunicShade);
-    c.set(6 + arm, 13 + bob, skin);
+    // Arms: raised to both sides of the head, or the near arm and its hand.
+    if (pose.armsUp) {
+        c.line(5, 9 + bob, 3, 6 + bob, p.tunicShade);
+        c.line(10, 9 + bob, 12, 6 + bob, p.tunicShade);
+        c.set(3, 5 + bob, p.skin);
+        c.set(12, 5 + bob, p.skin);
+    } else {
+        c.line(6, 10 + bob, 6 + pose.arm, 12 + bob, p.tunicShade);
+        c.set(6 + pose.arm, 13 + bob, p.skin);
+    }
 
-    c.outline(0xFF1A1422);
+    c.outline(kInk);
     return c;
 }
 
+/// Copies the drawn pixels of `figure` onto `c` with its top left corner at (x, y).
+void paste(Canvas& c, const Canvas& figure, int x, int y) {
+    for (int fy = 0; fy < figure.height(); ++fy)
+        for (int fx = 0; fx < figure.width(); ++fx) {
+            const std::uint32_t pixel = figure.get(fx, fy);
+            if (pixel >> 24) c.set(x + fx, y + fy, pixel);
+        }
+}
+
 /// Standing and breathing: two pictures.
-Frames heroIdle() {
+Frames heroIdle(const Palette& p) {
     Frames frames;
-    frames.push_back({hero(0, 9, 6, 0), 600});
-    frames.push_back({hero(1, 9, 6, 0), 400});
+    frames.push_back({hero(p, {0, 9, 6, 0}), 600});
+    frames.push_back({hero(p, {1, 9, 6, 0}), 400});
     return frames;
 }
 
 /// Walking left: four steps of 100 ms, the feet apart, passing, apart the other way, passing.
-Frames heroWalk() {
+Frames heroWalk(const Palette& p) {
     Frames frames;
-    frames.push_back({hero(0, 11, 4, 1), 100});
-    frames.push_back({hero(-1, 8, 7, 0), 100});
-    frames.push_back({hero(0, 4, 11, -1), 100});
-    frames.push_back({hero(-1, 7, 8, 0), 100});
+    frames.push_back({hero(p, {0, 11, 4, 1}), 100});
+    frames.push_back({hero(p, {-1, 8, 7, 0}), 100});
+    frames.push_back({hero(p, {0, 4, 11, -1}), 100});
+    frames.push_back({hero(p, {-1, 7, 8, 0}), 100});
     return frames;
+}
+
+/// Looking at a map held in both hands, then folding it: 16 x 20.
+Frames heroLookMap(const Palette& p) {
+    Frames frames;
+    for (int i = 0; i < 4; ++i) {
+        Canvas c = hero(p, {i % 2, 9, 6, -2});
+        const int width = i == 3 ? 2 : 5;
+        c.fillRect(1, 10 + i % 2, width, 4, 0xFFE8DCB0);
+        c.set(2, 11 + i % 2, 0xFFB04A3A);
+        c.set(1 + width - 1, 13 + i % 2, 0xFF8A7A58);
+        frames.push_back({std::move(c), i == 3 ? 200 : 400});
+    }
+    return frames;
+}
+
+/// Pushing left: leaning in, both hands forward, eight steps.
+Frames heroPush(const Palette& p) {
+    Frames frames;
+    const int feet[8][2] = {{12, 7}, {11, 8}, {10, 9}, {11, 8}, {12, 7}, {13, 6}, {12, 7}, {11, 8}};
+    for (int i = 0; i < 8; ++i) {
+        Canvas lean(16, 20);
+        paste(lean, hero(p, {i % 2, feet[i][0], feet[i][1], -3}), -1, 0);
+        frames.push_back({std::move(lean), 60});
+    }
+    return frames;
+}
+
+/// Climbing one cell up and one to the left: 32 x 36 (the hero starts at the bottom right and
+/// ends at the top left), nine pictures.
+Frames heroClimb(const Palette& p) {
+    Frames frames;
+    for (int i = 0; i < 9; ++i) {
+        Canvas c(32, 36);
+        const int up = 16 * std::min(i, 6) / 6;
+        const int left = 16 * std::max(0, i - 3) / 5;
+        paste(c, hero(p, {i % 2, 9, 6, 0, i < 6}), 16 - left, 16 - up);
+        frames.push_back({std::move(c), 50});
+    }
+    return frames;
+}
+
+/// Climbing two cells up and one to the left: 32 x 52, nine pictures.
+Frames heroClimbHigh(const Palette& p) {
+    Frames frames;
+    for (int i = 0; i < 9; ++i) {
+        Canvas c(32, 52);
+        const int up = 32 * std::min(i, 6) / 6;
+        const int left = 16 * std::max(0, i - 4) / 4;
+        paste(c, hero(p, {i % 2, 9, 6, 0, i < 7}), 16 - left, 32 - up);
+        frames.push_back({std::move(c), 60});
+    }
+    return frames;
+}
+
+/// A jump in place one cell high: 16 x 36, six pictures, the top at the fourth.
+Frames heroJump(const Palette& p) {
+    Frames frames;
+    const int heights[6] = {0, 6, 12, 16, 10, 4};
+    for (int i = 0; i < 6; ++i) {
+        Canvas c(16, 36);
+        paste(c, hero(p, {0, i ? 10 : 9, i ? 5 : 6, 0, i > 0 && i < 5}), 0, 16 - heights[i]);
+        frames.push_back({std::move(c), 60});
+    }
+    return frames;
+}
+
+/// Falling with the arms up.
+Frames heroFall(const Palette& p) {
+    Frames frames;
+    frames.push_back({hero(p, {0, 10, 5, 0, true}), 100});
+    frames.push_back({hero(p, {-1, 9, 6, 0, true}), 100});
+    return frames;
+}
+
+/// On a ladder, seen from behind: entering (turning round), the two climbing cycles, leaving.
+Frames heroLadderEnter(const Palette& p) {
+    Frames frames;
+    frames.push_back({hero(p, {0, 9, 6, 0}), 80});
+    frames.push_back({hero(p, {0, 9, 6, 0, true}), 80});
+    frames.push_back({hero(p, {0, 9, 6, 0, true, true}), 80});
+    return frames;
+}
+Frames heroLadderClimb(const Palette& p, int count) {
+    Frames frames;
+    for (int i = 0; i < count; ++i)
+        frames.push_back({hero(p, {i % 2, i % 2 ? 10 : 8, i % 2 ? 5 : 7, 0, true, true}), 80});
+    return frames;
+}
+Frames heroLadder1(const Palette& p) { return heroLadderClimb(p, 4); }
+Frames heroLadder2(const Palette& p) { return heroLadderClimb(p, 6); }
+Frames heroLadderExit(const Palette& p) {
+    Frames frames;
+    frames.push_back({hero(p, {0, 9, 6, 0, true, true}), 80});
+    frames.push_back({hero(p, {0, 9, 6, 0, true}), 80});
+    frames.push_back({hero(p, {0, 9, 6, 0}), 80});
+    return frames;
+}
+
+/// Dying: the hero flashes white and bursts into sparks that fade out; the last picture is empty
+/// but for two embers, and stays shown.
+Frames heroDie(const Palette& p) {
+    Frames frames;
+    const Canvas whole = hero(p, {});
+    for (int i = 0; i < 6; ++i) {
+        Canvas c(16, 20);
+        if (i < 2) {
+            c = whole;
+            if (i == 1)
+                for (int y = 0; y < 20; ++y)
+                    for (int x = 0; x < 16; ++x)
+                        if (c.get(x, y) >> 24) c.set(x, y, 0xFFFFFFFF);
+        } else {
+            const int r = 2 * i;
+            for (int k = 0; k < 8; ++k) {
+                const double a = k * 0.785398 + i * 0.2;
+                const int x = 8 + static_cast<int>(std::floor(std::cos(a) * r + 0.5));
+                const int y = 10 + static_cast<int>(std::floor(std::sin(a) * r + 0.5));
+                if (x >= 0 && x < 16 && y >= 0 && y < 20 && (i < 5 || k % 4 == 0))
+                    c.set(x, y, k % 2 ? 0xFFF0C850 : 0xFFD04A3E);
+            }
+        }
+        frames.push_back({std::move(c), 80});
+    }
+    return frames;
+}
+
+/// Warping: the hero is cut into lines that thin out and come back.
+Frames heroWarp(const Palette& p) {
+    Frames frames;
+    const Canvas whole = hero(p, {});
+    const int gaps[6] = {1, 2, 4, 4, 2, 1};
+    for (int i = 0; i < 6; ++i) {
+        Canvas c(16, 20);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 16; ++x)
+                if (y % gaps[i] == 0 && (whole.get(x, y) >> 24)) c.set(x, y, i == 2 || i == 3 ? 0xFF9FE8FF : whole.get(x, y));
+        frames.push_back({std::move(c), 70});
+    }
+    return frames;
+}
+
+/// Firing the rocket launcher: the tube on the shoulder, a flash at its mouth on the third picture.
+Frames heroRocketFire(const Palette& p) {
+    Frames frames;
+    for (int i = 0; i < 5; ++i) {
+        Canvas c = hero(p, {0, 9, 6, -2});
+        const int recoil = i == 2 ? 1 : 0;
+        c.fillRect(1 + recoil, 8, 9, 3, 0xFF5A6A4A);
+        c.fillRect(1 + recoil, 8, 9, 1, 0xFF7A8A66);
+        if (i == 2) {
+            c.fillRect(0, 7, 1, 5, 0xFFF0C850);
+        }
+        frames.push_back({std::move(c), 70});
+    }
+    return frames;
+}
+
+/// A hook shot over `cells` cells (to the left): the picture is 16 x (cells + 1) cells wide with
+/// the hero at its right end. The rope flies out until the catch frame, stays taut until the
+/// pull-back frame and then shortens to nothing by the last picture.
+Frames heroHookShot(const Palette& p, int cells, int count, int catchFrame, int pullFrame) {
+    Frames frames;
+    const int width = 16 * (cells + 1);
+    const int handX = width - 11, handY = 11;
+    const int reach = 16 * cells - 2;
+    for (int i = 0; i < count; ++i) {
+        Canvas c(width, 20);
+        int length = 0;
+        if (i >= 1 && i < catchFrame)
+            length = reach * i / catchFrame;
+        else if (i >= catchFrame && i < pullFrame)
+            length = reach;
+        else if (i >= pullFrame)
+            length = reach * (count - 1 - i) / std::max(1, count - pullFrame);
+        paste(c, hero(p, {0, 9, 6, -2}), width - 16, 0);
+        for (int x = 0; x < length; ++x) c.set(handX - x, handY + (x % 6 == 3 ? 1 : 0), 0xFFC8A468);
+        if (length > 0) c.fillRect(handX - length - 2, handY - 1, 3, 3, 0xFFB4C0CE);
+        frames.push_back({std::move(c), 50});
+    }
+    return frames;
+}
+Frames heroHook1(const Palette& p) { return heroHookShot(p, 2, 14, 4, 12); }
+Frames heroHook2(const Palette& p) { return heroHookShot(p, 3, 15, 5, 13); }
+Frames heroHook3(const Palette& p) { return heroHookShot(p, 4, 16, 5, 13); }
+
+/// A hook shot that catches nothing: the rope flies `cells` cells, sags and drops back.
+Frames heroHookFail(const Palette& p, int cells) {
+    Frames frames;
+    const int width = 16 * (cells + 1);
+    const int handX = width - 11, handY = 11;
+    const int reach = 16 * cells - 2;
+    const int lengths[5] = {0, reach / 2, reach, reach * 2 / 3, reach / 4};
+    for (int i = 0; i < 5; ++i) {
+        Canvas c(width, 20);
+        paste(c, hero(p, {0, 9, 6, -2}), width - 16, 0);
+        const int length = lengths[i];
+        const int sag = i >= 3 ? 2 * (i - 2) : 0;
+        for (int x = 0; x < length; ++x) c.set(handX - x, std::min(19, handY + sag * x / std::max(1, length)), 0xFFC8A468);
+        if (length > 0) c.fillRect(handX - length - 1, std::min(17, handY + sag - 1), 3, 3, 0xFFB4C0CE);
+        frames.push_back({std::move(c), 60});
+    }
+    return frames;
+}
+Frames heroHook1Fail(const Palette& p) { return heroHookFail(p, 1); }
+Frames heroHook2Fail(const Palette& p) { return heroHookFail(p, 2); }
+Frames heroHook3Fail(const Palette& p) { return heroHookFail(p, 3); }
+
+/// The hero's drawings other than standing and walking, each in both looks: name -> drawing.
+const std::vector<std::pair<std::string, Frames (*)(const Palette&)>>& heroDrawings() {
+    static const std::vector<std::pair<std::string, Frames (*)(const Palette&)>> table = {
+        {"heroClimb", heroClimb},         {"heroClimbHigh", heroClimbHigh},   {"heroDie", heroDie},
+        {"heroFall", heroFall},           {"heroHook1", heroHook1},           {"heroHook1Fail", heroHook1Fail},
+        {"heroHook2", heroHook2},         {"heroHook2Fail", heroHook2Fail},   {"heroHook3", heroHook3},
+        {"heroHook3Fail", heroHook3Fail}, {"heroJump", heroJump},             {"heroLadder1", heroLadder1},
+        {"heroLadder2", heroLadder2},     {"heroLadderEnter", heroLadderEnter}, {"heroLadderExit", heroLadderExit},
+        {"heroLookMap", heroLookMap},     {"heroPush", heroPush},             {"heroRocketFire", heroRocketFire},
+        {"heroWarp", heroWarp},
+    };
+    return table;
 }
 
 // ---- the room tileset
@@ -500,13 +760,14 @@ Frames roomTileset() {
 }
 
 const std::map<std::string, std::function<Frames()>>& drawings() {
-    static const std::map<std::string, std::function<Frames()>> table = {
+    static const std::map<std::string, std::function<Frames()>> table = [] {
+        std::map<std::string, std::function<Frames()>> t = {
         {"border", border},
         {"crate", crate},
         {"crateExplosion", crateExplosion},
         {"door", door},
-        {"heroIdle", heroIdle},
-        {"heroWalk", heroWalk},
+        {"heroIdle", [] { return heroIdle(kPlain); }},
+        {"heroWalk", [] { return heroWalk(kPlain); }},
         {"key", key},
         {"mapConnectionH", mapConnectionH},
         {"mapConnectionV", mapConnectionV},
@@ -524,7 +785,15 @@ const std::map<std::string, std::function<Frames()>>& drawings() {
         {"roomTileset", roomTileset},
         {"sign", sign},
         {"white", white},
-    };
+        {"heroIdleAlt", [] { return heroIdle(kCostume); }},
+        {"heroWalkAlt", [] { return heroWalk(kCostume); }},
+        };
+        for (const auto& [name, draw] : heroDrawings()) {
+            t[name] = [draw] { return draw(kPlain); };
+            t[name + "Alt"] = [draw] { return draw(kCostume); };
+        }
+        return t;
+    }();
     return table;
 }
 

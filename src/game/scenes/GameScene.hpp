@@ -1,14 +1,17 @@
 #pragma once
 // The in-game scene: holds the room being played and answers the components' questions about it.
-// Minimal: the room grid, the active room, the hero's component, the component look-ups by
-// cell, the end-of-game flag and the title menu; loading a room only reads its map (building the
-// room comes later), a screen fade is only recorded, and making the hero, transits, checkpoints
-// and the rest of the scene are not here yet.
+// Minimal: the room grid, the active room, the hero's component and entity, the HUD, the component
+// look-ups by cell, the end-of-game flag and the title menu; loading a room only reads its map
+// (building the room comes later), a screen fade is only recorded (its callback is not run), and
+// the room changes, the death and the restart only do their part on the hero: no room is saved,
+// loaded or reloaded, and there is no slide. Making the hero, checkpoints and the rest of the
+// scene are not here yet.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "game/gui/GameGui.hpp"
 #include "game/gui/MainMenu.hpp"
 #include "game/modules/Module.hpp"
 #include "game/objects/GameMap.hpp"
@@ -18,6 +21,9 @@
 
 namespace modules {
 class PlayerModule;
+}
+namespace objects {
+class ModularEntity;
 }
 
 namespace scenes {
@@ -52,6 +58,40 @@ public:
     std::shared_ptr<MapNode> activeMap;
     /// The hero's component; null until the hero is made.
     std::shared_ptr<modules::PlayerModule> player;
+    /// The hero's entity; null until the hero is made.
+    std::shared_ptr<objects::ModularEntity> playerOwner;
+    /// The HUD, made with the scene.
+    std::shared_ptr<gui::GameGui> gui;
+    /// A room is being reloaded (from `die` or `onRestartClick` to the end of their fade).
+    bool reloading = false;
+
+    /// A room change: holds the hero with "transit" and "transit_animation" until onTransitEnd.
+    /// Minimal: no snapshot, no save of the old room, no loading and no slide.
+    void transit(std::shared_ptr<MapNode> room);
+    /// The end of a room change's slide: releases "transit" and "transit_animation".
+    void onTransitEnd();
+    /// Leaves the room through its top or bottom edge while the hero climbs a ladder (nothing when
+    /// the hero is not climbing): `transit`, the hero one row beyond the edge it enters through
+    /// (row -1 climbing down, row 10 climbing up), then the hero's climbLadder with its axis and
+    /// true. Minimal: the linked room is not entered; the hero goes on climbing in this room.
+    void transitVertical();
+    /// Warps into the room: the fade (unless `noFade`), the room becomes the active one, the hero's
+    /// mildReset, the hero on (x, y) or a neighbour it can stand in when a cell is given (none of
+    /// them: onRestartClick), then the hero's warp. Minimal: the old room is not saved and the new
+    /// one is not loaded.
+    void warp(std::shared_ptr<MapNode> room, int x = 0, int y = 0, bool noFade = false);
+    /// The hero's death: unless reloading, `reloading` set, the 0.4 s fade towards onDyingDone,
+    /// the hero's component inactive meanwhile.
+    void die();
+    /// The fade of a death is opaque: the hero active again and reset, `reloading` cleared.
+    /// Minimal: the room's state is not reloaded.
+    void onDyingDone();
+    /// The room restart: `reloading` set, the 0.4 s fade towards onRestartFade, the hero's
+    /// component inactive meanwhile. Minimal: no reset sound, the room's leave state is kept.
+    void onRestartClick();
+    /// The fade of a restart is opaque: `reloading` cleared, the hero active again, reset and
+    /// warping. Minimal: the room is not reloaded and the hero keeps its cell.
+    void onRestartFade();
 
     /// One request of fadeScreen.
     struct FadeRequest {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/Constants.hpp"
+#include "game/Main.hpp"
 #include "game/ObjectInitData.hpp"
 #include "game/modules/base/GridModule.hpp"
 #include "game/modules/base/SolidModule.hpp"
@@ -26,6 +27,7 @@
 #include "platform/engine/DrawBatch.hpp"
 #include "platform/engine/EngineGlobals.hpp"
 #include "platform/engine/TextureRegion.hpp"
+#include "platform/formats/RelaxedJson.hpp"
 #include "platform/formats/TiledMap.hpp"
 
 namespace roomtest {
@@ -131,6 +133,12 @@ protected:
         utils::ImageUtil::whiteReg = region(sheet, TILESET_X + TILESET_WIDTH + 1, 0, 1, 1);
         registerPicture(utils::ImageUtil::WHITE_PICTURE, utils::ImageUtil::whiteReg);
         registerPicture(objects::MapLoader::BORDER_PICTURE, region(sheet, TILESET_X + TILESET_WIDTH + 2, 0, 4, 4));
+        // The builder makes the hero: its configuration and six looks, without animations.
+        Main::globalConfig = platform::formats::RelaxedJson::parse("{player: {walkSpeed: 60}}");
+        for (const char* look : {"animation", "animation.hook", "animation.rocket"}) {
+            assets->put(std::string("assets/player/") + look + ".json", "{}");
+            assets->put(std::string("assets/player/alt/") + look + ".json", "{}");
+        }
 
         savedTileTypes = Constants::TILE_TYPES;
         savedObjectData = Constants::OBJECT_DATA;
@@ -156,6 +164,7 @@ protected:
         Constants::TILE_TYPES = savedTileTypes;
         Constants::OBJECT_DATA = savedObjectData;
         objects::MapLoader::tilesets->clear();
+        Main::globalConfig = platform::core::Value();
         scenes::GameScene::i.reset();
         Scenes::global.reset();
         utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();

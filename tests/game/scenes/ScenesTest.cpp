@@ -12,6 +12,7 @@
 #include "game/Scenes.hpp"
 #include "game/gui/MainMenu.hpp"
 #include "game/modules/PlayerModule.hpp"
+#include "game/utils/AtlasFixture.hpp"
 #include "game/modules/base/GridModule.hpp"
 #include "game/objects/ModularEntity.hpp"
 #include "game/scenes/CutsceneMenu.hpp"
@@ -40,6 +41,8 @@ protected:
             room->tmx = std::make_shared<platform::formats::TiledMap>();
             scenes::MapMenu::index.set(name, platform::core::Value(room));
         }
+        // The hero's sounds and looks are looked up in an (empty) asset layer.
+        platform::display::AssetAccess::setInstance(std::make_shared<testsupport::MemoryAssets>());
         GameScene::i = std::make_shared<GameScene>();
         game = GameScene::i;
         game->finishing = true;
@@ -57,6 +60,7 @@ protected:
         heroGrid.reset();
         scenes::AchievementsMenu::data.clear();
         scenes::MapMenu::index.clear();
+        platform::display::AssetAccess::setInstance(nullptr);
         MainFixture::TearDown();
     }
 

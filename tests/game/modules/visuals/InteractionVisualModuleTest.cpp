@@ -320,8 +320,9 @@ TEST_F(PromptTest, MarkAndGraphicBobThroughTheirSteps) {
 // --- no picture -------------------------------------------------------------------------------
 
 TEST_F(PromptTest, WithoutAPictureEverythingStillWorks) {
-    auto prompt = objectWithPrompt();
+    // The hero first: it stands on the cell before the object arrives, so no contact is raised.
     auto hero = makeHero(3, 4);
+    auto prompt = objectWithPrompt();
     prompt->show();
     prompt->hide();
     EXPECT_EQ(prompt->icon, nullptr);

@@ -1,0 +1,246 @@
+// The weapons: taking a weapon and its look, the hook's scan, catch sounds and pulls, and the
+// rocket launcher's shot (the rocket itself is another component's).
+
+#include "HeroFixture.hpp"
+#include "game/modules/interactive/Fence.hpp"
+#include "game/modules/interactive/Gate.hpp"
+
+using modules::base::MoveableModule;
+using modules::structs::PlayerWeapon;
+
+namespace herotest {
+namespace {
+
+class WeaponTest : public HeroTest {
+protected:
+    void SetUp() override {
+        HeroTest::SetUp();
+        floorRow(5);
+    }
+    /// The hero on (3, 4) facing right with the hook.
+    void hookHero() {
+        makeHero(3, 4);
+        hero->anim->flipped = true;
+        hero->changeWeapon(PlayerWeapon::Hook);
+    }
+    /// Fires and returns the shot requested for the next drawing ("" for none).
+    std::string shoot() {
+        hero->fire();
+        return hero->anim->defferedAnim.value_or("");
+    }
+};
+
+TEST_F(WeaponTest, TheWeaponChoosesTheLook) {
+    makeHero(3, 4);
+    struct Case {
+        PlayerWeapon weapon;
+        bool mario;
+        bool force;
+        const char* look;
+    };
+    const Case cases[] = {
+        {PlayerWeapon::Hook, false, false, "hook"},
+        {PlayerWeapon::RocketLauncher, false, false, "rocket"},
+        {PlayerWeapon::RocketLauncher, true, false, "rocket"},   // the same weapon: nothing
+        {PlayerWeapon::RocketLauncher, true, true, "alt_rocket"},
+        {PlayerWeapon::None, true, false, "alt_none"},
+        {PlayerWeapon::Hook, true, false, "alt_hook"},
+        {PlayerWeapon::Hook, false, true, "hook"},
+    };
+    for (const Case& c : cases) {
+        hero->marioMode = c.mario;
+        hero->changeWeapon(c.weapon, c.force);
+        EXPECT_EQ(hero->weapon, c.weapon) << c.look;
+        EXPECT_EQ(look(), c.look);
+    }
+    // The animation shown goes on at the same frame in the new look.
+    hero->anim->play("walk", true);
+    hero->anim->activePlayer->set_frame(3);
+    hero->changeWeapon(PlayerWeapon::None);
+    EXPECT_EQ(look(), "none");
+    EXPECT_EQ(shown(), "walk");
+    EXPECT_EQ(hero->anim->activePlayer->get_frame(), 3);
+}
+
+TEST_F(WeaponTest, TheHookPullsTheHeroToAWall) {
+    ground(6, 4);
+    hookHero();
+    EXPECT_EQ(shoot(), "fire_2");
+    EXPECT_TRUE(hero->lockedBy("fire"));
+    EXPECT_EQ(hero->hookedObject, nullptr);
+    EXPECT_EQ(hero->hookSize, 2);
+    EXPECT_DOUBLE_EQ(hero->hookPullDuration, hero->hookPull2Tiles);
+    frame();
+    EXPECT_EQ(shown(), "fire_2");
+    // The throw sounds at frame 2, the catch at frame 5; the pull starts at frame 13 (0.65 s).
+    advance(0.3);
+    EXPECT_EQ(sounds, (Texts{"ha", "hb"}));
+    advance(0.3);
+    EXPECT_FALSE(hero->movement->moving);
+    advance(0.06);
+    EXPECT_TRUE(hero->movement->moving);
+    EXPECT_EQ(hero->movement->_targetX, 5);
+    // The pull lasts the rest of the shot; it ends within a frame of the shot's end.
+    ASSERT_TRUE(runUntil([&] { return !hero->lockedBy("fire"); }));
+    ASSERT_TRUE(runUntil([&] { return !hero->movement->moving; }, 0.02));
+    EXPECT_EQ(heroCell(), std::make_pair(5, 4));
+    frame();
+    EXPECT_EQ(shown(), "idle");
+}
+
+TEST_F(WeaponTest, AWallRightInFrontStopsTheHookAtOnce) {
+    ground(4, 4);
+    hookHero();
+    EXPECT_EQ(shoot(), "");
+    EXPECT_TRUE(hero->inputLockReasons.empty());
+    frame();
+    EXPECT_TRUE(sounds.empty());
+}
+
+TEST_F(WeaponTest, HookShots) {
+    struct Case {
+        const char* what;
+        std::function<void(WeaponTest&)> arrange;
+        const char* shot;
+        int hookSize;
+        bool pullsAnObject;
+        const char* catchSound;
+    };
+    const std::vector<Case> cases = {
+        {"an iron crate that cannot move, two ahead",
+         [](WeaponTest& t) { t.crate(5, 4, {"crate", "crate_iron"}, {1}); }, "fire_1", 1, false, "hd"},
+        {"a wooden crate the hook may pull, three ahead",
+         [](WeaponTest& t) { t.crate(6, 4, {"crate", "crate_wood"}, {2}); }, "fire_2", -2, true, "hw"},
+        {"an ice crate, four ahead", [](WeaponTest& t) { t.crate(7, 4, {"crate", "crate_ice"}, {2}); }, "fire_3", -3, true,
+         "hc"},
+        {"a crate neither pulled nor caught", [](WeaponTest& t) { t.crate(6, 4, {"crate"}, {}); }, "fire_2_fail", 0, false,
+         nullptr},
+        {"nothing within four cells", [](WeaponTest&) {}, "fire_3_fail", 0, false, nullptr},
+        {"a hook target in an open cell",
+         [](WeaponTest& t) { t.marker(6, 4, {"hook_target"}); }, "fire_2", 2, false, "hb"},
+        {"a passable gap and a wall behind it",
+         [](WeaponTest& t) {
+             t.ground(4, 4, "passable");
+             t.ground(6, 4);
+         },
+         "fire_2_fail", 0, false, nullptr},
+        {"a passable ground cell and nothing behind it",
+         [](WeaponTest& t) {
+             t.ground(5, 4, "passable");
+             t.ground(5, 4);
+         },
+         "fire_3", 1, false, "hb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        map->clear();
+        floorRow(5);
+        c.arrange(*this);
+        hookHero();
+        EXPECT_EQ(shoot(), c.shot);
+        EXPECT_TRUE(hero->lockedBy("fire"));
+        if (c.catchSound) {
+            EXPECT_EQ(hero->hookSize, c.hookSize);
+            EXPECT_EQ(hero->hookedObject != nullptr, c.pullsAnObject);
+            if (std::string(c.shot) == "fire_3" && !c.pullsAnObject) {
+                EXPECT_DOUBLE_EQ(hero->hookPullDuration, 1.0);
+            }
+            frame();
+            advance(0.3);
+            EXPECT_EQ(sounds, (Texts{"ha", c.catchSound}));
+        } else {
+            frame();
+            advance(0.3);
+            EXPECT_EQ(sounds, (Texts{"ha"}));
+        }
+        ASSERT_TRUE(runUntil([&] { return !hero->lockedBy("fire"); }));
+        scene->removeAll();
+        scene->updateLists();
+    }
+}
+
+TEST_F(WeaponTest, ThePulledCrateSlidesToTheHero) {
+    auto box = crate(6, 4, {"crate", "crate_wood"}, {2});
+    hookHero();
+    EXPECT_EQ(shoot(), "fire_2");
+    EXPECT_EQ(hero->hookedObject, box->getFast<modules::base::PushableModule>());
+    ASSERT_TRUE(runUntil([&] { return !hero->lockedBy("fire"); }));
+    EXPECT_EQ(cellOf(box), std::make_pair(4, 4));
+    EXPECT_EQ(heroCell(), std::make_pair(3, 4));
+    // The hooked object stays recorded after the shot.
+    EXPECT_EQ(hero->hookedObject, box->getFast<modules::base::PushableModule>());
+}
+
+TEST_F(WeaponTest, OpenedFencesAndHiddenGatesLetTheHookPass) {
+    struct Case {
+        const char* what;
+        bool fence;
+        bool open;
+        const char* shot;
+        int hookSize;
+    };
+    const Case cases[] = {
+        {"closed fence", true, false, "fire_1", 1},
+        {"opened fence", true, true, "fire_3", 3},
+        {"shown gate", false, true, "fire_1", 1},
+        {"hidden gate", false, false, "fire_3", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        map->clear();
+        floorRow(5);
+        ground(7, 4);
+        auto barrier = marker(5, 4, {"box"});
+        if (c.fence) {
+            barrier->request<modules::interactive::Fence>()->opened = c.open;
+        } else {
+            barrier->request<modules::interactive::Gate>()->isShown = c.open;
+        }
+        hookHero();
+        EXPECT_EQ(shoot(), c.shot);
+        EXPECT_EQ(hero->hookSize, c.hookSize);
+        scene->removeAll();
+        scene->updateLists();
+    }
+}
+
+TEST_F(WeaponTest, FireNeedsAFreeHeroAndAWeapon) {
+    ground(6, 4);
+    makeHero(3, 4);
+    hero->anim->flipped = true;
+    EXPECT_EQ(shoot(), "");   // no weapon
+    hero->changeWeapon(PlayerWeapon::Hook);
+    hero->lock("dialog");
+    EXPECT_EQ(shoot(), "");
+    hero->unlock("dialog");
+    hero->walkLeft(true);
+    hero->walkLeft(true);
+    ASSERT_TRUE(hero->movement->moving);
+    hero->fire();
+    EXPECT_FALSE(hero->lockedBy("fire"));
+}
+
+TEST_F(WeaponTest, TheRocketLauncherFiresUnlessAWallIsRightInFront) {
+    makeHero(3, 4);
+    hero->anim->flipped = true;
+    hero->changeWeapon(PlayerWeapon::RocketLauncher);
+    ground(4, 4);
+    EXPECT_EQ(shoot(), "");
+    EXPECT_FALSE(hero->lockedBy("fire"));
+
+    map->removeTileType(4, 4, "ground");
+    EXPECT_EQ(shoot(), "fire");
+    EXPECT_FALSE(hero->anim->defferedReset);
+    EXPECT_TRUE(hero->lockedBy("fire"));
+    frame();
+    EXPECT_EQ(shown(), "fire");
+    // The launch sounds at frame 2; the shot ends with the loop.
+    advance(0.11);
+    EXPECT_EQ(sounds, (Texts{"rs"}));
+    ASSERT_TRUE(runUntil([&] { return !hero->lockedBy("fire"); }, 1));
+    frame();
+    EXPECT_EQ(shown(), "idle");
+}
+
+}  // namespace
+}  // namespace herotest
