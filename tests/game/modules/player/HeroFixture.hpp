@@ -147,6 +147,11 @@ public:
         for (const auto* clips : {&baseClips(), &hookClips(), &rocketClips()})
             for (const auto& [name, clip] : *clips) addClip(name, clip);
         addClip("alt_idle", {2, 100});
+        // The rocket the launcher fires: three frames, nose to the left.
+        images += R"(, {"id": "assets/objects/rocket.gif", "frames": [)"
+                  R"({"x": 0, "y": 40, "w": 10, "h": 5, "atlas": 0, "delay": 50},)"
+                  R"({"x": 10, "y": 40, "w": 10, "h": 5, "atlas": 0, "delay": 50},)"
+                  R"({"x": 20, "y": 40, "w": 10, "h": 5, "atlas": 0, "delay": 50}]})";
         assets->put(utils::ImageUtil::ATLAS_PATH, R"({"sources": ["sheet.png"], "images": [)" + images + "]}");
         utils::ImageUtil::init();
     }

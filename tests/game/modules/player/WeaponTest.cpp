@@ -1,6 +1,7 @@
 // The weapons: taking a weapon and its look, the hook's scan, catch sounds and pulls, and the
 // rocket launcher's shot (the rocket itself is another component's).
 
+#include "game/modules/technical/Rocket.hpp"
 #include "HeroFixture.hpp"
 #include "game/modules/interactive/Fence.hpp"
 #include "game/modules/interactive/Gate.hpp"
@@ -234,9 +235,20 @@ TEST_F(WeaponTest, TheRocketLauncherFiresUnlessAWallIsRightInFront) {
     EXPECT_TRUE(hero->lockedBy("fire"));
     frame();
     EXPECT_EQ(shown(), "fire");
-    // The launch sounds at frame 2; the shot ends with the loop.
+    // The launch sounds at frame 2 and puts a rocket on the hero's cell, flying the way the hero
+    // faces, on the hero's layer; the shot ends with the loop.
     advance(0.11);
     EXPECT_EQ(sounds, (Texts{"rs"}));
+    std::vector<std::shared_ptr<modules::technical::Rocket>> rockets;
+    for (const auto& e : scene->getAll())
+        if (auto m = std::dynamic_pointer_cast<objects::ModularEntity>(e))
+            if (auto r = m->getFast<modules::technical::Rocket>()) rockets.push_back(r);
+    ASSERT_EQ(rockets.size(), 1u);
+    EXPECT_EQ(hero->facing(), 1);
+    EXPECT_EQ(rockets[0]->axis, 1);
+    EXPECT_EQ(rockets[0]->parent->get_layer(), hero->parent->get_layer());
+    EXPECT_EQ(rockets[0]->grid->rawGridY, 4);
+    EXPECT_GE(rockets[0]->grid->rawGridX, 3) << "it starts on the hero's cell and flies right";
     ASSERT_TRUE(runUntil([&] { return !hero->lockedBy("fire"); }, 1));
     frame();
     EXPECT_EQ(shown(), "idle");
