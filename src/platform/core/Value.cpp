@@ -77,6 +77,19 @@ const Value& nullValue() {
 }
 
 namespace {
+
+// Nesting of arrays, objects and enum arguments written by toText on this thread. A structure
+// that contains itself (an array holding itself) would otherwise recurse without end.
+thread_local int textDepth = 0;
+constexpr int maxTextDepth = 64;
+
+struct TextDepth {
+    TextDepth() { ++textDepth; }
+    ~TextDepth() { --textDepth; }
+    TextDepth(const TextDepth&) = delete;
+    TextDepth& operator=(const TextDepth&) = delete;
+};
+
 [[noreturn]] void wrongKind(Value::Kind want, Value::Kind got) {
     throw Error(std::string("Expected ") + kindName(want) + " but got " + kindName(got));
 }
@@ -147,6 +160,8 @@ std::string Value::toText() const {
         case Kind::Float: return NumberText::formatFloat(std::get<double>(data_));
         case Kind::Text: return std::get<std::string>(data_);
         case Kind::Array: {
+            if (textDepth >= maxTextDepth) return "[...]";
+            TextDepth nested;
             std::string s = "[";
             const auto& items = std::get<std::shared_ptr<ValueArray>>(data_)->items;
             for (std::size_t i = 0; i < items.size(); ++i) {
@@ -156,6 +171,8 @@ std::string Value::toText() const {
             return s + "]";
         }
         case Kind::Object: {
+            if (textDepth >= maxTextDepth) return "{...}";
+            TextDepth nested;
             std::string s = "{";
             bool first = true;
             for (const auto& [k, v] : std::get<std::shared_ptr<DynamicObject>>(data_)->fields()) {
@@ -172,8 +189,13 @@ std::string Value::toText() const {
             const auto& e = *std::get<std::shared_ptr<EnumValue>>(data_);
             std::string s = e.name();
             if (!e.args.empty()) {
+                if (textDepth >= maxTextDepth) return s + "(...)";
+                TextDepth nested;
                 s += "(";
-                for (std::size_t i = 0; i < e.args.size(); ++i) s += (i ? "," : "") + e.args[i].toText();
+                for (std::size_t i = 0; i < e.args.size(); ++i) {
+                    if (i) s += ",";
+                    s += e.args[i].toText();
+                }
                 s += ")";
             }
             return s;

@@ -110,6 +110,8 @@ public:
     double toFloat() const;
     /// The text of the value: "null", "true", 12, the shortest float text, the text itself,
     /// "[a,b]" for arrays, "{a: 1}" for objects, the enum value's name with its arguments.
+    /// Structures nested deeper than 64 levels (or containing themselves) end in "[...]",
+    /// "{...}" or "(...)" there.
     std::string toText() const;
 
     // Convenience for arrays and anonymous objects (null Value when absent).

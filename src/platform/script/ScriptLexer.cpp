@@ -1,0 +1,219 @@
+#include "platform/script/ScriptLexer.hpp"
+
+#include <cstdint>
+#include <limits>
+
+#include "platform/core/NumberText.hpp"
+#include "platform/core/Utf8Text.hpp"
+
+namespace platform::script {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isIdentifierStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool isIdentifierPart(char c) { return isIdentifierStart(c) || isDigit(c); }
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isOperatorChar(char c) {
+    switch (c) {
+        case '+': case '*': case '/': case '-': case '=': case '!': case '>': case '<':
+        case '&': case '|': case '^': case '%': case '~': return true;
+        default: return false;
+    }
+}
+unsigned hexValue(char c) {
+    if (isDigit(c)) return static_cast<unsigned>(c - '0');
+    if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
+    return static_cast<unsigned>(c - 'A' + 10);
+}
+
+}  // namespace
+
+int ScriptLexer::lineOf(std::uint32_t offset) const {
+    int line = 1;
+    for (std::size_t i = 0; i < offset && i < text_.size(); ++i)
+        if (text_[i] == '\n') ++line;
+    return line;
+}
+
+void ScriptLexer::fail(ScriptError::Kind kind, std::size_t pmin, std::size_t pmax, std::string detail) const {
+    const auto lo = static_cast<std::uint32_t>(pmin);
+    throw ScriptError(kind, std::move(detail), lo, static_cast<std::uint32_t>(pmax), lineOf(lo));
+}
+
+void ScriptLexer::invalidCharacter(std::size_t at) const {
+    // The code point of a valid UTF-8 sequence, else the byte itself.
+    std::uint32_t code = static_cast<unsigned char>(text_[at]);
+    std::size_t last = at;
+    if (code >= 0x80) {
+        std::size_t length = code >= 0xF0 ? 4 : code >= 0xE0 ? 3 : code >= 0xC0 ? 2 : 1;
+        if (length > 1 && at + length <= text_.size() && core::Utf8Text::isValid(text_.substr(at, length))) {
+            code = core::Utf8Text::decode(text_.substr(at, length))[0];
+            last = at + length - 1;
+        }
+    }
+    fail(ScriptError::Kind::InvalidCharacter, at, last, std::to_string(code));
+}
+
+ScriptToken ScriptLexer::make(ScriptToken::Kind kind, std::size_t start, std::size_t end) {
+    ScriptToken t;
+    t.kind = kind;
+    t.text = std::string(text_.substr(start, end - start));
+    t.pmin = static_cast<std::uint32_t>(start);
+    t.pmax = static_cast<std::uint32_t>(end > start ? end - 1 : start);
+    return t;
+}
+
+void ScriptLexer::skipBlanksAndComments() {
+    while (!atEnd()) {
+        char c = peek();
+        if (isBlank(c)) {
+            ++pos_;
+        } else if (c == '/' && peek(1) == '/') {
+            while (!atEnd() && peek() != '\n' && peek() != '\r') ++pos_;
+        } else if (c == '/' && peek(1) == '*') {
+            const std::size_t start = pos_;
+            const std::size_t close = text_.find("*/", pos_ + 2);
+            if (close == std::string_view::npos) fail(ScriptError::Kind::UnterminatedComment, start, start);
+            pos_ = close + 2;
+        } else {
+            return;
+        }
+    }
+}
+
+ScriptToken ScriptLexer::next() {
+    skipBlanksAndComments();
+    if (atEnd()) {
+        ScriptToken eof;
+        eof.text = "<eof>";
+        eof.pmin = eof.pmax = static_cast<std::uint32_t>(text_.size());
+        return eof;
+    }
+    const std::size_t start = pos_;
+    const char c = peek();
+    using K = ScriptToken::Kind;
+    if (isIdentifierStart(c)) {
+        while (!atEnd() && isIdentifierPart(peek())) ++pos_;
+        return make(K::Identifier, start, pos_);
+    }
+    if (isDigit(c)) return readNumber();
+    if (c == '"' || c == '\'') return readText(c);
+    if (c == '.') {
+        if (isDigit(peek(1))) {
+            ++pos_;
+            return readFraction(start);
+        }
+        if (peek(1) == '.') {
+            if (peek(2) != '.') invalidCharacter(pos_ + 1);
+            pos_ += 3;
+            return make(K::Operator, start, pos_);
+        }
+        ++pos_;
+        return make(K::Dot, start, pos_);
+    }
+    if (isOperatorChar(c)) return readOperator();
+    K kind;
+    switch (c) {
+        case '(': kind = K::ParenOpen; break;
+        case ')': kind = K::ParenClose; break;
+        case '{': kind = K::BraceOpen; break;
+        case '}': kind = K::BraceClose; break;
+        case '[': kind = K::BracketOpen; break;
+        case ']': kind = K::BracketClose; break;
+        case ',': kind = K::Comma; break;
+        case ';': kind = K::Semicolon; break;
+        case '?': kind = K::Question; break;
+        case ':': kind = K::Colon; break;
+        default: invalidCharacter(pos_);
+    }
+    ++pos_;
+    return make(kind, start, pos_);
+}
+
+ScriptToken ScriptLexer::readNumber() {
+    const std::size_t start = pos_;
+    if (peek() == '0' && peek(1) == 'x') {
+        pos_ += 2;
+        if (!isHexDigit(peek())) invalidCharacter(start + 1);
+        std::uint32_t n = 0;  // only the low 32 bits are kept
+        while (!atEnd() && isHexDigit(peek())) n = (n << 4) | hexValue(text_[pos_++]);
+        ScriptToken t = make(ScriptToken::Kind::Constant, start, pos_);
+        t.value = core::Value(static_cast<std::int32_t>(n));
+        return t;
+    }
+    std::uint64_t n = 0;
+    while (!atEnd() && isDigit(peek())) {
+        if (n <= std::numeric_limits<std::uint32_t>::max()) n = n * 10 + static_cast<unsigned>(text_[pos_] - '0');
+        ++pos_;
+    }
+    if (peek() == '.') {
+        if (peek(1) == '.') {
+            // "1...5" is an integer and the range operator; two dots are not a token.
+            if (peek(2) != '.') invalidCharacter(pos_ + 1);
+        } else {
+            ++pos_;
+            return readFraction(start);
+        }
+    }
+    ScriptToken t = make(ScriptToken::Kind::Constant, start, pos_);
+    if (n <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+        t.value = core::Value(static_cast<std::int32_t>(n));
+    else
+        t.value = core::Value(core::NumberText::parseFloat(t.text));
+    return t;
+}
+
+// After the point of a number that started at `start`.
+ScriptToken ScriptLexer::readFraction(std::size_t start) {
+    while (!atEnd() && isDigit(peek())) ++pos_;
+    if (peek() == '.') invalidCharacter(pos_);
+    ScriptToken t = make(ScriptToken::Kind::Constant, start, pos_);
+    std::string digits = t.text;
+    if (digits.front() == '.') digits.insert(digits.begin(), '0');
+    if (digits.back() == '.') digits.push_back('0');
+    t.value = core::Value(core::NumberText::parseFloat(digits));
+    return t;
+}
+
+ScriptToken ScriptLexer::readText(char quote) {
+    const std::size_t start = pos_++;
+    std::string value;
+    while (true) {
+        if (atEnd()) fail(ScriptError::Kind::UnterminatedString, start, start);
+        char c = text_[pos_++];
+        if (c == quote) break;
+        if (c != '\\') {
+            value.push_back(c);
+            continue;
+        }
+        if (atEnd()) fail(ScriptError::Kind::UnterminatedString, start, start);
+        char e = text_[pos_];
+        switch (e) {
+            case '"': case '\'': case '\\': value.push_back(e); break;
+            case 'n': value.push_back('\n'); break;
+            case 'r': value.push_back('\r'); break;
+            case 't': value.push_back('\t'); break;
+            default: invalidCharacter(pos_);
+        }
+        ++pos_;
+    }
+    ScriptToken t = make(ScriptToken::Kind::Constant, start, pos_);
+    t.value = core::Value(std::move(value));
+    return t;
+}
+
+ScriptToken ScriptLexer::readOperator() {
+    const std::size_t start = pos_;
+    if (peek() == '=') {
+        pos_ += peek(1) == '=' ? 2 : 1;
+        return make(ScriptToken::Kind::Operator, start, pos_);
+    }
+    // A run of operator characters that stops after it has taken an "=".
+    ++pos_;
+    while (!atEnd() && isOperatorChar(peek()) && text_[pos_ - 1] != '=') ++pos_;
+    return make(ScriptToken::Kind::Operator, start, pos_);
+}
+
+}  // namespace platform::script
