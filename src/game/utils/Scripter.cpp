@@ -1,25 +1,663 @@
 #include "game/utils/Scripter.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <span>
+
+#include "game/LocaleImpl.hpp"
+#include "game/Main.hpp"
+#include "game/Progress.hpp"
+#include "game/Util.hpp"
+#include "game/modules/PlayerModule.hpp"
+#include "game/modules/visuals/SfxModule.hpp"
+#include "game/objects/GameMap.hpp"
+#include "game/objects/MapLayer.hpp"
+#include "game/objects/ModularEntity.hpp"
+#include "game/render/SizedGraphic.hpp"
+#include "game/scenes/AchievementsMenu.hpp"
+#include "game/scenes/ArtefactInfo.hpp"
+#include "game/scenes/DiaryMenu.hpp"
+#include "game/scenes/GameScene.hpp"
+#include "game/scenes/MapMenu.hpp"
+#include "game/scenes/MapNode.hpp"
+#include "game/scenes/motions/AlphaTween.hpp"
+#include "game/scenes/motions/ExtEvent.hpp"
+#include "game/scenes/motions/PositionTween.hpp"
+#include "game/utils/InventoryManager.hpp"
+#include "game/utils/SoundUtil.hpp"
+#include "platform/core/DynamicObject.hpp"
+#include "platform/core/Error.hpp"
+#include "platform/core/FieldAccess.hpp"
+#include "platform/core/Function.hpp"
+#include "platform/core/RandomSource.hpp"
 #include "platform/core/TraceLog.hpp"
 #include "platform/display/AssetAccess.hpp"
+#include "platform/engine/EngineAlarm.hpp"
+#include "platform/engine/EngineGlobals.hpp"
+#include "platform/engine/EngineMotion.hpp"
+#include "platform/engine/EngineSound.hpp"
+#include "platform/engine/EngineTweener.hpp"
+#include "platform/script/ScriptError.hpp"
 
 PM_REGISTER_CLASS(utils::Scripter, "utils.Scripter", platform::core::Object) {
-    c.method("runScript", &utils::Scripter::runScript);
+    using T = utils::Scripter;
+    using platform::core::Arguments;
+    using platform::core::Value;
+    c.readonlyField("tweens", &T::tweens);
+    c.staticField("instance", []() -> Value { return T::instance ? Value(T::instance) : Value(); });
+    c.staticMethod("run", [](const Arguments& a) { return T::run(a.get<std::string>(0), a[1]); });
+    c.staticMethod("reset", &T::reset);
+    c.staticMethod("scriptPath", &T::scriptPath);
+    c.method("runScript", &T::runScript);
+    c.method("getName", &T::getName);
+    c.method("getTrigger", &T::getTrigger);
+    c.method("getItem", &T::getItem);
+    c.method("getObj", &T::getObj);
+    c.method("getPortal", &T::getPortal);
+    c.method("getText", &T::getText);
+    c.method("showCoins", &T::showCoins);
+    c.method("showCrystalls", &T::showCrystalls);
+    c.method("hideCoins", &T::hideCoins);
+    c.method("hasMemo", &T::hasMemo);
+    c.method("setMemo", &T::setMemo);
+    c.method("delMemo", &T::delMemo);
+    c.method("getElapsed", &T::getElapsed);
+    c.method("useItem", &T::useItem);
+    c.method("itemCount", &T::itemCount);
+    c.method("giveItem", &T::giveItem);
+    c.method("setTile", &T::setTile);
+    c.method("getLayer", &T::getLayer);
+    c.method("removeTile", &T::removeTile);
+    c.method("showHint", &T::showHint);
+    c.method("delay", &T::delay);
+    c.method("tween", &T::tween);
+    c.method("tweenAlpha", &T::tweenAlpha);
+    c.method("playSfx", &T::playSfx);
+    c.method("warp", &T::warp);
+    c.method("unlockDiary", &T::unlockDiary);
+    c.method("brotherhoodCheevo", &T::brotherhoodCheevo);
+    c.method("touchAchievement", &T::touchAchievement);
+    c.method("runInternalScript", &T::runInternalScript);
+    c.method("lock", &T::lock);
+    c.method("unlock", &T::unlock);
+    c.method("setVar", &T::setVar);
 }
 
 namespace utils {
 
-Scripter::Scripter(const std::shared_ptr<platform::engine::EngineScene>& scene) : scene(scene) {}
+using platform::core::Arguments;
+using platform::core::CallbackKey;
+using platform::core::DynamicObject;
+using platform::core::Error;
+using platform::core::FieldAccess;
+using platform::core::Function;
+using platform::engine::EaseFunction;
+using platform::engine::Easing;
+using platform::engine::EngineGlobals;
+using platform::engine::EngineTween;
+using platform::engine::TweenMode;
+using structs::InventoryItem;
+using Value = platform::core::Value;
+
+namespace {
+
+/// The global names the host cannot offer yet; a script that uses one is told so in the trace.
+bool unavailableGlobal(const std::string& name) {
+    return name == "loop" || name == "mute" || name == "playMusic" || name == "asItem";
+}
+
+Value nativeFunction(const std::string& name, Function::Body body) {
+    return Value(std::make_shared<Function>(std::move(body), CallbackKey::unique(), name));
+}
+
+double argument(std::span<const Value> args, std::size_t i) {
+    return i < args.size() ? args[i].toFloat() : std::numeric_limits<double>::quiet_NaN();
+}
+
+/// An integral result: Int when it fits in 32 bits, else the Float itself (NaN, infinities and
+/// huge values have no Int).
+Value integral(double v) {
+    if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
+        return Value(static_cast<int>(v));
+    return Value(v);
+}
+
+bool allInts(std::span<const Value> args, std::size_t count) {
+    if (args.size() < count) return false;
+    for (std::size_t i = 0; i < count; ++i)
+        if (!args[i].isInt()) return false;
+    return true;
+}
+
+/// The standard mathematics functions and constants. floor, ceil and round give Ints (round is
+/// half up), their "f" forms Floats; abs, min and max keep Ints Ints.
+Value mathObject() {
+    auto math = std::make_shared<DynamicObject>();
+    using Unary = double (*)(double);
+    auto unary = [&](const char* name, Unary f) {
+        math->set(name, nativeFunction(name, [f](std::span<const Value> a) { return Value(f(argument(a, 0))); }));
+    };
+    auto rounding = [&](const char* name, Unary f) {
+        math->set(name, nativeFunction(name, [f](std::span<const Value> a) { return integral(f(argument(a, 0))); }));
+    };
+    const Unary floorOf = [](double v) { return std::floor(v); };
+    const Unary ceilOf = [](double v) { return std::ceil(v); };
+    const Unary roundOf = [](double v) { return std::floor(v + 0.5); };
+    rounding("floor", floorOf);
+    unary("ffloor", floorOf);
+    rounding("ceil", ceilOf);
+    unary("fceil", ceilOf);
+    rounding("round", roundOf);
+    unary("fround", roundOf);
+    math->set("random", nativeFunction("random", [](std::span<const Value>) {
+                  return Value(platform::core::RandomSource::random());
+              }));
+    unary("sqrt", [](double v) { return std::sqrt(v); });
+    unary("cos", [](double v) { return std::cos(v); });
+    unary("sin", [](double v) { return std::sin(v); });
+    unary("tan", [](double v) { return std::tan(v); });
+    math->set("atan2", nativeFunction("atan2", [](std::span<const Value> a) {
+                  return Value(std::atan2(argument(a, 0), argument(a, 1)));
+              }));
+    math->set("abs", nativeFunction("abs", [](std::span<const Value> a) {
+                  if (allInts(a, 1) && a[0].asInt() != std::numeric_limits<std::int32_t>::min())
+                      return Value(std::abs(a[0].asInt()));
+                  return Value(std::fabs(argument(a, 0)));
+              }));
+    math->set("pow", nativeFunction("pow", [](std::span<const Value> a) {
+                  return Value(std::pow(argument(a, 0), argument(a, 1)));
+              }));
+    unary("log", [](double v) { return std::log(v); });
+    math->set("min", nativeFunction("min", [](std::span<const Value> a) {
+                  if (allInts(a, 2)) return Value(std::min(a[0].asInt(), a[1].asInt()));
+                  const double x = argument(a, 0), y = argument(a, 1);
+                  return Value(std::isnan(x) || std::isnan(y) ? std::numeric_limits<double>::quiet_NaN() : std::min(x, y));
+              }));
+    math->set("max", nativeFunction("max", [](std::span<const Value> a) {
+                  if (allInts(a, 2)) return Value(std::max(a[0].asInt(), a[1].asInt()));
+                  const double x = argument(a, 0), y = argument(a, 1);
+                  return Value(std::isnan(x) || std::isnan(y) ? std::numeric_limits<double>::quiet_NaN() : std::max(x, y));
+              }));
+    unary("atan", [](double v) { return std::atan(v); });
+    unary("acos", [](double v) { return std::acos(v); });
+    unary("asin", [](double v) { return std::asin(v); });
+    unary("exp", [](double v) { return std::exp(v); });
+    math->set("isNaN", nativeFunction("isNaN", [](std::span<const Value> a) {
+                  return Value(std::isnan(argument(a, 0)));
+              }));
+    math->set("isFinite", nativeFunction("isFinite", [](std::span<const Value> a) {
+                  return Value(std::isfinite(argument(a, 0)));
+              }));
+    math->set("NEGATIVE_INFINITY", Value(-std::numeric_limits<double>::infinity()));
+    math->set("POSITIVE_INFINITY", Value(std::numeric_limits<double>::infinity()));
+    math->set("PI", Value(std::numbers::pi));
+    math->set("NaN", Value(std::numeric_limits<double>::quiet_NaN()));
+    return Value(std::move(math));
+}
+
+/// The easing curves by name, each a function of the progress. A curve's function carries the
+/// curve's identity, so "tween" knows it again.
+Value easeObject() {
+    auto ease = std::make_shared<DynamicObject>();
+    for (const auto& curve : Easing::all()) {
+        const EaseFunction f = curve.function;
+        ease->set(curve.name, Value(std::make_shared<Function>(
+                                  [f](std::span<const Value> a) { return Value(f(argument(a, 0))); },
+                                  CallbackKey::function(f), std::string(curve.name))));
+    }
+    return Value(std::move(ease));
+}
+
+/// The curve of a value of "Ease"; null for null. core::Error for anything else.
+EaseFunction easeOf(const Value& easing) {
+    if (easing.isNull()) return nullptr;
+    if (easing.isFunction()) {
+        for (const auto& curve : Easing::all())
+            if (easing.asFunction()->key() == CallbackKey::function(curve.function)) return curve.function;
+    }
+    throw Error("tween: the easing must be one of Ease, or null, not " + easing.toText());
+}
+
+/// An iterator object over a list of values: hasNext() and next().
+Value iteratorOver(std::vector<Value> items) {
+    auto list = std::make_shared<std::vector<Value>>(std::move(items));
+    auto position = std::make_shared<std::size_t>(0);
+    auto it = std::make_shared<DynamicObject>();
+    it->set("hasNext", nativeFunction("hasNext", [list, position](std::span<const Value>) {
+                return Value(*position < list->size());
+            }));
+    it->set("next", nativeFunction("next", [list, position](std::span<const Value>) {
+                return *position < list->size() ? (*list)[(*position)++] : Value();
+            }));
+    return Value(std::move(it));
+}
+
+/// A text-keyed map for scripts: set, get, exists, remove, keys (an iterator over the keys) and
+/// iterator (over the values), so that a for loop visits the values.
+Value storageObject(const std::shared_ptr<platform::core::TextKeyMap>& map) {
+    auto store = std::make_shared<DynamicObject>();
+    store->set("set", nativeFunction("set", [map](std::span<const Value> a) {
+                   map->set(Arguments(a).get<std::string>(0), a.size() > 1 ? a[1] : Value());
+                   return Value();
+               }));
+    store->set("get", nativeFunction("get", [map](std::span<const Value> a) {
+                   return map->get(Arguments(a).get<std::string>(0));
+               }));
+    store->set("exists", nativeFunction("exists", [map](std::span<const Value> a) {
+                   return Value(map->has(Arguments(a).get<std::string>(0)));
+               }));
+    store->set("remove", nativeFunction("remove", [map](std::span<const Value> a) {
+                   return Value(map->remove(Arguments(a).get<std::string>(0)));
+               }));
+    store->set("keys", nativeFunction("keys", [map](std::span<const Value>) {
+                   std::vector<Value> keys;
+                   for (const auto& [key, value] : map->entries()) keys.emplace_back(key);
+                   return iteratorOver(std::move(keys));
+               }));
+    store->set("iterator", nativeFunction("iterator", [map](std::span<const Value>) {
+                   std::vector<Value> values;
+                   for (const auto& [key, value] : map->entries()) values.push_back(value);
+                   return iteratorOver(std::move(values));
+               }));
+    return Value(std::move(store));
+}
+
+std::shared_ptr<scenes::GameScene> gameScene() {
+    if (!scenes::GameScene::i) throw Error("There is no in-game scene");
+    return scenes::GameScene::i;
+}
+
+InventoryManager& inventory() {
+    if (!Progress::inventory) throw Error("There is no inventory");
+    return *Progress::inventory;
+}
+
+std::shared_ptr<scenes::ArtefactInfo> artefactRecord(const std::string& name) {
+    return Progress::artefacts.get(name).as<scenes::ArtefactInfo>();
+}
+
+// Minimal: InventoryManager has no useItem, itemCount or checkCoinAdd yet; these three do the
+// same on its slots and counters until it has them. "Coin" and "CoinStar" count as coins,
+// "Crystall" as crystals.
+
+bool isArtefact(const InventoryItem& item, std::string_view name) {
+    return item.kind() == InventoryItem::Kind::TArtefact && item.name() == name;
+}
+
+/// Takes one such item out: a coin or a crystal from its counter (none left: false), any other
+/// item from the first slot holding an equal one.
+bool inventoryUseItem(InventoryManager& inv, const InventoryItem& item) {
+    if (isArtefact(item, "Coin") || isArtefact(item, "Crystall")) {
+        std::int32_t& counter = isArtefact(item, "Coin") ? inv.coins : inv.crystalls;
+        if (counter <= 0) return false;
+        --counter;
+        return true;
+    }
+    for (auto& slot : inv.items) {
+        if (slot && *slot == item) {
+            slot.reset();
+            ++inv.freeSlots;
+            return true;
+        }
+    }
+    return false;
+}
+
+int inventoryItemCount(const InventoryManager& inv, const InventoryItem& item) {
+    if (isArtefact(item, "Coin") || isArtefact(item, "CoinStar")) return inv.coins;
+    if (isArtefact(item, "Crystall")) return inv.crystalls;
+    return static_cast<int>(std::count_if(inv.items.begin(), inv.items.end(),
+                                          [&](const auto& slot) { return slot && *slot == item; }));
+}
+
+/// Adds a coin-like item to its counter ("CoinStar" is worth the configuration's "starPrice").
+bool inventoryCheckCoinAdd(InventoryManager& inv, const InventoryItem& item) {
+    if (isArtefact(item, "Coin")) {
+        ++inv.coins;
+    } else if (isArtefact(item, "CoinStar")) {
+        inv.coins += Main::globalConfig.get("starPrice").toInt();
+    } else if (isArtefact(item, "Crystall")) {
+        ++inv.crystalls;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+/// Counted, or put into a free slot; false when there is none.
+bool giveToInventory(const InventoryItem& item) {
+    InventoryManager& inv = inventory();
+    if (inventoryCheckCoinAdd(inv, item)) return true;
+    if (inv.freeSlots <= 0) return false;
+    inv.addItem(item);
+    return true;
+}
+
+/// Sets a coordinate the tween moves, where the object has it (an anonymous object gets it).
+void writeCoordinate(const Value& object, const char* field, double value) {
+    if ((object.isInstance() || object.isClass()) && !FieldAccess::has(object, field) &&
+        !FieldAccess::has(object, std::string("set_") + field))
+        return;
+    PropInterp::setProperty(object, field, Value(value));
+}
+
+}  // namespace
+
+Scripter::Scripter(const std::shared_ptr<platform::engine::EngineScene>& target)
+    : interp(std::make_unique<PropInterp>()),
+      target(target),
+      self_(std::make_shared<Scripter*>(this)),
+      storage_(std::make_shared<platform::core::TextKeyMap>()) {
+    makeGlobals();
+}
+
+Scripter::~Scripter() {
+    // Nothing this host started may call into it once it is gone.
+    const auto pending = std::move(tweens);
+    for (const auto& t : pending) t->cancel();
+    *self_ = nullptr;
+    storage_->clear();  // a script may have stored the storage in itself
+}
+
+void Scripter::makeGlobals() {
+    auto& globals = interp->variables;
+    auto put = [&](const char* name, Value value) { globals.insert_or_assign(name, std::move(value)); };
+    auto method = [&](const char* name, const char* method) { put(name, hostFunction(method)); };
+    const auto game = scenes::GameScene::i;
+    put("Math", mathObject());
+    method("getName", "getName");
+    method("getTrigger", "getTrigger");
+    method("getItem", "getItem");
+    method("getObj", "getObj");
+    method("getPortal", "getPortal");
+    method("getText", "getText");
+    put("player", game ? Value(game->player) : Value());
+    put("game", game ? Value(game) : Value());
+    method("showCoins", "showCoins");
+    method("showCrystalls", "showCrystalls");
+    method("hideCoins", "hideCoins");
+    method("hasMemo", "hasMemo");
+    method("setMemo", "setMemo");
+    method("delMemo", "delMemo");
+    method("elapsed", "getElapsed");
+    method("useItem", "useItem");
+    method("itemCount", "itemCount");
+    method("addItem", "giveItem");
+    method("setTile", "setTile");
+    method("getLayer", "getLayer");
+    method("removeTile", "removeTile");
+    method("showHint", "showHint");
+    method("delay", "delay");
+    method("tween", "tween");
+    method("tweenAlpha", "tweenAlpha");
+    method("sfx", "playSfx");
+    method("warp", "warp");
+    put("Ease", easeObject());
+    put("Locale", Value(&LocaleImpl::staticClass()));
+    method("unlockDiary", "unlockDiary");
+    method("brotherhood", "brotherhoodCheevo");
+    method("touchAchievement", "touchAchievement");
+    method("run", "runInternalScript");
+    method("lock", "lock");
+    method("unlock", "unlock");
+    method("setVar", "setVar");
+    put("localStorage", storageObject(storage_));
+}
+
+Value Scripter::hostFunction(const std::string& method) {
+    const platform::core::MemberInfo* member = staticClass().findMember(method);
+    if (!member || member->kind != platform::core::MemberInfo::Kind::Method)
+        throw Error("Scripter has no method " + method);
+    CallbackKey key = CallbackKey::unique();
+    if (member->hasCode) {
+        key = CallbackKey{};
+        key.object = this;
+        key.code = member->code;
+    }
+    const std::shared_ptr<Scripter*> self = self_;
+    auto body = [self, member](std::span<const Value> args) -> Value {
+        Scripter* host = *self;
+        if (!host) throw Error("The level-script host of " + member->name + " no longer exists");
+        const auto keep = host->weak_from_this().lock();
+        return member->call(*host, Arguments(args));
+    };
+    return Value(std::make_shared<Function>(std::move(body), key, member->name));
+}
+
+Value Scripter::run(const std::string& name, const Value& target) {
+    if (!instance) instance = std::make_shared<Scripter>(scenes::GameScene::i);
+    const auto host = instance;
+    return host->runScript(name, target);
+}
+
+void Scripter::reset() {
+    if (!instance) return;
+    const auto pending = std::move(instance->tweens);
+    instance->tweens.clear();
+    for (const auto& t : pending) t->cancel();
+}
+
+void Scripter::updateTween(EngineTween& tween, const Value& object) {
+    auto* motion = dynamic_cast<platform::engine::EngineMotion*>(&tween);
+    if (!motion) return;
+    writeCoordinate(object, "x", motion->x);
+    writeCoordinate(object, "y", motion->y);
+}
 
 std::string Scripter::scriptPath(const std::string& name) {
-    return name.rfind("assets/", 0) == 0 ? name : "assets/scripts/" + name + ".lvs";
+    return name.starts_with("assets/") ? name : "assets/scripts/" + name + ".lvs";
 }
 
-void Scripter::runScript(const std::string& name, const platform::core::Value& thisObject) {
-    Call call{name, scriptPath(name), thisObject, false};
-    call.found = platform::display::AssetAccess::instance().exists(call.path);
-    if (call.found) PM_TRACE("Level scripts are not supported yet; not run: " + call.path);
-    calls.push_back(std::move(call));
+Value Scripter::runScript(const std::string& name, const Value& target) {
+    const std::string path = scriptPath(name);
+    const auto& assets = platform::display::AssetAccess::instance();
+    if (!assets.exists(path, "TEXT")) return Value();
+    const auto keep = weak_from_this().lock();  // a script may drop the last owner of its host
+    interp->variables.insert_or_assign("this", target);
+    try {
+        return executeScript(parser.parseString(assets.getText(path)));
+    } catch (const platform::script::ScriptError& e) {
+        if (e.kind() == platform::script::ScriptError::Kind::UnknownVariable && unavailableGlobal(e.detail()))
+            PM_TRACE("The level-script global " + e.detail() + " is not available yet");
+        PM_TRACE("Level script failed: " + path);
+        throw;
+    } catch (...) {
+        PM_TRACE("Level script failed: " + path);
+        throw;
+    }
 }
+
+Value Scripter::executeScript(const std::shared_ptr<const platform::script::ScriptTree>& tree) {
+    return interp->execute(tree);
+}
+
+void Scripter::removeTween(EngineTween& tween) {
+    auto it = std::find_if(tweens.begin(), tweens.end(), [&](const auto& t) { return t.get() == &tween; });
+    if (it != tweens.end()) tweens.erase(it);
+}
+
+void Scripter::trackTween(const std::shared_ptr<EngineTween>& tween) {
+    const std::shared_ptr<Scripter*> self = self_;
+    tween->addEventListener("finish", [self](EngineTween& t) {
+        if (*self) (*self)->removeTween(t);
+    });
+    tweens.push_back(tween);
+}
+
+Value Scripter::componentOf(const std::string& entityName, const char* className, const char* caller) {
+    const auto scene = target.lock();
+    const auto entity = scene ? scene->getInstance(entityName) : nullptr;
+    if (!entity) throw Error(std::string(caller) + ": no object is named \"" + entityName + "\"");
+    const auto modular = std::dynamic_pointer_cast<objects::ModularEntity>(entity);
+    if (!modular) throw Error(std::string(caller) + ": the object \"" + entityName + "\" has no components");
+    return Value(modular->getFast(className));
+}
+
+Value Scripter::getName(const std::string& name) {
+    return componentOf(name, "modules.visuals.ScriptableVisual", "getName");
+}
+
+Value Scripter::getTrigger(const std::string& name) {
+    return componentOf(name, "modules.interactive.ScriptedInteractor", "getTrigger");
+}
+
+Value Scripter::getItem(const std::string& name) { return componentOf(name, "modules.pickups.ItemModule", "getItem"); }
+
+Value Scripter::getObj(const std::string& name) {
+    const auto scene = target.lock();
+    if (!scene) return Value();
+    return Value(std::dynamic_pointer_cast<objects::ModularEntity>(scene->getInstance(name)));
+}
+
+Value Scripter::getPortal(const std::string& name) {
+    return componentOf(name, "modules.levelBridges.WarpZone", "getPortal");
+}
+
+Value Scripter::getText(const std::string& name) { return componentOf(name, "modules.visuals.TextModule", "getText"); }
+
+// Minimal: the in-game scene's counters, text banner and cutscene lock are reached by name, so
+// these work as soon as the scene offers them; until then a call raises the scene's error.
+
+void Scripter::showCoins(const Value& autoHide) {
+    const Value args[] = {autoHide.isNull() ? Value(true) : autoHide};
+    FieldAccess::call(Value(gameScene()), "showCoins", args);
+}
+
+void Scripter::showCrystalls(const Value& autoHide) {
+    const Value args[] = {autoHide.isNull() ? Value(true) : autoHide};
+    FieldAccess::call(Value(gameScene()), "showCrystalls", args);
+}
+
+void Scripter::hideCoins() { FieldAccess::call(Value(gameScene()), "hideCoins"); }
+
+void Scripter::showHint(const std::string& key) {
+    const Value args[] = {Value(LocaleImpl::get(key))};
+    FieldAccess::call(Value(gameScene()), "showText", args);
+}
+
+void Scripter::lock() { FieldAccess::set(Value(gameScene()), "cutsceneLock", Value(true)); }
+
+void Scripter::unlock() { FieldAccess::set(Value(gameScene()), "cutsceneLock", Value(false)); }
+
+bool Scripter::hasMemo(const std::string& name) {
+    return std::find(Progress::memo.begin(), Progress::memo.end(), name) != Progress::memo.end();
+}
+
+void Scripter::setMemo(const std::string& name) {
+    if (!hasMemo(name)) Progress::memo.push_back(name);
+}
+
+void Scripter::delMemo(const std::string& name) {
+    auto it = std::find(Progress::memo.begin(), Progress::memo.end(), name);
+    if (it != Progress::memo.end()) Progress::memo.erase(it);
+}
+
+double Scripter::getElapsed() { return EngineGlobals::elapsed; }
+
+bool Scripter::useItem(const std::string& name) {
+    if (name == "TKey") return inventoryUseItem(inventory(), InventoryItem::TKey());
+    const auto record = artefactRecord(name);
+    if (!record) return false;
+    if (record->item && inventoryUseItem(inventory(), *record->item)) return true;
+    modules::visuals::SfxModule::playSound(Value(SoundUtil::cachedSfx("no_item")), 1.0);
+    return false;
+}
+
+int Scripter::itemCount(const std::string& name) {
+    if (name == "TKey") return inventoryItemCount(inventory(), InventoryItem::TKey());
+    const auto record = artefactRecord(name);
+    if (!record || !record->item) return 0;
+    return inventoryItemCount(inventory(), *record->item);
+}
+
+bool Scripter::giveItem(const std::string& name) {
+    if (name == "Superkey") scenes::AchievementsMenu::unlock("SKELETON_KEY");
+    if (name == "TKey") return giveToInventory(InventoryItem::TKey());
+    const auto record = artefactRecord(name);
+    if (!record) return false;
+    record->obtained = true;
+    // An artefact that takes no inventory item is given by being obtained.
+    if (!record->item) return true;
+    return giveToInventory(*record->item);
+}
+
+void Scripter::setTile(int x, int y, const std::string& type) { gameScene()->map->addTileType(x, y, type); }
+
+void Scripter::removeTile(int x, int y, const std::string& type) { gameScene()->map->removeTileType(x, y, type); }
+
+Value Scripter::getLayer(const std::string& name) {
+    const auto scene = target.lock();
+    if (!scene) return Value();
+    return Value(std::dynamic_pointer_cast<objects::MapLayer>(scene->getInstance("layer_" + name)));
+}
+
+void Scripter::delay(double seconds, const Value& function) {
+    if (!function.isFunction()) throw Error("delay needs a function to call, not " + function.toText());
+    const auto call = function.asFunction();
+    auto alarm = std::make_shared<platform::engine::EngineAlarm>(
+        seconds, [call](EngineTween&) { call->call({}); }, TweenMode::OneShot);
+    // Listed before it starts: an alarm of no duration goes off at once.
+    trackTween(alarm);
+    EngineGlobals::tweener().addTween(alarm, true);
+}
+
+void Scripter::tween(const Value& object, double x, double y, double seconds, const Value& easing) {
+    const EaseFunction ease = easeOf(easing);
+    auto coordinate = [&](const char* field) {
+        const Value v = PropInterp::getProperty(object, field);
+        return v.isNull() ? 0.0 : v.toFloat();
+    };
+    const double fromX = coordinate("x");
+    const double fromY = coordinate("y");
+    auto motion = std::make_shared<scenes::motions::PositionTween>(EngineTween::Listener{}, TweenMode::OneShot);
+    motion->addEventListener(scenes::motions::ExtEvent::UPDATE,
+                             [object](EngineTween& t) { Scripter::updateTween(t, object); });
+    trackTween(motion);
+    EngineGlobals::tweener().addTween(motion);
+    motion->setMotion(fromX, fromY, x, y, seconds, ease);
+}
+
+void Scripter::tweenAlpha(const Value& graphic, double from, double to, double seconds) {
+    const auto target = graphic.as<render::SizedGraphic>();
+    if (!target) throw Error("tweenAlpha needs a graphic, not " + graphic.toText());
+    auto fade = std::make_shared<scenes::motions::AlphaTween>(EngineTween::Listener{}, TweenMode::OneShot);
+    trackTween(fade);
+    EngineGlobals::tweener().addTween(fade);
+    fade->tween(target, from, to, seconds);
+}
+
+// Minimal: engine sounds report no end yet, so the completion function is not called.
+void Scripter::playSfx(const std::string& name, const Value&) {
+    modules::visuals::SfxModule::playSound(Value(Util::sfx(name)), 1.0);
+}
+
+void Scripter::warp(const std::string& room, int x, int y, bool noFade) {
+    const auto node = scenes::MapMenu::index.get(room).as<scenes::MapNode>();
+    if (!node) {
+        PM_TRACE("warp: no room is named \"" + room + "\"");
+        return;
+    }
+    gameScene()->warp(node, x, y, noFade);
+}
+
+// Minimal: the diary's unlocking is reached by name, so this works as soon as the diary offers it.
+void Scripter::unlockDiary(const std::string& name) {
+    const Value args[] = {Value(name)};
+    FieldAccess::call(Value(&scenes::DiaryMenu::staticClass()), "unlockDiary", args);
+}
+
+void Scripter::brotherhoodCheevo() { scenes::AchievementsMenu::unlock("BROTHERHOOD"); }
+
+void Scripter::touchAchievement() { scenes::AchievementsMenu::unlock("TOUCH"); }
+
+void Scripter::runInternalScript(const std::string& name) {
+    auto it = interp->variables.find("this");
+    const Value self = it == interp->variables.end() ? Value() : it->second;
+    runScript(name, self);
+}
+
+void Scripter::setVar(const std::string& name, const Value& value) { interp->variables.insert_or_assign(name, value); }
 
 }  // namespace utils

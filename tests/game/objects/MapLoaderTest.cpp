@@ -358,24 +358,34 @@ TEST_F(MapLoaderTest, SavedStateIsAppliedOnlyWhenItFitsTheRoom) {
 }
 
 TEST_F(MapLoaderTest, StartupScriptIsTheMapsLoadProperty) {
+    // Each script records what it was run with in a global of the builder's own host.
+    assets->put("assets/scripts/start.lvs", "ranWith = this; ranScript = 'start';");
+    assets->put("assets/intro/room.lvs", "ranWith = this; ranScript = 'intro';");
+    auto global = [&](const char* name) {
+        const auto& globals = loader->scripter->interp->variables;
+        auto it = globals.find(name);
+        return it == globals.end() ? platform::core::Value("absent") : it->second;
+    };
     const platform::core::Value target(std::make_shared<ModularEntity>());
     build(roomMap({tileLayer("back", {})}, 0, {{"load", "start"}}));
-    EXPECT_TRUE(loader->scripter->calls.empty());  // no script target given
+    EXPECT_EQ(global("ranScript"), platform::core::Value("absent"));  // no script target given
     loader->runStartupScript(target);
-    ASSERT_EQ(loader->scripter->calls.size(), 1u);
-    EXPECT_EQ(loader->scripter->calls[0].name, "start");
-    EXPECT_EQ(loader->scripter->calls[0].path, "assets/scripts/start.lvs");
-    EXPECT_FALSE(loader->scripter->calls[0].found);
-    EXPECT_TRUE(loader->scripter->calls[0].thisObject == target);
+    EXPECT_EQ(global("ranScript"), platform::core::Value("start"));
+    EXPECT_TRUE(global("ranWith") == target);
+    EXPECT_TRUE(global("this") == target);
 
+    // A load property beginning with "assets/" is the script's path itself.
     loader = std::make_shared<MapLoader>(scene);
     loader->loadMap(roomMap({tileLayer("back", {})}, 0, {{"load", "assets/intro/room.lvs"}}), "room", false, nullptr, target);
-    ASSERT_EQ(loader->scripter->calls.size(), 1u);
-    EXPECT_EQ(loader->scripter->calls[0].path, "assets/intro/room.lvs");
+    EXPECT_EQ(global("ranScript"), platform::core::Value("intro"));
 
+    // No load property, or one naming no script: nothing runs.
     build(roomMap({tileLayer("back", {})}));
     loader->runStartupScript(target);
-    EXPECT_TRUE(loader->scripter->calls.empty());
+    build(roomMap({tileLayer("back", {})}, 0, {{"load", "missing"}}));
+    loader->runStartupScript(target);
+    EXPECT_EQ(global("ranScript"), platform::core::Value("absent"));
+    EXPECT_EQ(global("this"), platform::core::Value("absent"));
 }
 
 TEST_F(MapLoaderTest, TileAtlasIsMadeOncePerPictureFileName) {
