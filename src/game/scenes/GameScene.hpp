@@ -8,6 +8,8 @@
 // scene are not here yet.
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -51,7 +53,30 @@ public:
     std::shared_ptr<T> moduleAt(int x, int y) const {
         return std::static_pointer_cast<T>(moduleAt(T::staticClass(), x, y));
     }
+    /// Appends to `into`, for each entity of mapObjects in list order, its component of exactly
+    /// that class when it has one; returns `into`. The hero and the scene's own entities are not
+    /// among the room's objects.
+    ModuleList& getModules(const platform::core::ClassInfo& cls, ModuleList& into) const;
+    ModuleList getModules(const platform::core::ClassInfo& cls) const;
+    template <class T>
+    std::vector<std::shared_ptr<T>> getModules() const {
+        std::vector<std::shared_ptr<T>> found;
+        for (const auto& module : getModules(T::staticClass())) found.push_back(std::static_pointer_cast<T>(module));
+        return found;
+    }
+    /// Decides whether an entity takes part in traceLine.
+    using EntityFilter = std::function<bool(const std::shared_ptr<objects::ModularEntity>&)>;
+    /// Walks the cells from (x0, y0) towards (x1, y1), one step of (sign dx, sign dy) at a time,
+    /// the end cell included (a start equal to the end examines nothing), and returns the first
+    /// entity with a grid component that passes the filter (when given) and carries one of the
+    /// type names in its grid types or in the types of its temporary solid cells; null when none.
+    /// A line that is neither straight nor diagonal misses its end: the walk then stops where it
+    /// leaves the grid.
+    std::shared_ptr<objects::ModularEntity> traceLine(const std::vector<std::string>& types, int x0, int y0, int x1,
+                                                      int y1, const EntityFilter& filter = nullptr) const;
 
+    /// The objects of the current room built from its map.
+    std::vector<std::shared_ptr<objects::ModularEntity>> mapObjects;
     /// The grid of the room currently loaded.
     std::shared_ptr<objects::GameMap> map;
     /// The room being played; null until the first room is loaded.
