@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/modules/base/GridModule.hpp"
+#include "game/scenes/SceneSupport.hpp"
+#include "game//modules/base/GridModule.hpp"
 #include "game/modules/base/SolidModule.hpp"
 #include "game/modules/levelBridges/Door.hpp"
 #include "game/modules/levelBridges/Exit.hpp"
@@ -30,13 +31,13 @@ namespace {
 class GridQueriesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameScene::i = std::make_shared<GameScene>();
+        scenetest::makeGameScene();
         scene = GameScene::i;
     }
     void TearDown() override {
         scene->map->clear();
         scene.reset();
-        GameScene::i = nullptr;
+        scenetest::dropGameScene();
     }
 
     /// An entity on (x, y) with a grid component of the given type names.

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/MainTestSupport.hpp"
+#include "game/scenes/SceneSupport.hpp"
+#include "game//MainTestSupport.hpp"
 #include "game/Scenes.hpp"
 #include "game/gui/MainMenu.hpp"
 #include "game/modules/PlayerModule.hpp"
@@ -43,9 +44,10 @@ protected:
         }
         // The hero's sounds and looks are looked up in an (empty) asset layer.
         platform::display::AssetAccess::setInstance(std::make_shared<testsupport::MemoryAssets>());
-        GameScene::i = std::make_shared<GameScene>();
+        scenetest::makeGameScene();
         game = GameScene::i;
         game->finishing = true;
+        game->firstBoot = false;  // a game already under way: no first fade-in
         // The hero away from the corner.
         hero = std::make_shared<objects::ModularEntity>();
         game->player = hero->request<modules::PlayerModule>();
@@ -62,6 +64,7 @@ protected:
         scenes::MapMenu::index.clear();
         platform::display::AssetAccess::setInstance(nullptr);
         MainFixture::TearDown();
+        scenetest::dropGameScene();
     }
 
     /// Makes the scene current: the switch is queued and happens in the next frame.
@@ -171,11 +174,13 @@ TEST_P(EndingTest, PlaysTheOutroThenTheCreditsThenTheRoomUnderTheTitleMenu) {
     EXPECT_EQ(game->activeMap->name, c.room);
     EXPECT_EQ(heroGrid->rawGridX, c.heroX);
     EXPECT_EQ(heroGrid->rawGridY, c.heroY);
-    ASSERT_EQ(game->fades.size(), 1u);
-    EXPECT_EQ(game->fades[0].colour, 0xFFFFFF);
-    EXPECT_EQ(game->fades[0].duration, 1.0);
-    EXPECT_TRUE(game->fades[0].fadeIn);
-    EXPECT_FALSE(game->fades[0].callback);
+    // The room fades in from white over one second.
+    EXPECT_TRUE(game->fadingOverlayAlpha->active);
+    EXPECT_EQ(game->fadingOverlay->get_color(), 0xFFFFFF);
+    EXPECT_EQ(game->fadingOverlayAlpha->duration, 1.0);
+    EXPECT_EQ(game->fadingOverlayAlpha->from, 1.0);
+    EXPECT_EQ(game->fadingOverlayAlpha->move, -1.0);
+    EXPECT_FALSE(game->fadingOverlayCallback);
     EXPECT_FALSE(game->finishing);
     EXPECT_FALSE(game->mainMenu->shown) << "the title menu waits for the next frame";
     frame();
