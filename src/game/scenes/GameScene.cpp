@@ -1,9 +1,14 @@
 #include "game/scenes/GameScene.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <span>
 
 #include "game/Boot.hpp"
+#include "game/Constants.hpp"
+#include "game/ObjectInitData.hpp"
+#include "game/Util.hpp"
 #include "game/Controls.hpp"
 #include "game/Main.hpp"
 #include "game/Progress.hpp"
@@ -16,10 +21,14 @@
 #include "game/modules/base/MoveableModule.hpp"
 #include "game/modules/base/SolidModule.hpp"
 #include "game/modules/base/TemporarySolidType.hpp"
+#include "game/modules/levelBridges/Exit.hpp"
+#include "game/objects/CompactTileAtlas.hpp"
+#include "game/objects/MapLoader.hpp"
 #include "game/objects/MapLayer.hpp"
 #include "game/objects/ModularEntity.hpp"
 #include "game/objects/SingletoneSaver.hpp"
 #include "game/objects/TextDisplay.hpp"
+#include "game/render/AtlasTilemap.hpp"
 #include "game/render/BlitText.hpp"
 #include "game/render/ExtStamp.hpp"
 #include "game/render/TransitRender.hpp"
@@ -30,11 +39,13 @@
 #include "game/utils/ImageUtil.hpp"
 #include "game/utils/InventoryManager.hpp"
 #include "game/utils/SaveState.hpp"
+#include "game/utils/Scripter.hpp"
 #include "game/utils/SoundUtil.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/Function.hpp"
 #include "platform/core/IntKeyMap.hpp"
 #include "platform/core/NumberText.hpp"
+#include "platform/core/PathText.hpp"
 #include "platform/core/TraceLog.hpp"
 #include "platform/display/AssetAccess.hpp"
 #include "platform/engine/Easing.hpp"
@@ -165,6 +176,10 @@ PM_REGISTER_CLASS(scenes::GameScene, "scenes.GameScene", scenes::SceneWrapper) {
     });
 
     c.method("loadMap", &T::loadMap);
+    c.method("load", &T::load);
+    c.method("resetCallback", &T::resetCallback);
+    c.method("checkpoint", &T::checkpoint);
+    c.readonlyField("scripter", &T::scripter);
     c.method("transit", &T::transit);
     c.method("onTransitEnd", &T::onTransitEnd);
     c.method("transitVertical", &T::transitVertical);
@@ -490,10 +505,219 @@ std::shared_ptr<objects::ModularEntity> GameScene::traceLine(const std::vector<s
 // ---------------------------------------------------------------------------------------------
 // Rooms
 
+namespace {
+
+/// The cell of a pixel coordinate: the nearest cell, halves going up. Error for a position no
+/// cell can hold.
+int cellOf(double pixels, const platform::formats::TiledObject& object) {
+    const double cell = std::floor(pixels / objects::MapLoader::CELL + 0.5);
+    if (!(cell >= -1e6 && cell <= 1e6))
+        throw platform::core::Error("Map object " + std::to_string(object.id) + " lies outside the room");
+    return static_cast<int>(cell);
+}
+
+}  // namespace
+
 void GameScene::loadMap(std::shared_ptr<MapNode> room) {
     if (!room) throw platform::core::Error("GameScene.loadMap: no room given");
+    PM_TRACE("loadMap(" + room->name + ")");
+    prevMap = activeMap;
+    activeMap = room;
+    guidCounter = 0;
+
+    removeList(EngineScene::EntityList(mapObjects.begin(), mapObjects.end()));
+    removeList(EngineScene::EntityList(tileLayers.begin(), tileLayers.end()));
+    removeList(temporaryObjects);
+    updateLists(false);
+    mapObjects.clear();
+    tileLayers.clear();
+    temporaryObjects.clear();
+    guids.clear();
+    updateLists(false);
+
+    leftMap = room->left;
+    rightMap = room->right;
+    topMap = room->top;
+    bottomMap = room->bottom;
+    map->clear();
+
     Boot::bootMap(room);
-    activeMap = std::move(room);
+    const platform::formats::TiledMap& tmx = *room->tmx;
+
+    auto backdrop = std::make_shared<render::ExtStamp>(utils::ImageUtil::whiteReg, 0, 0);
+    backdrop->scaleX = EngineGlobals::width;
+    backdrop->scaleY = EngineGlobals::height;
+    backdrop->set_color(objects::MapLoader::roomColor(tmx));
+    background->set_graphic(backdrop);
+    color.reset();
+
+    if (tmx.tilesets.empty() || !tmx.tilesets.front().image)
+        throw platform::core::Error("Room \"" + room->name + "\": the first tileset has no image in the map");
+    const auto atlas = objects::MapLoader::getAtlas(platform::core::PathText::normalize(
+        std::string(objects::MapLoader::MAP_FOLDER) + tmx.tilesets.front().image->source));
+
+    utils::SoundUtil::clearAmbients();
+    updateUI();
+
+    std::vector<std::int32_t> ladderKeys;
+    int depth = 1000;
+    for (const platform::formats::TiledLayer& layer : tmx.layers) {
+        if (layer.kind == platform::formats::TiledLayerKind::Tile) {
+            loadTileLayer(layer, depth, atlas, ladderKeys);
+        } else if (layer.kind == platform::formats::TiledLayerKind::Object) {
+            for (const platform::formats::TiledObject& object : layer.objects)
+                if (object.objectType == platform::formats::TiledObjectKind::Tile)
+                    createObject(object,
+                                 static_cast<std::int32_t>(static_cast<std::int64_t>(object.gid) -
+                                                           objects::MapLoader::OBJECT_GID_BASE),
+                                 depth);
+        }
+        depth -= 3;
+    }
+
+    if (room->ambient) utils::SoundUtil::playMusic(*room->ambient);
+    room->visited = true;
+    updateLists();
+    room->checkpoint(mapObjects, tileLayers);
+    load();
+    Main::next(Main::Callback::bind(this, &GameScene::checkpoint));
+    Main::nextOnce(Main::Callback(&Util::runGC));
+}
+
+void GameScene::loadTileLayer(const platform::formats::TiledLayer& layer, int depth,
+                              const std::shared_ptr<objects::CompactTileAtlas>& atlas,
+                              std::vector<std::int32_t>& ladderKeys) {
+    std::shared_ptr<render::AtlasTilemap> tiles;
+    if (layer.visible)
+        tiles = std::make_shared<render::AtlasTilemap>(atlas, atlas->get_width(), atlas->get_height(),
+                                                       objects::MapLoader::CELL, objects::MapLoader::CELL);
+    int column = 0;
+    int row = 0;
+    if (layer.data) {
+        for (const auto& tile : layer.data->tiles) {
+            const std::int32_t gid = tile.gid;
+            const auto types = Constants::TILE_TYPES.find(gid);
+            if (types != Constants::TILE_TYPES.end()) {
+                const auto& names = types->second;
+                const std::int32_t key = objects::MapLoader::ladderExitId(column, row);
+                if ((row == 0 || row == 9) && std::find(names.begin(), names.end(), "ladder") != names.end() &&
+                    std::find(ladderKeys.begin(), ladderKeys.end(), key) == ladderKeys.end()) {
+                    auto exit = std::make_shared<objects::ModularEntity>();
+                    exit->mapName = activeMap->name;
+                    exit->guid = key;
+                    exit->set_layer(depth);
+                    exit->request(modules::levelBridges::Exit::staticClass(),
+                                  {platform::core::ValueConvert<utils::structs::Direction>::to(
+                                      row == 0 ? utils::structs::Direction::Up : utils::structs::Direction::Down)});
+                    noteId(key);
+                    guids[key] = exit;
+                    if (const auto grid = exit->getFast<modules::base::GridModule>()) grid->setGrid(column, row);
+                    mapObjects.push_back(exit);
+                    add(exit);
+                    ladderKeys.push_back(key);
+                }
+                map->addTileTypes(column, row, names);
+            }
+            if (tiles) {
+                if (gid == 0)
+                    tiles->clearTile(column, row);
+                else
+                    tiles->setTile(column, row, gid - 1);
+            }
+            if (++column == objects::MapLoader::ROOM_COLUMNS) {
+                column = 0;
+                ++row;
+            }
+        }
+    }
+    if (!tiles) return;
+    auto drawn = std::make_shared<objects::MapLayer>(tiles, layer.name);
+    drawn->set_layer(depth);
+    tileLayers.push_back(drawn);
+    add(drawn);
+    drawn->loadProperties(layer.properties);
+}
+
+void GameScene::createObject(const platform::formats::TiledObject& object, std::int32_t id, int depth) {
+    const auto found = Constants::OBJECT_DATA.find(id);
+    if (found == Constants::OBJECT_DATA.end() || !found->second) {
+        PM_TRACE("Can't create object with gid " + std::to_string(id) + ", " + std::to_string(id % 32) + ":" +
+                 std::to_string(id / 32 + 1));
+        return;
+    }
+    const ObjectInitData& entry = *found->second;
+    if (!entry.module) {
+        if (entry.args.empty() || entry.args[0].toText() != "player") {
+            PM_TRACE("Class not found for object with gid " + std::to_string(id));
+            return;
+        }
+        playerStartX = cellOf(object.x, object);
+        playerStartY = cellOf(object.y, object);
+        if (player->grid->rawGridX == 0 && player->grid->rawGridY == 0) player->grid->setPos(playerStartX, playerStartY);
+        playerOwner->set_layer(depth);
+        playerOwner->guid = object.id;
+        noteId(object.id);
+        playerOwner->mapName = activeMap->name;
+        guids[object.id] = playerOwner;
+        playerOwner->loadProperties(object.properties);
+        return;
+    }
+
+    const int column = cellOf(object.x, object);
+    const int row = cellOf(object.y, object);
+    auto entity = std::make_shared<objects::ModularEntity>();
+    entity->mapName = activeMap->name;
+    entity->guid = object.id;
+    entity->set_layer(depth);
+    try {
+        entity->request(*entry.module, entry.args);
+        noteId(object.id);
+        if (!object.name.empty()) entity->name = object.name;
+        entity->typeName = object.type;
+        guids[object.id] = entity;
+        if (const auto grid = entity->getFast<modules::base::GridModule>()) grid->setGrid(column, row);
+        entity->loadProperties(object.properties);
+    } catch (const std::exception& e) {
+        PM_TRACE(std::string(e.what()));
+        throw platform::core::Error("Invalid number of arguments for object " + entry.module->name() + " at gid " +
+                                    std::to_string(id));
+    }
+    mapObjects.push_back(entity);
+    add(entity);
+}
+
+void GameScene::noteId(std::int32_t id) {
+    // One above the highest id met; the largest id cannot raise the counter past itself.
+    if (id >= guidCounter) guidCounter = id == std::numeric_limits<std::int32_t>::max() ? id : id + 1;
+}
+
+void GameScene::load() {
+    activeMap->load(mapObjects, tileLayers);
+    if (activeMap->tmx) {
+        const auto& properties = activeMap->tmx->properties;
+        const auto script = properties.find("load");
+        if (script != properties.end()) {
+            PM_TRACE("Running map post-loading script.");
+            runScript(script->second);
+        }
+    }
+    updateLists();
+}
+
+void GameScene::runScript(const std::string& name) {
+    if (!scripter) scripter = std::make_shared<utils::Scripter>(std::static_pointer_cast<EngineScene>(shared_from_this()));
+    scripter->runScript(name, Value());
+}
+
+void GameScene::resetCallback() {
+    const EntityList objects = mapObjects;
+    for (const auto& entity : objects) entity->onReset();
+}
+
+void GameScene::checkpoint() {
+    if (finishing || !activeMap) return;
+    activeMap->save(mapObjects, tileLayers);
+    singletoneReset->save(singletoneObjects, nullptr);
 }
 
 void GameScene::transit(std::shared_ptr<MapNode>) {

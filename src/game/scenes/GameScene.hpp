@@ -12,7 +12,9 @@
 //
 // Minimal: the room changes, the death and the restart only do their part on the hero: no room is
 // saved, loaded or reloaded, and there is no slide. The diary-note overlay is not made (it does
-// not exist yet).
+// not exist yet); loading a room does not tell the gate buttons (they do not exist yet); the
+// checkpoint does not write the save file (the save orchestration is not here yet); level scripts
+// run through a script host of the scene's own (`scripter`).
 
 #include <cstdint>
 #include <functional>
@@ -36,6 +38,7 @@ namespace modules {
 class PlayerModule;
 }
 namespace objects {
+class CompactTileAtlas;
 class MapLayer;
 class ModularEntity;
 class SingletoneSaver;
@@ -44,6 +47,10 @@ class TextDisplay;
 namespace platform::engine {
 class EngineSound;
 }
+namespace platform::formats {
+struct TiledLayer;
+struct TiledObject;
+}  // namespace platform::formats
 namespace render {
 class BlitText;
 class ExtStamp;
@@ -54,7 +61,8 @@ class AlphaTween;
 }
 namespace utils {
 class SaveState;
-}
+class Scripter;
+}  // namespace utils
 
 namespace scenes {
 
@@ -174,9 +182,24 @@ public:
 
     // ---- rooms
 
-    /// Loads the room into the scene. Minimal: reads its map through Boot::bootMap (once per run)
-    /// and makes it the active room; building the room comes later. Error for a null room.
+    /// Replaces the room: the old room's objects, tile layers and temporary objects leave the
+    /// scene, the grid is cleared, the new room's map is read (Boot::bootMap) and built: its
+    /// backdrop, its tile layers (engine layers 1000, 997, ... in map order; invisible ones give
+    /// cell types and ladder exits but are not drawn), an Exit at each top- or bottom-row ladder
+    /// cell, its objects from the object registry, the hero placed on the start marker when it
+    /// has no cell yet (cell 0, 0). Then the room's music, its visit, its clean state (before any
+    /// saved state), load, and the checkpoint queued for the next frame. Errors: no room, no
+    /// tileset picture, or an object that cannot be built ("Invalid number of arguments for
+    /// object <class> at gid <id>", after the cause is traced; the room stays half built).
     void loadMap(std::shared_ptr<MapNode> room);
+    /// Restores the current room's saved state (its leave state, else its clean state, then its
+    /// global state) and runs the script of its map property "load".
+    void load();
+    /// Tells every object of the room that it was reset (a death or restart reload).
+    void resetCallback();
+    /// The save point: the room's leave and global states and the snapshot of the objects kept
+    /// across rooms; nothing while the game is finishing.
+    void checkpoint();
     /// A room change: holds the hero with "transit" and "transit_animation" until onTransitEnd.
     /// Minimal: no snapshot, no save of the old room, no loading and no slide.
     void transit(std::shared_ptr<MapNode> room);
@@ -280,6 +303,8 @@ public:
     bool firstBoot = true;
     /// The ending that finish chose.
     bool isSecret = false;
+    /// The host that runs the rooms' level scripts on this scene; made on first use.
+    std::shared_ptr<utils::Scripter> scripter;
 
     /// The object ids as a table (IntKeyMap) of entities, for scripts.
     platform::core::Value get_guids() const;
@@ -289,6 +314,15 @@ public:
 
 private:
     void build();
+    /// One tile layer of the room being built, at the engine layer.
+    void loadTileLayer(const platform::formats::TiledLayer& layer, int depth,
+                       const std::shared_ptr<objects::CompactTileAtlas>& atlas, std::vector<std::int32_t>& ladderKeys);
+    /// The entity of one map object of the room being built (object id = its gid less 1024).
+    void createObject(const platform::formats::TiledObject& object, std::int32_t id, int depth);
+    /// The id rule: the counter moves above an object id met.
+    void noteId(std::int32_t id);
+    /// Runs a level script by name with no target.
+    void runScript(const std::string& name);
     /// The hero holds a lock of a note, a sign or a dialog.
     bool textLocked() const;
     /// Slides the counter in when it is hidden.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/objects/RoomFixture.hpp"
 #include "game/scenes/SceneSupport.hpp"
 #include "game//MainTestSupport.hpp"
 #include "game/Scenes.hpp"
@@ -37,9 +38,12 @@ protected:
         main->bootReady = true;
         scenes::AchievementsMenu::data = {std::make_shared<scenes::Achievement>("FIRST_STEP"),
                                           std::make_shared<scenes::Achievement>("THE_GAME")};
+        // Empty rooms on a tileset picture of their own.
+        tilesheet = std::make_shared<platform::engine::AtlasTexture>(std::make_shared<platform::display::PixelImage>(32, 16));
+        roomtest::registerPicture("assets/maps/tileset.png", roomtest::region(tilesheet, 0, 0, 32, 16));
         for (const char* name : {"start", "station", "8"}) {
             auto room = std::make_shared<scenes::MapNode>(name);
-            room->tmx = std::make_shared<platform::formats::TiledMap>();
+            room->tmx = roomtest::roomMap({});
             scenes::MapMenu::index.set(name, platform::core::Value(room));
         }
         // The hero's sounds and looks are looked up in an (empty) asset layer.
@@ -65,6 +69,9 @@ protected:
         platform::display::AssetAccess::setInstance(nullptr);
         MainFixture::TearDown();
         scenetest::dropGameScene();
+        objects::MapLoader::tilesets->clear();
+        utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
+        tilesheet.reset();
     }
 
     /// Makes the scene current: the switch is queued and happens in the next frame.
@@ -90,6 +97,7 @@ protected:
     std::shared_ptr<GameScene> game;
     std::shared_ptr<objects::ModularEntity> hero;
     std::shared_ptr<modules::base::GridModule> heroGrid;
+    std::shared_ptr<platform::engine::AtlasTexture> tilesheet;
 };
 
 TEST_F(ScenesTest, CreditsReturnToTheScreenTheyWereOpenedFrom) {
