@@ -661,7 +661,7 @@ void Boot::bootScenes() {
     PM_TRACE("GlobalScene");
     // Minimal: the diary, artefacts, world-map, settings, hints, ending, achievements, pause,
     // locale and controls screens are made here, in that order, once they exist.
-    scenes::GameScene::i = std::make_shared<scenes::GameScene>();
+    scenes::GameScene::create();
     PM_TRACE("GameScene");
 }
 

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/Boot.hpp"
+#include "game/scenes/SceneSupport.hpp"
+#include "game//Boot.hpp"
 #include "game/Controls.hpp"
 #include "game/modules/visuals/InteractionVisualModule.hpp"
 #include "game/scenes/GameScene.hpp"
@@ -591,7 +592,7 @@ TEST_F(ControlsTest, PauseHotkeyOpensThePauseScreenAndReturnsToTheGame) {
     auto engine = std::make_shared<platform::engine::EngineCore>();
     EngineGlobals::engine = engine.get();
     const auto previousGame = scenes::GameScene::i;
-    scenes::GameScene::i = std::make_shared<scenes::GameScene>();
+    scenetest::makeGameScene();
     Controls::pauseScene = std::make_shared<platform::engine::EngineScene>();
     int hidden = 0;
     bool shown = false;
@@ -624,6 +625,7 @@ TEST_F(ControlsTest, PauseHotkeyOpensThePauseScreenAndReturnsToTheGame) {
     Controls::hideNewGameConfirmation = nullptr;
     engine->set_scene(nullptr);
     engine->update();
+    scenetest::dropGameScene();
     scenes::GameScene::i = previousGame;
     EngineGlobals::engine = nullptr;
 }

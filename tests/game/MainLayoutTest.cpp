@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "game/MainTestSupport.hpp"
+#include "game/scenes/SceneSupport.hpp"
 #include "platform/engine/EngineScreen.hpp"
 
 using platform::engine::EngineGlobals;
@@ -70,6 +71,7 @@ TEST_F(MainLayoutTest, TheStagesResizeEventLaysThePictureOutAgain) {
 }
 
 TEST_F(MainLayoutTest, TheBackdropIsRefittedOnlyOnceTheBootIsDone) {
+    scenetest::ensureWhitePixel();
     auto backdrop = std::make_shared<RecordingBackdrop>();
     auto options = std::make_shared<RecordingOptions>();
     Scenes::global = backdrop;
@@ -82,6 +84,8 @@ TEST_F(MainLayoutTest, TheBackdropIsRefittedOnlyOnceTheBootIsDone) {
     EXPECT_EQ(backdrop->fits, 1);
     EXPECT_EQ(backdrop->zoomSeen, 4) << "after the new zoom is set";
     EXPECT_EQ(options->refreshes, 1);
+    Scenes::global = nullptr;
+    utils::ImageUtil::whiteReg = nullptr;
 }
 
 TEST_F(MainLayoutTest, ZoomLevelMovesAndResizesTheWindowKeepingItsCentre) {

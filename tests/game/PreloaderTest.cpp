@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/Boot.hpp"
+#include "game/scenes/SceneSupport.hpp"
+#include "game//Boot.hpp"
 #include "game/MainTestSupport.hpp"
 #include "game/NativePreloader.hpp"
 #include "game/render/ExtStamp.hpp"
@@ -49,7 +50,7 @@ public:
         utils::ImageUtil::init();
         make();   // Main::instance, the preloader pending as the engine's scene
         Scenes::global = std::make_shared<scenes::GlobalScene>();
-        scenes::GameScene::i = std::make_shared<scenes::GameScene>();
+        scenetest::makeGameScene();
         preloader = std::make_shared<NativePreloader>();
     }
     void TearDown() override {

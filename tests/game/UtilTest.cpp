@@ -9,7 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "game/Progress.hpp"
+#include "game/scenes/SceneSupport.hpp"
+#include "game//Progress.hpp"
 #include "game/Util.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/scenes/ArtefactInfo.hpp"
@@ -212,10 +213,9 @@ protected:
         artefact("Rope", false, true);
         artefact("Map", false, false);
         coin = artefact("Coin", false, true);
-        Progress::inventory = std::make_shared<utils::InventoryManager>();
+        scenetest::makeGameScene();  // with an inventory of its own, filled here
         Progress::inventory->addItem(InventoryItem::TKey());
         Progress::inventory->addItem(*lamp->item);
-        scenes::GameScene::i = std::make_shared<scenes::GameScene>();
         scenes::GameScene::i->player = std::make_shared<modules::PlayerModule>();
         setWeapon(PlayerWeapon::Hook);
     }
@@ -223,7 +223,7 @@ protected:
         Progress::memo.clear();
         Progress::artefacts.clear();
         Progress::inventory.reset();
-        scenes::GameScene::i.reset();
+        scenetest::dropGameScene();
     }
     static void setWeapon(PlayerWeapon weapon) { scenes::GameScene::i->player->weapon = weapon; }
 
@@ -336,7 +336,7 @@ TEST_F(CanActivate, EmptyMemoTextMakesTheBareExclamationMarkFail) {
 }
 
 TEST_F(CanActivate, WithoutHeroOrInventoryNothingIsCarried) {
-    scenes::GameScene::i.reset();
+    scenetest::dropGameScene();
     EXPECT_TRUE(Util::canActivate(std::vector<std::string>{"weapon:none"}));
     EXPECT_FALSE(Util::canActivate(std::vector<std::string>{"weapon:hook"}));
     EXPECT_FALSE(Util::canActivate(std::vector<std::string>{"!weapon:none"}));

@@ -9,6 +9,8 @@ PM_REGISTER_CLASS(gui::GameGui, "gui.GameGui", platform::core::Object) {
     c.method("setMode", &T::setMode);
     c.method("useNotice", &T::useNotice);
     c.method("removeNotice", &T::removeNotice);
+    c.method("updateUI", &T::updateUI);
+    c.readonlyField("themeFolder", &T::themeFolder);
 }
 
 namespace gui {
@@ -16,6 +18,8 @@ namespace gui {
 GameGui::GameGui(scenes::GameScene* game) : game(game) {}
 
 void GameGui::setMode(GuiMode mode) { guiMode = mode; }
+
+void GameGui::updateUI(const std::string& folder) { themeFolder = folder; }
 
 bool GameGui::noticeShown() const { return noticeEnt->get_scene() != nullptr; }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The head-up display of the in-game scene, made once by the scene and kept for the whole run.
-// Minimal: the HUD mode and the notice banner's entity with its click handler; the buttons, the
-// superbutton, the inventory strip, the banner's pictures, its slide and its queue are not here
-// yet (a notice joins the scene at its next list update and stays until it is used or removed).
+// Minimal: the HUD mode, the notice banner's entity with its click handler and the theme folder
+// last applied; the buttons, the superbutton, the inventory strip, the banner's pictures, its
+// slide and its queue, and the theme's HUD pictures are not here yet (a notice joins the scene at
+// its next list update and stays until it is used or removed).
 
 #include <memory>
 #include <string>
@@ -33,6 +34,8 @@ public:
     void useNotice(bool use);
     /// Takes the notice off the screen.
     void removeNotice();
+    /// Applies a room theme's HUD pictures from the theme folder. Minimal: only remembers the folder.
+    void updateUI(const std::string& folder);
     /// A notice is on screen: its entity belongs to a scene.
     bool noticeShown() const;
 
@@ -44,6 +47,8 @@ public:
     /// The text of the notice last shown.
     std::string noticeTextRaw;
     platform::core::Callback<> noticeHandler;
+    /// The theme folder last applied by updateUI; empty before.
+    std::string themeFolder;
 };
 
 }  // namespace gui

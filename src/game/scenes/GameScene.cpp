@@ -1,27 +1,189 @@
 #include "game/scenes/GameScene.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <span>
+
 #include "game/Boot.hpp"
+#include "game/Constants.hpp"
+#include "game/ObjectInitData.hpp"
+#include "game/Util.hpp"
+#include "game/Controls.hpp"
+#include "game/Main.hpp"
+#include "game/Progress.hpp"
+#include "game/Scenes.hpp"
+#include "game/UnicodeTools.hpp"
+#include "game/gui/GuiController.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/GravityModule.hpp"
 #include "game/modules/base/GridModule.hpp"
 #include "game/modules/base/MoveableModule.hpp"
+#include "game/modules/base/SolidModule.hpp"
+#include "game/modules/base/TemporarySolidType.hpp"
+#include "game/modules/levelBridges/Exit.hpp"
+#include "game/objects/CompactTileAtlas.hpp"
+#include "game/objects/MapLoader.hpp"
+#include "game/objects/MapLayer.hpp"
 #include "game/objects/ModularEntity.hpp"
+#include "game/objects/SingletoneSaver.hpp"
+#include "game/objects/TextDisplay.hpp"
+#include "game/render/AtlasTilemap.hpp"
+#include "game/render/BlitText.hpp"
+#include "game/render/ExtStamp.hpp"
+#include "game/render/TransitRender.hpp"
+#include "game/scenes/MapLink.hpp"
+#include "game/scenes/MapMenu.hpp"
+#include "game/scenes/motions/AlphaTween.hpp"
+#include "game/scenes/motions/PositionTween.hpp"
+#include "game/utils/ImageUtil.hpp"
+#include "game/utils/InventoryManager.hpp"
+#include "game/utils/SaveState.hpp"
+#include "game/utils/Scripter.hpp"
+#include "game/utils/SoundUtil.hpp"
+#include "platform/core/Error.hpp"
+#include "platform/core/Function.hpp"
+#include "platform/core/IntKeyMap.hpp"
+#include "platform/core/NumberText.hpp"
+#include "platform/core/PathText.hpp"
+#include "platform/core/TraceLog.hpp"
+#include "platform/display/AssetAccess.hpp"
+#include "platform/engine/Easing.hpp"
+#include "platform/engine/EngineGlobals.hpp"
+#include "platform/engine/EngineSound.hpp"
 
-PM_REGISTER_CLASS(scenes::GameScene, "scenes.GameScene", platform::engine::EngineScene) {
+using platform::core::Value;
+using platform::engine::EngineGlobals;
+using platform::engine::EngineTween;
+using platform::engine::TweenMode;
+
+namespace {
+
+/// A class given by name from a script: the class value itself.
+const platform::core::ClassInfo& classArgument(const Value& value) {
+    if (!value.isClass() || !value.asClass()) throw platform::core::Error("GameScene: a component class was expected");
+    return *value.asClass();
+}
+
+/// The modules appended to the list given (a new list when none is given); returns the list.
+Value appendTo(const Value& list, const scenes::GameScene::ModuleList& modules) {
+    Value out = list.isArray() ? list : Value::array({});
+    for (const auto& module : modules) out.asArray()->items.push_back(Value(module));
+    return out;
+}
+
+/// The GUI controller of the main object; null before the boot step "Gui".
+gui::GuiController* guiController() { return Main::instance ? Main::instance->gui.get() : nullptr; }
+
+}  // namespace
+
+PM_REGISTER_CLASS(scenes::GameScene, "scenes.GameScene", scenes::SceneWrapper) {
     using T = scenes::GameScene;
-    c.readonlyField("map", &T::map);
-    c.field("activeMap", &T::activeMap);
-    c.field("player", &T::player);
+    using platform::core::Arguments;
+    c.constructor([](const Arguments&) { return T::create(); });
+    c.staticField("i", [] { return Value(T::i); });
+    c.staticField(
+        "noMainMenu", [] { return Value(T::noMainMenu); },
+        [](const Value& v) { T::noMainMenu = v.isBool() && v.asBool(); });
+
     c.field("playerOwner", &T::playerOwner);
+    c.field("player", &T::player);
+    c.field("playerStartX", &T::playerStartX);
+    c.field("playerStartY", &T::playerStartY);
+    c.readonlyField("map", &T::map);
+    c.readonlyField("textDisp", &T::textDisp);
+    c.field("textBuffer", &T::textBuffer);
+    c.readonlyField("singletoneObjects", &T::singletoneObjects);
+    c.readonlyField("singletoneSaver", &T::singletoneSaver);
+    c.field("guidCounter", &T::guidCounter);
+    c.readonlyField("mapObjects", &T::mapObjects);
+    c.readonlyField("tileLayers", &T::tileLayers);
+    c.readonlyField("temporaryObjects", &T::temporaryObjects);
+    c.field("prevMap", &T::prevMap);
+    c.field("activeMap", &T::activeMap);
+    c.property("guids", &T::get_guids);
+    c.readonlyField("singletoneReset", &T::singletoneReset);
+    c.field("leftMap", &T::leftMap);
+    c.field("rightMap", &T::rightMap);
+    c.field("topMap", &T::topMap);
+    c.field("bottomMap", &T::bottomMap);
+    c.readonlyField("transitImage", &T::transitImage);
+    c.field("transitMotion", &T::transitMotion);
+    c.readonlyField("fadingOverlay", &T::fadingOverlay);
+    c.readonlyField("fadingOverlayAlpha", &T::fadingOverlayAlpha);
     c.readonlyField("gui", &T::gui);
-    c.field("reloading", &T::reloading);
+    c.field("resetSound", &T::resetSound);
     c.field("finishing", &T::finishing);
     c.readonlyField("mainMenu", &T::mainMenu);
+    c.readonlyField("dialog", &T::dialog);
+    c.readonlyField("background", &T::background);
+    c.readonlyField("border", &T::border);
+    c.field("reloading", &T::reloading);
+    c.readonlyField("coinDisplay", &T::coinDisplay);
+    c.field("cutsceneLock", &T::cutsceneLock);
+    c.property("color", &T::get_color, &T::set_color);
+    c.field("firstBoot", &T::firstBoot);
+    c.field("isSecret", &T::isSecret);
+
+    c.method("gameBoot", &T::gameBoot);
+    c.method("fadeScreen", [](T& self, const Arguments& a) -> Value {
+        platform::core::Callback<> done;
+        if (a[1].isFunction()) {
+            const auto fn = a[1].asFunction();
+            done = platform::core::Callback<>([fn] { fn->call({}); });
+        }
+        self.fadeScreen(static_cast<std::int32_t>(scenes::GlobalScene::colorOf(a[0])), done, a.get<double>(2, 0.5),
+                        a.get<bool>(3, false));
+        return {};
+    });
+    c.method("onScreenFade", [](T& self, const Arguments&) -> Value {
+        self.onScreenFade(*self.fadingOverlayAlpha);
+        return {};
+    });
+    c.method("showText", &T::showText);
+    c.method("showCoins", [](T& self, const Arguments& a) -> Value {
+        self.showCoins(a.get<bool>(0, true));
+        return {};
+    });
+    c.method("showCrystalls", [](T& self, const Arguments& a) -> Value {
+        self.showCrystalls(a.get<bool>(0, true));
+        return {};
+    });
+    c.method("hideCoins", &T::hideCoins);
+    c.method("updateUI", &T::updateUI);
+
+    c.method("moduleAt", [](T& self, const Arguments& a) -> Value {
+        return self.moduleAt(classArgument(a[0]), a.get<int>(1), a.get<int>(2));
+    });
+    c.method("modulesAt", [](T& self, const Arguments& a) -> Value {
+        return appendTo(a[3], self.modulesAt(classArgument(a[0]), a.get<int>(1), a.get<int>(2)));
+    });
+    c.method("getModules", [](T& self, const Arguments& a) -> Value {
+        return appendTo(a[1], self.getModules(classArgument(a[0])));
+    });
+    c.method("traceLine", [](T& self, const Arguments& a) -> Value {
+        T::EntityFilter filter;
+        if (a[5].isFunction()) {
+            const auto fn = a[5].asFunction();
+            filter = [fn](const std::shared_ptr<objects::ModularEntity>& e) {
+                const Value arg(e);
+                const Value result = fn->call(std::span<const Value>(&arg, 1));
+                return result.isBool() && result.asBool();
+            };
+        }
+        return self.traceLine(platform::core::ValueConvert<std::vector<std::string>>::from(a[0]), a.get<int>(1),
+                              a.get<int>(2), a.get<int>(3), a.get<int>(4), filter);
+    });
+
     c.method("loadMap", &T::loadMap);
+    c.method("load", &T::load);
+    c.method("resetCallback", &T::resetCallback);
+    c.method("checkpoint", &T::checkpoint);
+    c.readonlyField("scripter", &T::scripter);
     c.method("transit", &T::transit);
     c.method("onTransitEnd", &T::onTransitEnd);
     c.method("transitVertical", &T::transitVertical);
-    c.method("warp", [](T& self, const platform::core::Arguments& a) -> platform::core::Value {
+    c.method("warp", [](T& self, const Arguments& a) -> Value {
         self.warp(a[0].as<scenes::MapNode>(), a.get<int>(1, 0), a.get<int>(2, 0), a.get<bool>(3, false));
         return {};
     });
@@ -38,11 +200,253 @@ namespace {
 /// The fade colour of a death and a restart.
 constexpr std::int32_t RELOAD_FADE_COLOUR = 0x1C374E;
 
+/// The counter's places and timings.
+constexpr double COUNTER_Y = 7;
+constexpr double COUNTER_IN_FROM = -4;
+constexpr double COUNTER_SHOWN_X = 9;
+constexpr double COUNTER_OUT_TO = 22;
+constexpr double COUNTER_SLIDE_TIME = 1.0;
+constexpr double COUNTER_STAY_TIME = 3.0;
+
 }  // namespace
 
-GameScene::GameScene() : map(std::make_shared<objects::GameMap>()), gui(std::make_shared<gui::GameGui>(this)) {
-    add(map);
+GameScene::GameScene(Token) {}
+
+std::shared_ptr<GameScene> GameScene::create() {
+    auto scene = std::make_shared<GameScene>(Token{});
+    i = scene;
+    scene->build();
+    return scene;
 }
+
+void GameScene::build() {
+    mainMenu = std::make_shared<gui::MainMenu>();
+    dialog = std::make_shared<gui::Dialog>();
+
+    coinDisplay = std::make_shared<render::BlitText>(COUNTER_FONT, 40, 8, COUNTER_SHOWN_X, COUNTER_Y);
+    coinDisplay->alpha = 0;
+    addGraphic(coinDisplay, 1);
+
+    map = std::make_shared<objects::GameMap>();
+    add(map);
+    PM_TRACE("Note/MM/Dialog");
+
+    border = addGraphic(utils::ImageUtil::hasImage(BORDER_PICTURE) ? utils::ImageUtil::stamp(BORDER_PICTURE) : nullptr,
+                        4);
+    background = std::make_shared<platform::engine::EngineEntity>(0, 0);
+    background->set_layer(1001);
+    add(background);
+    PM_TRACE("border/bg/Game map");
+
+    playerOwner = std::make_shared<objects::ModularEntity>();
+    player = playerOwner->request<modules::PlayerModule>();
+    add(playerOwner);
+    PM_TRACE("Player");
+
+    textDisp = std::make_shared<objects::TextDisplay>();
+    textDisp->set_layer(1);
+    add(textDisp);
+    textBuffer.clear();
+    PM_TRACE("Text display");
+
+    transitImage = std::make_shared<render::TransitRender>();
+    transitImage->visible = false;
+    addGraphic(transitImage, 100);
+    PM_TRACE("Transit/warp images");
+
+    if (!utils::ImageUtil::whiteReg) throw platform::core::Error("The in-game scene needs the white picture of the atlas");
+    fadingOverlay = std::make_shared<render::ExtStamp>(utils::ImageUtil::whiteReg, 0, 0);
+    fadingOverlay->scaleX = EngineGlobals::width;
+    fadingOverlay->scaleY = EngineGlobals::height;
+    fadingOverlay->visible = false;
+    addGraphic(fadingOverlay, 5);
+    fadingOverlayAlpha = std::make_shared<motions::AlphaTween>(EngineTween::Listener::bind(this, &GameScene::onScreenFade),
+                                                               TweenMode::Persist);
+    fadingOverlayAlpha->autoVisible = true;
+    addTween(fadingOverlayAlpha);
+    PM_TRACE("Fade image");
+
+    singletoneSaver = std::make_shared<objects::SingletoneSaver>();
+    singletoneObjects = {playerOwner, singletoneSaver};
+    singletoneReset = std::make_shared<utils::SaveState>();
+    PM_TRACE("Singletone");
+
+    gui = std::make_shared<gui::GameGui>(this);
+    Progress::inventory = std::make_shared<utils::InventoryManager>();
+}
+
+Value GameScene::get_guids() const {
+    auto table = std::make_shared<platform::core::IntKeyMap>();
+    for (const auto& [id, entity] : guids) table->set(id, Value(entity));
+    return Value(table);
+}
+
+Value GameScene::get_color() const { return color ? Value(static_cast<std::int32_t>(*color)) : Value(); }
+
+Value GameScene::set_color(const Value& value) {
+    if (value.isNull())
+        color.reset();
+    else
+        color = GlobalScene::colorOf(value);
+    return value;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Engine slots
+
+void GameScene::begin() {
+    if (color && Scenes::global) Scenes::global->setBackgroundColor(*color);
+    if (auto* controller = guiController()) {
+        controller->canAutochangeMode = false;
+        controller->mouseMode = true;
+    }
+    gui->setMode(gui::GuiMode::GInactive);
+    if (firstBoot) {
+        fadeScreen(0x000000, {}, 1.0, true);
+        Main::next(Main::Callback::bind(this, &GameScene::gameBoot));
+        firstBoot = false;
+    }
+    if (activeMap && activeMap->ambient) utils::SoundUtil::playMusic(*activeMap->ambient);
+    if (mainMenu->shown) mainMenu->show();
+}
+
+void GameScene::gameBoot() {
+    if (!noMainMenu) mainMenu->show();
+}
+
+void GameScene::end() {
+    if (Scenes::global) color = Scenes::global->bgColor;
+    if (dialog->shown) dialog->hide();
+    if (Scenes::global) Scenes::global->setBackgroundColor(AWAY_COLOR);
+    if (auto* controller = guiController()) controller->canAutochangeMode = true;
+}
+
+bool GameScene::textLocked() const {
+    return player && (player->lockedBy("note") || player->lockedBy("sign") || player->lockedBy("dialog"));
+}
+
+void GameScene::update() {
+    if (fadingOverlayAlpha->active || finishing) {
+        SceneWrapper::update();
+        return;
+    }
+    if (dialog->shown) dialog->update();
+    const bool locked = textLocked();
+    if (!locked && Controls::gui()) {
+        const gui::GuiMode mode = gui->guiMode;
+        gui->setMode(mode == gui::GuiMode::GActive || mode == gui::GuiMode::GInventory ? gui::GuiMode::GInactive
+                                                                                      : gui::GuiMode::GActive);
+        utils::SoundUtil::playSfx("click");
+    }
+    if (!cutsceneLock) Controls::updateHotkeys();
+    // Asked every frame: the hold timer of the reset input runs even while it cannot act.
+    const bool reset = Controls::hotkey("reset");
+    if (reset && !cutsceneLock && !locked) onRestartClick();
+    if (transitMotion) {
+        EngineGlobals::camera().x = transitMotion->x;
+        EngineGlobals::camera().y = transitMotion->y;
+    }
+    SceneWrapper::update();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fades, counter, banner, theme
+
+void GameScene::fadeScreen(std::int32_t color, platform::core::Callback<> callback, double duration, bool fadeIn) {
+    if (fadingOverlayAlpha->active) return;
+    fadingOverlay->set_color(color);
+    if (!fadeIn) {
+        fadingOverlayCallback = std::move(callback);
+        fadingOverlayAlpha->tween(fadingOverlay, 0.0, 1.0, duration);
+    } else {
+        fadingOverlayCallback = {};
+        fadingOverlayAlpha->tween(fadingOverlay, 1.0, 0.0, duration);
+    }
+}
+
+void GameScene::onScreenFade(EngineTween&) {
+    if (fadingOverlay->alpha != 1.0) return;
+    fadingOverlayAlpha->tween(fadingOverlay, 1.0, 0.0, fadingOverlayAlpha->duration);
+    if (fadingOverlayCallback) {
+        const platform::core::Callback<> callback = std::move(fadingOverlayCallback);
+        fadingOverlayCallback = {};
+        callback();
+    }
+}
+
+void GameScene::showCoins(bool autoHide) {
+    const std::int32_t coins = Progress::inventory ? Progress::inventory->coins : 0;
+    coinDisplay->set_text("cx" + std::to_string(coins));
+    slideCounterIn(autoHide);
+}
+
+void GameScene::showCrystalls(bool autoHide) {
+    std::string digits = std::to_string(Progress::inventory ? Progress::inventory->crystalls : 0);
+    // The crystal digits of the counter's font sit 15 codes below the digits.
+    for (char& c : digits) c = static_cast<char>(c - 15);
+    coinDisplay->set_text("CX" + digits);
+    slideCounterIn(autoHide);
+}
+
+void GameScene::slideCounterIn(bool autoHide) {
+    if (coinDisplay->alpha != 0) return;
+    auto slide = std::make_shared<motions::PositionTween>(EngineTween::Listener(), TweenMode::OneShot);
+    slide->target = coinDisplay;
+    addTween(slide);
+    slide->setMotion(COUNTER_IN_FROM, COUNTER_Y, COUNTER_SHOWN_X, COUNTER_Y, COUNTER_SLIDE_TIME,
+                     platform::engine::Easing::quadOut);
+    auto fade = std::make_shared<motions::AlphaTween>(
+        autoHide ? EngineTween::Listener::bind(this, &GameScene::coinsShown) : EngineTween::Listener(),
+        TweenMode::OneShot);
+    addTween(fade);
+    fade->tween(coinDisplay, 0.0, 1.0, COUNTER_SLIDE_TIME, platform::engine::Easing::quadOut);
+}
+
+void GameScene::coinsShown(EngineTween&) {
+    EngineGlobals::alarm(COUNTER_STAY_TIME, EngineTween::Listener([this](EngineTween&) { hideCoins(); }));
+}
+
+void GameScene::hideCoins() {
+    if (coinDisplay->alpha == 0) return;
+    auto slide = std::make_shared<motions::PositionTween>(EngineTween::Listener(), TweenMode::OneShot);
+    slide->target = coinDisplay;
+    addTween(slide);
+    slide->setMotion(COUNTER_SHOWN_X, COUNTER_Y, COUNTER_OUT_TO, COUNTER_Y, COUNTER_SLIDE_TIME,
+                     platform::engine::Easing::quartIn);
+    auto fade = std::make_shared<motions::AlphaTween>(EngineTween::Listener(), TweenMode::OneShot);
+    addTween(fade);
+    fade->tween(coinDisplay, 1.0, 0.0, COUNTER_SLIDE_TIME, platform::engine::Easing::quartIn);
+}
+
+void GameScene::showText(const std::string& text) {
+    const std::string upper = UnicodeTools::lookup(text, UnicodeTools::lowerToUpper);
+    textDisp->display(render::BlitText::wordWrapText(upper, BANNER_FONT, EngineGlobals::width - 10));
+}
+
+void GameScene::updateUI() {
+    if (!activeMap || !activeMap->ambient) return;
+    const Value& entry = MapMenu::uiPath.get(*activeMap->ambient);
+    if (!entry.isText()) return;
+    const std::string folder = entry.asText();
+    gui->updateUI(folder);
+    // The border is a picture of the atlas; the colour a text file of the asset folder.
+    const std::string borderPath = folder + "/border.png";
+    if (utils::ImageUtil::hasImage(borderPath)) {
+        auto picture = utils::ImageUtil::stamp(borderPath);
+        picture->scrollX = 0;
+        picture->scrollY = 0;
+        border->set_graphic(picture);
+    }
+    const std::string colorPath = folder + "/color.txt";
+    const auto& assets = platform::display::AssetAccess::instance();
+    if (assets.exists(colorPath) && Scenes::global) {
+        const std::int32_t value = platform::core::NumberText::parseInt(assets.getText(colorPath)).value_or(0);
+        Scenes::global->setBackgroundColor(static_cast<std::uint32_t>(value));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grid queries
 
 GameScene::ModuleList& GameScene::modulesAt(const platform::core::ClassInfo& cls, int x, int y,
                                             ModuleList& into) const {
@@ -63,34 +467,271 @@ std::shared_ptr<modules::Module> GameScene::moduleAt(const platform::core::Class
     return nullptr;
 }
 
+GameScene::ModuleList& GameScene::getModules(const platform::core::ClassInfo& cls, ModuleList& into) const {
+    for (const auto& entity : mapObjects)
+        if (auto module = entity->getFast(cls)) into.push_back(std::move(module));
+    return into;
+}
+
+GameScene::ModuleList GameScene::getModules(const platform::core::ClassInfo& cls) const {
+    ModuleList into;
+    getModules(cls, into);
+    return into;
+}
+
+std::shared_ptr<objects::ModularEntity> GameScene::traceLine(const std::vector<std::string>& types, int x0, int y0,
+                                                             int x1, int y1, const EntityFilter& filter) const {
+    const auto sign = [](int v) { return (v > 0) - (v < 0); };
+    const auto listed = [&types](const std::string& type) {
+        return std::find(types.begin(), types.end(), type) != types.end();
+    };
+    const int dx = sign(x1 - x0), dy = sign(y1 - y0);
+    const int endX = x1 + dx, endY = y1 + dy;
+    for (int x = x0, y = y0; (x != endX || y != endY) && objects::GameMap::contains(x, y); x += dx, y += dy) {
+        for (const auto& entity : map->tile(x, y).objects) {
+            const auto grid = entity->getFast<modules::base::GridModule>();
+            if (!grid) continue;
+            if (filter && !filter(entity)) continue;
+            if (std::any_of(grid->types.begin(), grid->types.end(), listed)) return entity;
+            const auto solid = entity->getFast<modules::base::SolidModule>();
+            if (solid && std::any_of(solid->temporarySolid.begin(), solid->temporarySolid.end(),
+                                     [&listed](const auto& t) { return t && listed(t->type); }))
+                return entity;
+        }
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rooms
+
+namespace {
+
+/// The cell of a pixel coordinate: the nearest cell, halves going up. Error for a position no
+/// cell can hold.
+int cellOf(double pixels, const platform::formats::TiledObject& object) {
+    const double cell = std::floor(pixels / objects::MapLoader::CELL + 0.5);
+    if (!(cell >= -1e6 && cell <= 1e6))
+        throw platform::core::Error("Map object " + std::to_string(object.id) + " lies outside the room");
+    return static_cast<int>(cell);
+}
+
+}  // namespace
+
 void GameScene::loadMap(std::shared_ptr<MapNode> room) {
     if (!room) throw platform::core::Error("GameScene.loadMap: no room given");
+    PM_TRACE("loadMap(" + room->name + ")");
+    prevMap = activeMap;
+    activeMap = room;
+    guidCounter = 0;
+
+    removeList(EngineScene::EntityList(mapObjects.begin(), mapObjects.end()));
+    removeList(EngineScene::EntityList(tileLayers.begin(), tileLayers.end()));
+    removeList(temporaryObjects);
+    updateLists(false);
+    mapObjects.clear();
+    tileLayers.clear();
+    temporaryObjects.clear();
+    guids.clear();
+    updateLists(false);
+
+    leftMap = room->left;
+    rightMap = room->right;
+    topMap = room->top;
+    bottomMap = room->bottom;
+    map->clear();
+
     Boot::bootMap(room);
-    activeMap = std::move(room);
+    const platform::formats::TiledMap& tmx = *room->tmx;
+
+    auto backdrop = std::make_shared<render::ExtStamp>(utils::ImageUtil::whiteReg, 0, 0);
+    backdrop->scaleX = EngineGlobals::width;
+    backdrop->scaleY = EngineGlobals::height;
+    backdrop->set_color(objects::MapLoader::roomColor(tmx));
+    background->set_graphic(backdrop);
+    color.reset();
+
+    if (tmx.tilesets.empty() || !tmx.tilesets.front().image)
+        throw platform::core::Error("Room \"" + room->name + "\": the first tileset has no image in the map");
+    const auto atlas = objects::MapLoader::getAtlas(platform::core::PathText::normalize(
+        std::string(objects::MapLoader::MAP_FOLDER) + tmx.tilesets.front().image->source));
+
+    utils::SoundUtil::clearAmbients();
+    updateUI();
+
+    std::vector<std::int32_t> ladderKeys;
+    int depth = 1000;
+    for (const platform::formats::TiledLayer& layer : tmx.layers) {
+        if (layer.kind == platform::formats::TiledLayerKind::Tile) {
+            loadTileLayer(layer, depth, atlas, ladderKeys);
+        } else if (layer.kind == platform::formats::TiledLayerKind::Object) {
+            for (const platform::formats::TiledObject& object : layer.objects)
+                if (object.objectType == platform::formats::TiledObjectKind::Tile)
+                    createObject(object,
+                                 static_cast<std::int32_t>(static_cast<std::int64_t>(object.gid) -
+                                                           objects::MapLoader::OBJECT_GID_BASE),
+                                 depth);
+        }
+        depth -= 3;
+    }
+
+    if (room->ambient) utils::SoundUtil::playMusic(*room->ambient);
+    room->visited = true;
+    updateLists();
+    room->checkpoint(mapObjects, tileLayers);
+    load();
+    Main::next(Main::Callback::bind(this, &GameScene::checkpoint));
+    Main::nextOnce(Main::Callback(&Util::runGC));
 }
 
-void GameScene::fadeScreen(std::int32_t colour, platform::core::Callback<> callback, double duration, bool fadeIn) {
-    fades.push_back({colour, std::move(callback), duration, fadeIn});
+void GameScene::loadTileLayer(const platform::formats::TiledLayer& layer, int depth,
+                              const std::shared_ptr<objects::CompactTileAtlas>& atlas,
+                              std::vector<std::int32_t>& ladderKeys) {
+    std::shared_ptr<render::AtlasTilemap> tiles;
+    if (layer.visible)
+        tiles = std::make_shared<render::AtlasTilemap>(atlas, atlas->get_width(), atlas->get_height(),
+                                                       objects::MapLoader::CELL, objects::MapLoader::CELL);
+    int column = 0;
+    int row = 0;
+    if (layer.data) {
+        for (const auto& tile : layer.data->tiles) {
+            const std::int32_t gid = tile.gid;
+            const auto types = Constants::TILE_TYPES.find(gid);
+            if (types != Constants::TILE_TYPES.end()) {
+                const auto& names = types->second;
+                const std::int32_t key = objects::MapLoader::ladderExitId(column, row);
+                if ((row == 0 || row == 9) && std::find(names.begin(), names.end(), "ladder") != names.end() &&
+                    std::find(ladderKeys.begin(), ladderKeys.end(), key) == ladderKeys.end()) {
+                    auto exit = std::make_shared<objects::ModularEntity>();
+                    exit->mapName = activeMap->name;
+                    exit->guid = key;
+                    exit->set_layer(depth);
+                    exit->request(modules::levelBridges::Exit::staticClass(),
+                                  {platform::core::ValueConvert<utils::structs::Direction>::to(
+                                      row == 0 ? utils::structs::Direction::Up : utils::structs::Direction::Down)});
+                    noteId(key);
+                    guids[key] = exit;
+                    if (const auto grid = exit->getFast<modules::base::GridModule>()) grid->setGrid(column, row);
+                    mapObjects.push_back(exit);
+                    add(exit);
+                    ladderKeys.push_back(key);
+                }
+                map->addTileTypes(column, row, names);
+            }
+            if (tiles) {
+                if (gid == 0)
+                    tiles->clearTile(column, row);
+                else
+                    tiles->setTile(column, row, gid - 1);
+            }
+            if (++column == objects::MapLoader::ROOM_COLUMNS) {
+                column = 0;
+                ++row;
+            }
+        }
+    }
+    if (!tiles) return;
+    auto drawn = std::make_shared<objects::MapLayer>(tiles, layer.name);
+    drawn->set_layer(depth);
+    tileLayers.push_back(drawn);
+    add(drawn);
+    drawn->loadProperties(layer.properties);
 }
 
-}  // namespace scenes
+void GameScene::createObject(const platform::formats::TiledObject& object, std::int32_t id, int depth) {
+    const auto found = Constants::OBJECT_DATA.find(id);
+    if (found == Constants::OBJECT_DATA.end() || !found->second) {
+        PM_TRACE("Can't create object with gid " + std::to_string(id) + ", " + std::to_string(id % 32) + ":" +
+                 std::to_string(id / 32 + 1));
+        return;
+    }
+    const ObjectInitData& entry = *found->second;
+    if (!entry.module) {
+        if (entry.args.empty() || entry.args[0].toText() != "player") {
+            PM_TRACE("Class not found for object with gid " + std::to_string(id));
+            return;
+        }
+        playerStartX = cellOf(object.x, object);
+        playerStartY = cellOf(object.y, object);
+        if (player->grid->rawGridX == 0 && player->grid->rawGridY == 0) player->grid->setPos(playerStartX, playerStartY);
+        playerOwner->set_layer(depth);
+        playerOwner->guid = object.id;
+        noteId(object.id);
+        playerOwner->mapName = activeMap->name;
+        guids[object.id] = playerOwner;
+        playerOwner->loadProperties(object.properties);
+        return;
+    }
 
-namespace scenes {
+    const int column = cellOf(object.x, object);
+    const int row = cellOf(object.y, object);
+    auto entity = std::make_shared<objects::ModularEntity>();
+    entity->mapName = activeMap->name;
+    entity->guid = object.id;
+    entity->set_layer(depth);
+    try {
+        entity->request(*entry.module, entry.args);
+        noteId(object.id);
+        if (!object.name.empty()) entity->name = object.name;
+        entity->typeName = object.type;
+        guids[object.id] = entity;
+        if (const auto grid = entity->getFast<modules::base::GridModule>()) grid->setGrid(column, row);
+        entity->loadProperties(object.properties);
+    } catch (const std::exception& e) {
+        PM_TRACE(std::string(e.what()));
+        throw platform::core::Error("Invalid number of arguments for object " + entry.module->name() + " at gid " +
+                                    std::to_string(id));
+    }
+    mapObjects.push_back(entity);
+    add(entity);
+}
+
+void GameScene::noteId(std::int32_t id) {
+    // One above the highest id met; the largest id cannot raise the counter past itself.
+    if (id >= guidCounter) guidCounter = id == std::numeric_limits<std::int32_t>::max() ? id : id + 1;
+}
+
+void GameScene::load() {
+    activeMap->load(mapObjects, tileLayers);
+    if (activeMap->tmx) {
+        const auto& properties = activeMap->tmx->properties;
+        const auto script = properties.find("load");
+        if (script != properties.end()) {
+            PM_TRACE("Running map post-loading script.");
+            runScript(script->second);
+        }
+    }
+    updateLists();
+}
+
+void GameScene::runScript(const std::string& name) {
+    if (!scripter) scripter = std::make_shared<utils::Scripter>(std::static_pointer_cast<EngineScene>(shared_from_this()));
+    scripter->runScript(name, Value());
+}
+
+void GameScene::resetCallback() {
+    const EntityList objects = mapObjects;
+    for (const auto& entity : objects) entity->onReset();
+}
+
+void GameScene::checkpoint() {
+    if (finishing || !activeMap) return;
+    activeMap->save(mapObjects, tileLayers);
+    singletoneReset->save(singletoneObjects, nullptr);
+}
 
 void GameScene::transit(std::shared_ptr<MapNode>) {
-    if (!player) return;
     player->lock("transit");
     player->lock("transit_animation");
 }
 
 void GameScene::onTransitEnd() {
-    if (!player) return;
     player->unlock("transit");
     player->unlock("transit_animation");
 }
 
 void GameScene::transitVertical() {
-    if (!player || player->ladderAxis == 0) return;
+    if (player->ladderAxis == 0) return;
     transit(activeMap);
     player->grid->set_gridY(player->ladderAxis > 0 ? -1 : 10);
     player->climbLadder(player->ladderAxis, true);
@@ -99,7 +740,6 @@ void GameScene::transitVertical() {
 void GameScene::warp(std::shared_ptr<MapNode> room, int x, int y, bool noFade) {
     if (!noFade) fadeScreen(0x000000, {}, 0.2);
     if (room) activeMap = std::move(room);
-    if (!player) return;
     player->mildReset();
     if (x != 0 || y != 0) {
         const auto& movement = player->movement;
@@ -118,30 +758,30 @@ void GameScene::warp(std::shared_ptr<MapNode> room, int x, int y, bool noFade) {
     player->warp();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Death and restart
+
 void GameScene::die() {
     if (reloading) return;
     reloading = true;
     fadeScreen(RELOAD_FADE_COLOUR, platform::core::Callback<>::bind(this, &GameScene::onDyingDone), 0.4);
-    if (player) player->active = false;
+    player->active = false;
 }
 
 void GameScene::onDyingDone() {
-    if (player) {
-        player->active = true;
-        player->reset();
-    }
+    player->active = true;
+    player->reset();
     reloading = false;
 }
 
 void GameScene::onRestartClick() {
     fadeScreen(RELOAD_FADE_COLOUR, platform::core::Callback<>::bind(this, &GameScene::onRestartFade), 0.4);
     reloading = true;
-    if (player) player->active = false;
+    player->active = false;
 }
 
 void GameScene::onRestartFade() {
     reloading = false;
-    if (!player) return;
     player->active = true;
     player->reset();
     player->warp();

@@ -1,6 +1,7 @@
 #include "game/utils/SoundUtil.hpp"
 
 #include "game/Util.hpp"
+#include "game/modules/visuals/SfxModule.hpp"
 #include "platform/engine/EngineSound.hpp"
 
 namespace utils {
@@ -11,6 +12,19 @@ std::shared_ptr<platform::engine::EngineSound> SoundUtil::cachedSfx(const std::s
     auto found = sfxCache2.find(name);
     if (found == sfxCache2.end()) found = sfxCache2.emplace(name, Util::sfx(name)).first;
     return found->second;
+}
+
+void SoundUtil::playSfx(const std::string& name) {
+    modules::visuals::SfxModule::playSound(platform::core::Value(cachedSfx(name)), 1.0);
+}
+
+void SoundUtil::playMusic(const std::string& name, bool) {
+    if (name == "off") {
+        currentMusic.reset();
+        return;
+    }
+    if (!musicList.has(name) || currentMusic == name) return;
+    currentMusic = name;
 }
 
 }  // namespace utils

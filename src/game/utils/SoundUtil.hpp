@@ -1,11 +1,14 @@
 #pragma once
 // The sound front end: music by name, effects, ambient loops, volumes.
 // Minimal: the music list, the per-frame pump (which has no music streams or ambient loops to
-// serve yet) and the one cached engine sound per effect name; effect pools, ambient loops,
-// volumes and mutes are not here yet. Until the audio layer lands an engine sound only names its
-// file: its callers start it through SfxModule::playSound, which starts nothing by default.
+// serve yet), the one cached engine sound per effect name, playing an effect by name (its cached
+// sound) and the choice of the music track (remembered, not streamed); effect pools, ambient
+// loops, volumes and mutes are not here yet. Until the audio layer lands an engine sound only
+// names its file: its callers start it through SfxModule::playSound, which starts nothing by
+// default.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -30,6 +33,16 @@ public:
     /// The one engine sound of the effect name (Util::sfx), made on first use and shared by
     /// every caller afterwards.
     static std::shared_ptr<platform::engine::EngineSound> cachedSfx(const std::string& name);
+    /// Plays the effect of that name: its cached sound, at full volume.
+    static void playSfx(const std::string& name);
+    /// Switches the music to the named track of musicList; "off" stops it; an unknown name or the
+    /// track already playing changes nothing.
+    static void playMusic(const std::string& name, bool immediate = false);
+    /// Stops and forgets every ambient loop. Minimal: there are no ambient loops yet.
+    static void clearAmbients() {}
+
+    /// The track playing, by name; none while the music is off.
+    static inline std::optional<std::string> currentMusic;
 };
 
 }  // namespace utils

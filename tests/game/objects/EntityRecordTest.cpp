@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "ProbeModules.hpp"
-#include "game/Util.hpp"
+#include "game/scenes/SceneSupport.hpp"
+#include "game//Util.hpp"
 #include "game/objects/ModularEntity.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "platform/core/ByteBuffer.hpp"
@@ -28,14 +29,14 @@ Bytes bytesOf(const ByteBuffer& buffer) { return Bytes(buffer.data().begin(), bu
 class EntityRecordTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameScene::i = std::make_shared<GameScene>();
+        scenetest::makeGameScene();
         game = GameScene::i;
         game->updateLists();
         Saved::writeForeignField = false;
         Saved::globalVersion = 0;
     }
     void TearDown() override {
-        GameScene::i.reset();
+        scenetest::dropGameScene();
         platform::engine::EngineGlobals::reset();
         Saved::writeForeignField = false;
         Saved::globalVersion = 0;

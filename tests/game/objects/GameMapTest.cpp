@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "ProbeModules.hpp"
-#include "game/modules/base/GridModule.hpp"
+#include "game/scenes/SceneSupport.hpp"
+#include "game//modules/base/GridModule.hpp"
 #include "game/objects/GameMap.hpp"
 #include "game/objects/ModularEntity.hpp"
 #include "game/objects/Tile.hpp"
@@ -170,7 +171,7 @@ TEST(Tile, EntitiesOfAnotherRoomStayOff) {
     tile.addObject(entityOfTypes({}, "B"));
     EXPECT_EQ(tile.objects.size(), 1u);
 
-    GameScene::i = std::make_shared<GameScene>();
+    scenetest::makeGameScene();
     tile.addObject(entityOfTypes({}, "B"));
     EXPECT_EQ(tile.objects.size(), 2u);  // a scene with no active room yet
     GameScene::i->activeMap = std::make_shared<scenes::MapNode>("A");
@@ -179,11 +180,11 @@ TEST(Tile, EntitiesOfAnotherRoomStayOff) {
     tile.addObject(entityOfTypes({}, "A"));
     tile.addObject(entityOfTypes({}, ""));
     EXPECT_EQ(tile.objects.size(), 4u);
-    GameScene::i.reset();
+    scenetest::dropGameScene();
 }
 
 TEST(GameScene, ComponentsByCellInTheTilesOrder) {
-    GameScene::i = std::make_shared<GameScene>();
+    scenetest::makeGameScene();
     auto& map = *GameScene::i->map;
     auto first = std::make_shared<ModularEntity>();
     auto plain = std::make_shared<ModularEntity>();
@@ -202,11 +203,11 @@ TEST(GameScene, ComponentsByCellInTheTilesOrder) {
     EXPECT_EQ(into, (std::vector<std::shared_ptr<modules::Module>>{secondAlpha, firstAlpha, secondAlpha}));
     EXPECT_EQ(GameScene::i->modulesAt(probes::AlphaChild::staticClass(), -1, 12).size(), 1u);
     EXPECT_THROW(GameScene::i->moduleAt<probes::Alpha>(-5, 0), platform::core::Error);
-    GameScene::i.reset();
+    scenetest::dropGameScene();
 }
 
 TEST(GameScene, HoldsItsGridAsAnEntity) {
-    auto scene = std::make_shared<GameScene>();
+    auto scene = scenetest::makeGameScene();
     ASSERT_NE(scene->map, nullptr);
     scene->updateLists();
     EXPECT_EQ(scene->map->get_scene(), scene.get());

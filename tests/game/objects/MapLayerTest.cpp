@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "RoomFixture.hpp"
-#include "game/modules/PlayerModule.hpp"
+#include "game/scenes/SceneSupport.hpp"
+#include "game//modules/PlayerModule.hpp"
 #include "game/modules/base/GridModule.hpp"
 #include "game/objects/MapLayer.hpp"
 #include "game/objects/ModularEntity.hpp"
@@ -43,7 +44,7 @@ protected:
     /// Makes the in-game scene with a hero on cell (x, y).
     void placeHero(int x, int y) {
         if (!scenes::GameScene::i) {
-            scenes::GameScene::i = std::make_shared<scenes::GameScene>();
+            scenetest::makeGameScene();
             hero = std::make_shared<objects::ModularEntity>();
             scenes::GameScene::i->player = hero->request<modules::PlayerModule>();
             hero->request<modules::base::GridModule>();

@@ -286,10 +286,12 @@ TEST_F(MapLoaderTest, AddObjectsAndUnloadMapPutTheRoomInAndTakeItOut) {
     // The game's backdrop fades to the room colour over one second.
     EngineGlobals::elapsed = 0.5;
     EngineGlobals::tweener().updateTweens();
-    EXPECT_NE(Scenes::global->backgroundColor, 0x402030u);
-    EXPECT_NE(Scenes::global->backgroundColor, 0u);
+    const auto shown = [] { return Scenes::global->backdrop[0]->get_color(); };
+    EXPECT_EQ(Scenes::global->bgColor, 0x402030u);
+    EXPECT_NE(shown(), 0x402030);
+    EXPECT_NE(shown(), 0);
     EngineGlobals::tweener().updateTweens();
-    EXPECT_EQ(Scenes::global->backgroundColor, 0x402030u);
+    EXPECT_EQ(shown(), 0x402030);
 
     const auto built = loader->entities;
     const auto hero = loader->playerOwner;

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "ProbeModules.hpp"
-#include "game/objects/GameMap.hpp"
+#include "game/scenes/SceneSupport.hpp"
+#include "game//objects/GameMap.hpp"
 #include "game/objects/ModularEntity.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "platform/engine/EngineScene.hpp"
@@ -203,14 +204,14 @@ TEST_F(ModularEntityTest, ComponentPositionIsTheParentsReportedPosition) {
 TEST_F(ModularEntityTest, EntityUsesTheGridItIsGivenOrTheInGameScenesGrid) {
     EXPECT_TRUE(entity->map.expired());
     EXPECT_TRUE(entity->game.expired());
-    scenes::GameScene::i = std::make_shared<scenes::GameScene>();
+    scenetest::makeGameScene();
     auto onScene = std::make_shared<ModularEntity>();
     EXPECT_EQ(onScene->map.lock(), scenes::GameScene::i->map);
     EXPECT_EQ(onScene->game.lock(), scenes::GameScene::i);
     auto own = std::make_shared<objects::GameMap>();
     auto built = std::make_shared<ModularEntity>(own);
     EXPECT_EQ(built->map.lock(), own);
-    scenes::GameScene::i.reset();
+    scenetest::dropGameScene();
 }
 
 TEST_F(ModularEntityTest, ComponentsOutlivingTheirEntityNoLongerPointToIt) {

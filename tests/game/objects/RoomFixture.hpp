@@ -118,9 +118,11 @@ inline std::shared_ptr<TiledMap> roomMap(std::vector<TiledLayer> layers, std::in
     return map;
 }
 
-class RoomTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+/// The test world: the atlas pictures, the hero's looks, the tile types and the object registry
+/// (installed over the program's, given back by uninstall).
+class RoomWorld {
+public:
+    void install() {
         assets = std::make_shared<testsupport::MemoryAssets>();
         platform::display::AssetAccess::setInstance(assets);
         platform::engine::EngineGlobals::reset();
@@ -151,16 +153,8 @@ protected:
         Constants::OBJECT_DATA[GRID] = std::make_shared<ObjectInitData>(
             &modules::base::GridModule::staticClass(), std::vector<platform::core::Value>{});
         Constants::OBJECT_DATA[NO_CLASS] = std::make_shared<ObjectInitData>(nullptr, std::vector<platform::core::Value>{"sign"});
-
-        platform::core::TraceLog::setOutput([this](const platform::core::Value& message, const platform::core::TracePosition*) {
-            traces.push_back(message.toText());
-        });
-        scene = std::make_shared<platform::engine::EngineScene>();
     }
-    void TearDown() override {
-        loader.reset();
-        scene.reset();
-        platform::core::TraceLog::setOutput({});
+    void uninstall() {
         Constants::TILE_TYPES = savedTileTypes;
         Constants::OBJECT_DATA = savedObjectData;
         objects::MapLoader::tilesets->clear();
@@ -173,6 +167,40 @@ protected:
         platform::engine::DrawList::current().clear();
         platform::engine::EngineGlobals::reset();
         platform::display::AssetAccess::setInstance(nullptr);
+        tileset.reset();
+        sheet.reset();
+        assets.reset();
+    }
+
+    std::shared_ptr<testsupport::MemoryAssets> assets;
+    std::shared_ptr<platform::engine::AtlasTexture> sheet;
+    std::shared_ptr<platform::engine::TextureRegion> tileset;
+
+private:
+    decltype(Constants::TILE_TYPES) savedTileTypes;
+    decltype(Constants::OBJECT_DATA) savedObjectData;
+};
+
+class RoomTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world.install();
+        assets = world.assets;
+        sheet = world.sheet;
+        tileset = world.tileset;
+        platform::core::TraceLog::setOutput([this](const platform::core::Value& message, const platform::core::TracePosition*) {
+            traces.push_back(message.toText());
+        });
+        scene = std::make_shared<platform::engine::EngineScene>();
+    }
+    void TearDown() override {
+        loader.reset();
+        scene.reset();
+        platform::core::TraceLog::setOutput({});
+        assets.reset();
+        sheet.reset();
+        tileset.reset();
+        world.uninstall();
     }
 
     /// A builder on `scene` that has built the map as room "room".
@@ -182,16 +210,13 @@ protected:
         return *loader;
     }
 
+    RoomWorld world;
     std::shared_ptr<testsupport::MemoryAssets> assets;
     std::shared_ptr<platform::engine::AtlasTexture> sheet;
     std::shared_ptr<platform::engine::TextureRegion> tileset;
     std::shared_ptr<platform::engine::EngineScene> scene;
     std::shared_ptr<objects::MapLoader> loader;
     std::vector<std::string> traces;
-
-private:
-    decltype(Constants::TILE_TYPES) savedTileTypes;
-    decltype(Constants::OBJECT_DATA) savedObjectData;
 };
 
 }  // namespace roomtest

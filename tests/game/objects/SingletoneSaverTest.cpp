@@ -4,7 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "game/Progress.hpp"
+#include "game/scenes/SceneSupport.hpp"
+#include "game//Progress.hpp"
 #include "game/Util.hpp"
 #include "game/modules/interactive/WeaponSlotModule.hpp"
 #include "game/objects/SingletoneSaver.hpp"
@@ -25,13 +26,13 @@ Bytes bytesOf(const ByteBuffer& buffer) { return Bytes(buffer.data().begin(), bu
 class SingletoneSaverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameScene::i = std::make_shared<GameScene>();
+        scenetest::makeGameScene();
         saver = std::make_shared<SingletoneSaver>();
         resetStatics();
     }
     void TearDown() override {
         resetStatics();
-        GameScene::i.reset();
+        scenetest::dropGameScene();
     }
     static void resetStatics() {
         WeaponSlotModule::takenSlot = -1;

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "game/MainTestSupport.hpp"
+#include "game/objects/RoomFixture.hpp"
+#include "game/scenes/SceneSupport.hpp"
+#include "game//MainTestSupport.hpp"
 #include "game/Scenes.hpp"
 #include "game/gui/MainMenu.hpp"
 #include "game/modules/PlayerModule.hpp"
@@ -36,16 +38,20 @@ protected:
         main->bootReady = true;
         scenes::AchievementsMenu::data = {std::make_shared<scenes::Achievement>("FIRST_STEP"),
                                           std::make_shared<scenes::Achievement>("THE_GAME")};
+        // Empty rooms on a tileset picture of their own.
+        tilesheet = std::make_shared<platform::engine::AtlasTexture>(std::make_shared<platform::display::PixelImage>(32, 16));
+        roomtest::registerPicture("assets/maps/tileset.png", roomtest::region(tilesheet, 0, 0, 32, 16));
         for (const char* name : {"start", "station", "8"}) {
             auto room = std::make_shared<scenes::MapNode>(name);
-            room->tmx = std::make_shared<platform::formats::TiledMap>();
+            room->tmx = roomtest::roomMap({});
             scenes::MapMenu::index.set(name, platform::core::Value(room));
         }
         // The hero's sounds and looks are looked up in an (empty) asset layer.
         platform::display::AssetAccess::setInstance(std::make_shared<testsupport::MemoryAssets>());
-        GameScene::i = std::make_shared<GameScene>();
+        scenetest::makeGameScene();
         game = GameScene::i;
         game->finishing = true;
+        game->firstBoot = false;  // a game already under way: no first fade-in
         // The hero away from the corner.
         hero = std::make_shared<objects::ModularEntity>();
         game->player = hero->request<modules::PlayerModule>();
@@ -62,6 +68,10 @@ protected:
         scenes::MapMenu::index.clear();
         platform::display::AssetAccess::setInstance(nullptr);
         MainFixture::TearDown();
+        scenetest::dropGameScene();
+        objects::MapLoader::tilesets->clear();
+        utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
+        tilesheet.reset();
     }
 
     /// Makes the scene current: the switch is queued and happens in the next frame.
@@ -87,6 +97,7 @@ protected:
     std::shared_ptr<GameScene> game;
     std::shared_ptr<objects::ModularEntity> hero;
     std::shared_ptr<modules::base::GridModule> heroGrid;
+    std::shared_ptr<platform::engine::AtlasTexture> tilesheet;
 };
 
 TEST_F(ScenesTest, CreditsReturnToTheScreenTheyWereOpenedFrom) {
@@ -171,11 +182,13 @@ TEST_P(EndingTest, PlaysTheOutroThenTheCreditsThenTheRoomUnderTheTitleMenu) {
     EXPECT_EQ(game->activeMap->name, c.room);
     EXPECT_EQ(heroGrid->rawGridX, c.heroX);
     EXPECT_EQ(heroGrid->rawGridY, c.heroY);
-    ASSERT_EQ(game->fades.size(), 1u);
-    EXPECT_EQ(game->fades[0].colour, 0xFFFFFF);
-    EXPECT_EQ(game->fades[0].duration, 1.0);
-    EXPECT_TRUE(game->fades[0].fadeIn);
-    EXPECT_FALSE(game->fades[0].callback);
+    // The room fades in from white over one second.
+    EXPECT_TRUE(game->fadingOverlayAlpha->active);
+    EXPECT_EQ(game->fadingOverlay->get_color(), 0xFFFFFF);
+    EXPECT_EQ(game->fadingOverlayAlpha->duration, 1.0);
+    EXPECT_EQ(game->fadingOverlayAlpha->from, 1.0);
+    EXPECT_EQ(game->fadingOverlayAlpha->move, -1.0);
+    EXPECT_FALSE(game->fadingOverlayCallback);
     EXPECT_FALSE(game->finishing);
     EXPECT_FALSE(game->mainMenu->shown) << "the title menu waits for the next frame";
     frame();

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "game/modules/base/GridModule.hpp"
+#include "game/scenes/SceneSupport.hpp"
+#include "game//modules/base/GridModule.hpp"
 #include "game/objects/GameMap.hpp"
 #include "game/objects/ModularEntity.hpp"
 #include "game/objects/Tile.hpp"
@@ -24,7 +25,7 @@ class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::engine::EngineGlobals::reset();
-        scenes::GameScene::i = std::make_shared<scenes::GameScene>();
+        scenetest::makeGameScene();
         scene = scenes::GameScene::i;
         scene->updateLists();
         map = scene->map;
@@ -33,7 +34,7 @@ protected:
         scene->removeAll();
         scene->updateLists();
         map->clear();
-        scenes::GameScene::i.reset();
+        scenetest::dropGameScene();
         platform::engine::EngineGlobals::reset();
     }
 

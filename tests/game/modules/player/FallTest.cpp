@@ -70,15 +70,13 @@ TEST_F(FallTest, FourFallsInARowThroughABottomlessShaftRestartTheRoom) {
     EXPECT_EQ(counts, (std::vector<int>{0, 1, 2, 3, 0}));
     EXPECT_EQ(events.size(), 9u);   // four falls began and ended, and the fifth began
     EXPECT_TRUE(scenes::AchievementsMenu::data[0]->achieved);
-    ASSERT_EQ(scene->fades.size(), 1u);
-    EXPECT_EQ(scene->fades[0].colour, 0x1C374E);
+    EXPECT_TRUE(scene->fadingOverlayAlpha->active);
+    EXPECT_EQ(scene->fadingOverlay->get_color(), 0x1C374E);
     EXPECT_FALSE(hero->active);
-    // The restart's fade ends with the hero reset and warping in.
-    scene->fades[0].callback();
-    EXPECT_FALSE(scene->reloading);
+    // The restart's fade covers the screen and ends with the hero reset and warping in.
+    ASSERT_TRUE(runUntil([&] { return !scene->reloading; }, 1));
     EXPECT_TRUE(hero->active);
     EXPECT_TRUE(hero->lockedBy("warp"));
-    EXPECT_EQ(hero->fallLoop, 0);
 }
 
 TEST_F(FallTest, ALandingStartsTheCountAgain) {

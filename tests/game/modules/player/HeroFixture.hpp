@@ -14,7 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/Main.hpp"
+#include "game/scenes/SceneSupport.hpp"
+#include "game//Main.hpp"
 #include "game/MainTestSupport.hpp"
 #include "game/Progress.hpp"
 #include "game/modules/PlayerModule.hpp"
@@ -103,9 +104,10 @@ public:
 
         make(false);
         main->bootReady = true;
-        scenes::GameScene::i = std::make_shared<scenes::GameScene>();
+        scenetest::makeGameScene();
         scene = scenes::GameScene::i;
         map = scene->map;
+        scene->firstBoot = false;  // a game already under way: no first fade-in
         main->set_scene(scene);
         frame();
     }
@@ -175,14 +177,17 @@ public:
                     R"({"@shared": "../animation.rocket.json", )" + altIdle + "}");
     }
 
-    /// The hero on (x, y), in the scene, known to the scene, facing left; one frame drawn.
+    /// A new hero on (x, y), in the scene in place of the scene's own, known to the scene, facing
+    /// left; one frame drawn.
     std::shared_ptr<Hero> makeHero(int x, int y, bool settle = true) {
+        if (scene->playerOwner && scene->playerOwner != owner) scene->remove(scene->playerOwner);
         owner = std::make_shared<objects::ModularEntity>();
         hero = owner->request<Hero>();
         owner->request<modules::base::GridModule>();
         hero->grid->setPos(x, y);
         scene->player = hero;
         scene->playerOwner = owner;
+        scene->singletoneObjects[0] = owner;
         scene->add(owner);
         scene->updateLists();
         if (settle) {

@@ -35,18 +35,18 @@ protected:
         hook->onAltUse.add([this, name] { trace.push_back(name + " alt"); });
         return hook;
     }
-    /// The hero dies: kill, then frames until the end of "die".
+    /// The hero dies: kill, then frames until the end of "die" starts the scene's fade.
     void dieOnce() {
         hero->kill();
-        ASSERT_TRUE(runUntil([&] { return !scene->fades.empty(); }));
+        ASSERT_TRUE(runUntil([&] { return scene->fadingOverlayAlpha->active; }));
     }
-    /// The death's fade has covered the screen: the scene resets the hero.
+    /// Frames until the death's fade has covered the screen and cleared again: the scene has
+    /// reset the hero.
     void endDeath() {
-        const auto done = scene->fades.back().callback;
-        scene->fades.clear();
-        done();
+        ASSERT_TRUE(runUntil([&] { return !scene->reloading && !scene->fadingOverlayAlpha->active; }));
         frame();
     }
+    int fadeColour() const { return scene->fadingOverlay->get_color(); }
     Texts trace;
 };
 
@@ -166,12 +166,12 @@ TEST_F(UseDeathWarpTest, TheFifthDeathInARowOnOneCellWarpsInstead) {
         SCOPED_TRACE(death);
         dieOnce();
         EXPECT_EQ(hero->deathLoop, death);
-        EXPECT_EQ(scene->fades.back().colour, 0x1C374E);
+        EXPECT_EQ(fadeColour(), 0x1C374E);
         endDeath();
     }
     dieOnce();
     // The warp's fade, the hero warping into the same room, and the count starting again.
-    EXPECT_EQ(scene->fades.back().colour, 0x000000);
+    EXPECT_EQ(fadeColour(), 0x000000);
     EXPECT_FALSE(scene->reloading);
     EXPECT_EQ(hero->deathLoop, 0);
     EXPECT_TRUE(hero->lockedBy("warp"));
@@ -214,8 +214,8 @@ TEST_F(UseDeathWarpTest, AKillerCallingAgainDuringOneDeathCountsOneDeath) {
     }
     EXPECT_EQ(hero->deathLoop, 0);
     EXPECT_EQ(sounds, (Texts{"dd"}));
-    ASSERT_TRUE(runUntil([&] { return !scene->fades.empty(); }));
-    EXPECT_EQ(scene->fades.back().colour, 0x1C374E);   // an ordinary death, not the warp
+    ASSERT_TRUE(runUntil([&] { return scene->fadingOverlayAlpha->active; }));
+    EXPECT_EQ(fadeColour(), 0x1C374E);   // an ordinary death, not the warp
     EXPECT_TRUE(scene->reloading);
 }
 

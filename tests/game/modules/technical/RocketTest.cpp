@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/modules/base/GravityModule.hpp"
+#include "game/scenes/SceneSupport.hpp"
+#include "game//modules/base/GravityModule.hpp"
 #include "game/modules/base/GridModule.hpp"
 #include "game/modules/base/MoveableModule.hpp"
 #include "game/modules/base/PushableModule.hpp"
@@ -61,7 +62,7 @@ protected:
                 {"x": 24, "y": 0, "w": 16, "h": 16, "atlas": 0, "delay": 50},
                 {"x": 40, "y": 0, "w": 16, "h": 16, "atlas": 0, "delay": 50}]}]})");
         utils::ImageUtil::init();
-        scenes::GameScene::i = std::make_shared<scenes::GameScene>();
+        scenetest::makeGameScene();
         scene = scenes::GameScene::i;
         scene->updateLists();
         map = scene->map;
@@ -80,7 +81,7 @@ protected:
         scene->removeAll();
         scene->updateLists();
         map->clear();
-        scenes::GameScene::i.reset();
+        scenetest::dropGameScene();
         GraphicsTest::TearDown();
     }
 

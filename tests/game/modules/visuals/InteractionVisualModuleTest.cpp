@@ -25,14 +25,15 @@ using PromptPtr = std::shared_ptr<InteractionVisualModule>;
 
 class PromptTest : public visualstest::VisualsTest {
 protected:
-    void SetUp() override {
-        VisualsTest::SetUp();
-        putAtlas(R"({"sources": ["sheet.png"], "images": [
+    std::string atlas() const override {
+        return R"({"sources": ["sheet.png"], "images": [
             {"id": "assets/gui/white.png", "frames": [{"x": 0, "y": 0, "w": 1, "h": 1, "atlas": 0}]},
             {"id": "assets/icon.png", "frames": [{"x": 24, "y": 0, "w": 4, "h": 4, "atlas": 0}]},
             {"id": "assets/objects/decor_mark.png", "frames": [{"x": 8, "y": 0, "w": 6, "h": 2, "atlas": 0}]},
-            {"id": "assets/objects/key.png", "frames": [{"x": 32, "y": 0, "w": 8, "h": 6, "atlas": 0}]}]})");
-        ImageUtil::init();
+            {"id": "assets/objects/key.png", "frames": [{"x": 32, "y": 0, "w": 8, "h": 6, "atlas": 0}]}]})";
+    }
+    void SetUp() override {
+        VisualsTest::SetUp();
         InteractionVisualModule::hotkeyValue = nullptr;
         platform::engine::EngineGlobals::camera().x = 0;
         platform::engine::EngineGlobals::camera().y = 0;

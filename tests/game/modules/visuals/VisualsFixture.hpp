@@ -10,7 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/objects/GameMap.hpp"
+#include "game/scenes/SceneSupport.hpp"
+#include "game//objects/GameMap.hpp"
 #include "game/objects/ModularEntity.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/utils/AtlasFixture.hpp"
@@ -27,8 +28,16 @@ protected:
     void SetUp() override {
         GraphicsTest::SetUp();
         putSheet("sheet.png", 64, 32);
+        putAtlas(atlas());
+        utils::ImageUtil::init();
+        scenetest::makeGameScene();
+        scene = scenes::GameScene::i;
+        scene->updateLists();
+    }
+    /// The atlas index over "sheet.png" (64 x 32); it is read before the scene is made.
+    virtual std::string atlas() const {
         // "assets/anim.gif": four 8 x 8 frames of 100, 100, 100 and 200 ms.
-        putAtlas(R"({"sources": ["sheet.png"], "images": [
+        return R"({"sources": ["sheet.png"], "images": [
             {"id": "assets/gui/white.png", "frames": [{"x": 0, "y": 0, "w": 1, "h": 1, "atlas": 0}]},
             {"id": "assets/box.png", "frames": [{"x": 8, "y": 0, "w": 16, "h": 8, "atlas": 0}]},
             {"id": "assets/icon.png", "frames": [{"x": 24, "y": 0, "w": 4, "h": 4, "atlas": 0}]},
@@ -37,17 +46,13 @@ protected:
                 {"x": 8, "y": 8, "w": 8, "h": 8, "atlas": 0, "delay": 100},
                 {"x": 16, "y": 8, "w": 8, "h": 8, "atlas": 0, "delay": 100},
                 {"x": 24, "y": 8, "w": 8, "h": 8, "atlas": 0, "delay": 200}]},
-            {"id": "assets/still.gif", "frames": [{"x": 32, "y": 8, "w": 6, "h": 6, "atlas": 0, "delay": 50}]}]})");
-        utils::ImageUtil::init();
-        scenes::GameScene::i = std::make_shared<scenes::GameScene>();
-        scene = scenes::GameScene::i;
-        scene->updateLists();
+            {"id": "assets/still.gif", "frames": [{"x": 32, "y": 8, "w": 6, "h": 6, "atlas": 0, "delay": 50}]}]})";
     }
     void TearDown() override {
         scene->removeAll();
         scene->updateLists();
         scene->map->clear();
-        scenes::GameScene::i.reset();
+        scenetest::dropGameScene();
         GraphicsTest::TearDown();
     }
 

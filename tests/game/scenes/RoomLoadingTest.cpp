@@ -1,0 +1,306 @@
+// Room loading in the in-game scene: small rooms built from in-memory maps over the test world's
+// tileset, tile types and object registry, with a main object running the deferred calls.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/MainTestSupport.hpp"
+#include "game/modules/PlayerModule.hpp"
+#include "game/modules/base/GridModule.hpp"
+#include "game/modules/levelBridges/Exit.hpp"
+#include "game/objects/MapLayer.hpp"
+#include "game/objects/ModularEntity.hpp"
+#include "game/objects/RoomFixture.hpp"
+#include "game/render/ExtStamp.hpp"
+#include "game/scenes/GameScene.hpp"
+#include "game/scenes/MapLink.hpp"
+#include "game/utils/SaveState.hpp"
+#include "game/utils/Scripter.hpp"
+#include "game/utils/SoundUtil.hpp"
+
+using namespace roomtest;
+using modules::base::GridModule;
+using modules::levelBridges::Exit;
+using objects::ModularEntity;
+using scenes::GameScene;
+using scenes::MapNode;
+using utils::structs::Direction;
+
+namespace probe {
+
+/// The calls the room's objects received, as "operation:guid".
+inline std::vector<std::string> calls;
+
+/// Records its entity's reset and postload.
+class Recorder : public modules::Module {
+    PM_CLASS(Recorder)
+public:
+    void onReset() override { calls.push_back("onReset:" + std::to_string(parent->guid)); }
+    void postload() override { calls.push_back("postload:" + std::to_string(parent->guid)); }
+};
+
+/// Refuses its map-object properties.
+class Refuser : public modules::Module {
+    PM_CLASS(Refuser)
+public:
+    void loadProperties(const modules::PropertyTable&) override {
+        throw platform::core::Error("the property \"power\" is not a number");
+    }
+};
+
+}  // namespace probe
+
+PM_REGISTER_CLASS(probe::Recorder, "test.scenes.Recorder", modules::Module) {}
+PM_REGISTER_CLASS(probe::Refuser, "test.scenes.Refuser", modules::Module) {}
+
+namespace {
+
+// Object ids of the extra registry entries.
+constexpr int RECORDER = 20, REFUSER = 21;
+
+class RoomLoadingTest : public main_test::MainFixture {
+protected:
+    void SetUp() override {
+        MainFixture::SetUp();
+        world.install();
+        Constants::OBJECT_DATA[RECORDER] = std::make_shared<ObjectInitData>(&probe::Recorder::staticClass(),
+                                                                            std::vector<platform::core::Value>{});
+        Constants::OBJECT_DATA[REFUSER] = std::make_shared<ObjectInitData>(&probe::Refuser::staticClass(),
+                                                                           std::vector<platform::core::Value>{});
+        make();
+        main->bootReady = true;
+        game = GameScene::create();
+        game->firstBoot = false;
+        main->set_scene(game);
+        frame();
+        probe::calls.clear();
+    }
+    void TearDown() override {
+        game->removeAll();
+        game->updateLists();
+        game->map->clear();
+        game.reset();
+        utils::SoundUtil::musicList.clear();
+        utils::SoundUtil::currentMusic.reset();
+        MainFixture::TearDown();
+        world.uninstall();
+    }
+
+    void frame() { main->frame(0.02); }
+    static std::shared_ptr<MapNode> room(const std::string& name, std::shared_ptr<TiledMap> map,
+                                         std::optional<std::string> ambient = std::nullopt) {
+        auto node = std::make_shared<MapNode>(name, 1, nullptr, std::move(ambient));
+        node->tmx = std::move(map);
+        return node;
+    }
+    static std::pair<int, int> cellOf(const std::shared_ptr<ModularEntity>& e) {
+        const auto grid = e->getFast<GridModule>();
+        return {grid->rawGridX, grid->rawGridY};
+    }
+    std::pair<int, int> heroCell() const { return {game->player->grid->rawGridX, game->player->grid->rawGridY}; }
+    bool inScene(const std::shared_ptr<platform::engine::EngineEntity>& e) const { return e->get_scene() == game.get(); }
+    int countTraces(const std::string& text) {
+        const auto lines = consoleLines();
+        return static_cast<int>(std::count(lines.begin(), lines.end(), text));
+    }
+
+    RoomWorld world;
+    std::shared_ptr<GameScene> game;
+};
+
+TEST_F(RoomLoadingTest, TheRoomIsBuiltLayerByLayerWithItsObjectsAndTheHeroOnItsStart) {
+    utils::SoundUtil::musicList.set("sky", platform::core::Value("assets/music/sky.ogg"));
+    auto node = room("field",
+                     roomMap({tileLayer("back", {{0, 0, BACK}, {2, 8, GROUND}}),
+                              tileLayer("hidden", {{3, 8, STONE}}, {}, false),
+                              objectLayer("objects", {tileObject(1, PLAYER, 48, 112), tileObject(4, SOLID, 96, 112, "crate", "box"),
+                                                      tileObject(2, GRID, 23.9, 8)}),
+                              tileLayer("front", {{5, 5, WALL}}, {{"fading", "true"}})}),
+                     "sky");
+    auto left = std::make_shared<scenes::MapLink>(node, node);
+    node->left = left;
+    game->color = 0x123456u;
+    game->loadMap(node);
+
+    EXPECT_EQ(game->activeMap, node);
+    EXPECT_EQ(game->prevMap, nullptr);
+    EXPECT_EQ(game->leftMap, left);
+    EXPECT_EQ(game->rightMap, nullptr);
+    EXPECT_TRUE(node->visited);
+    EXPECT_FALSE(game->color) << "a room load forgets the colour of the last scene change";
+    EXPECT_EQ(utils::SoundUtil::currentMusic, std::optional<std::string>("sky"));
+    EXPECT_EQ(countTraces("loadMap(field)"), 1);
+
+    // The backdrop in the default room colour, the drawn layers from 1000 down by 3 per map layer.
+    const auto backdrop = std::dynamic_pointer_cast<render::ExtStamp>(game->background->get_graphic());
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_EQ(backdrop->get_color(), 0x0D415F);
+    EXPECT_EQ(backdrop->scaleX, 256);
+    ASSERT_EQ(game->tileLayers.size(), 2u) << "the invisible layer is not drawn";
+    EXPECT_EQ(game->tileLayers[0]->get_layer(), 1000);
+    EXPECT_EQ(game->tileLayers[1]->get_layer(), 991);
+    EXPECT_EQ(game->getInstance("layer_front"), game->tileLayers[1]);
+    EXPECT_TRUE(game->map->tile(3, 8).isType("ground")) << "the invisible layer still gives cell types";
+    EXPECT_TRUE(game->map->tile(5, 5).isType("wall"));
+
+    // The objects in map order on the object group's layer, each on its nearest cell.
+    ASSERT_EQ(game->mapObjects.size(), 2u);
+    const auto crate = game->mapObjects[0];
+    const auto grid = game->mapObjects[1];
+    EXPECT_EQ(crate->guid, 4);
+    EXPECT_EQ(crate->name, "crate");
+    EXPECT_EQ(crate->typeName, "box");
+    EXPECT_EQ(crate->mapName, "field");
+    EXPECT_EQ(crate->get_layer(), 994);
+    EXPECT_EQ(cellOf(crate), std::make_pair(6, 7));
+    EXPECT_EQ(cellOf(grid), std::make_pair(1, 1)) << "23.9 px is nearer cell 1";
+    EXPECT_TRUE(inScene(crate));
+    EXPECT_EQ(game->guids.at(4), crate);
+    EXPECT_EQ(game->guids.at(2), grid);
+    EXPECT_EQ(game->guids.at(1), game->playerOwner);
+    EXPECT_EQ(game->guidCounter, 5) << "one above the highest id";
+
+    // The hero had no cell: it goes to the start marker, and takes the marker's id and layer.
+    EXPECT_EQ(heroCell(), std::make_pair(3, 7));
+    EXPECT_EQ(game->playerStartX, 3);
+    EXPECT_EQ(game->playerStartY, 7);
+    EXPECT_EQ(game->playerOwner->guid, 1);
+    EXPECT_EQ(game->playerOwner->get_layer(), 994);
+    EXPECT_EQ(game->playerOwner->mapName, "field");
+
+    // A map colour is used as it is.
+    game->loadMap(room("dusk", roomMap({}, 0x402030)));
+    EXPECT_EQ(std::dynamic_pointer_cast<render::ExtStamp>(game->background->get_graphic())->get_color(), 0x402030);
+    EXPECT_EQ(game->prevMap, node);
+}
+
+TEST_F(RoomLoadingTest, LadderTilesOnTheTopAndBottomRowsBecomeOneExitPerCell) {
+    game->loadMap(room("shaft", roomMap({tileLayer("a", {{4, 0, LADDER}, {4, 5, LADDER}, {6, 9, LADDER}}),
+                                          tileLayer("b", {{4, 0, LADDER}, {9, 0, LADDER}}, {}, false)})));
+    struct Expected {
+        int column, row;
+        Direction dir;
+    };
+    const Expected exits[] = {{4, 0, Direction::Up}, {6, 9, Direction::Down}, {9, 0, Direction::Up}};
+    ASSERT_EQ(game->mapObjects.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto& e = game->mapObjects[i];
+        const auto exit = e->getFast<Exit>();
+        ASSERT_NE(exit, nullptr);
+        EXPECT_EQ(exit->dir, exits[i].dir);
+        EXPECT_EQ(cellOf(e), std::make_pair(exits[i].column, exits[i].row));
+        EXPECT_EQ(e->guid, objects::MapLoader::ladderExitId(exits[i].column, exits[i].row));
+        EXPECT_EQ(game->guids.at(e->guid), e);
+        EXPECT_EQ(e->get_layer(), i == 2 ? 997 : 1000);
+        EXPECT_EQ(game->moduleAt<Exit>(exits[i].column, exits[i].row), exit);
+    }
+    EXPECT_EQ(game->moduleAt<Exit>(4, 5), nullptr) << "a ladder inside the room is no exit";
+}
+
+TEST_F(RoomLoadingTest, ObjectsTheRegistryCannotMakeAreTracedAndLeftOut) {
+    game->loadMap(room("odd", roomMap({objectLayer("objects", {tileObject(1, 37, 0, 0), tileObject(2, NO_CLASS, 16, 0),
+                                                                tileObject(3, GRID, 32, 0)})})));
+    EXPECT_EQ(countTraces("Can't create object with gid 37, 5:2"), 1);
+    EXPECT_EQ(countTraces("Class not found for object with gid 9"), 1);
+    ASSERT_EQ(game->mapObjects.size(), 1u);
+    EXPECT_EQ(game->mapObjects[0]->guid, 3);
+}
+
+TEST_F(RoomLoadingTest, AnObjectThatCannotBeSetUpStopsTheLoadWithItsClassAndId) {
+    try {
+        game->loadMap(room("bad", roomMap({objectLayer("objects", {tileObject(1, GRID, 0, 0), tileObject(2, REFUSER, 16, 0)})})));
+        ADD_FAILURE() << "no error";
+    } catch (const platform::core::Error& e) {
+        EXPECT_STREQ(e.what(), "Invalid number of arguments for object test.scenes.Refuser at gid 21");
+    }
+    EXPECT_EQ(countTraces("the property \"power\" is not a number"), 1) << "the cause is traced first";
+    EXPECT_EQ(game->mapObjects.size(), 1u) << "the room stays as far as it was built";
+    // A cell no grid holds is refused in the same way.
+    EXPECT_THROW(game->loadMap(room("far", roomMap({objectLayer("objects", {tileObject(1, GRID, -1600, 0)})}))),
+                 platform::core::Error);
+}
+
+TEST_F(RoomLoadingTest, TheHeroKeepsItsCellUnlessItHasNone) {
+    const auto map = roomMap({objectLayer("objects", {tileObject(1, PLAYER, 48, 112)})});
+    game->player->grid->setPos(9, 4);  // came through a door
+    game->loadMap(room("keep", map));
+    EXPECT_EQ(heroCell(), std::make_pair(9, 4));
+    EXPECT_EQ(game->playerStartX, 3);
+    game->player->grid->setPos(0, 0);  // a warp without a cell
+    game->loadMap(room("reset", map));
+    EXPECT_EQ(heroCell(), std::make_pair(3, 7));
+}
+
+TEST_F(RoomLoadingTest, TheNextRoomReplacesTheObjectsLayersTemporaryObjectsAndCells) {
+    game->loadMap(room("first", roomMap({tileLayer("back", {{1, 1, WALL}}), objectLayer("o", {tileObject(5, GRID, 16, 16)})})));
+    const auto oldObject = game->mapObjects.at(0);
+    const auto oldLayer = game->tileLayers.at(0);
+    auto temporary = std::make_shared<platform::engine::EngineEntity>();
+    game->temporaryObjects.push_back(temporary);
+    game->add(temporary);
+    game->updateLists();
+    ASSERT_TRUE(inScene(temporary));
+
+    game->loadMap(room("second", roomMap({tileLayer("back", {{2, 2, GROUND}})})));
+    EXPECT_FALSE(inScene(oldObject));
+    EXPECT_FALSE(inScene(oldLayer));
+    EXPECT_FALSE(inScene(temporary));
+    EXPECT_TRUE(game->temporaryObjects.empty());
+    EXPECT_TRUE(game->mapObjects.empty());
+    EXPECT_EQ(game->guids.count(5), 0u);
+    EXPECT_FALSE(game->map->tile(1, 1).isType("wall"));
+    EXPECT_TRUE(game->map->tile(2, 2).isType("ground"));
+    EXPECT_TRUE(game->map->tile(1, 1).objects.empty());
+    EXPECT_EQ(game->guidCounter, 0);
+}
+
+TEST_F(RoomLoadingTest, TheCleanStateIsTakenBeforeTheSavedStateAndTheScriptRunsAfterIt) {
+    const auto map = roomMap({objectLayer("o", {tileObject(7, GRID, 32, 32), tileObject(8, RECORDER, 0, 0)})}, 0,
+                             {{"load", "assets/scripts/odd.lvs"}});
+    auto node = room("saved", map);
+    game->loadMap(node);
+    // The object moves, and the room is left: its leave state remembers the move.
+    game->mapObjects[0]->getFast<GridModule>()->setPos(5, 6);
+    node->save(game->mapObjects, game->tileLayers);
+    game->loadMap(room("elsewhere", roomMap({})));
+    probe::calls.clear();
+
+    game->loadMap(node);
+    EXPECT_EQ(cellOf(game->mapObjects[0]), std::make_pair(5, 6)) << "the leave state applies";
+    EXPECT_EQ(probe::calls, (std::vector<std::string>{"postload:8"}));
+    // The clean state was taken as built, before the leave state applied.
+    node->local = nullptr;
+    game->load();
+    EXPECT_EQ(cellOf(game->mapObjects[0]), std::make_pair(2, 2));
+    // The map's script ran after each state was restored.
+    ASSERT_NE(game->scripter, nullptr);
+    ASSERT_GE(game->scripter->calls.size(), 2u);
+    EXPECT_EQ(game->scripter->calls.back().path, "assets/scripts/odd.lvs");
+    EXPECT_TRUE(game->scripter->calls.back().thisObject.isNull());
+    EXPECT_GE(countTraces("Running map post-loading script."), 2);
+}
+
+TEST_F(RoomLoadingTest, TheCheckpointFollowsOneFrameLater) {
+    auto node = room("check", roomMap({objectLayer("o", {tileObject(7, GRID, 32, 32)})}));
+    game->loadMap(node);
+    EXPECT_EQ(node->local, nullptr);
+    EXPECT_EQ(game->singletoneReset->get_stream(), nullptr);
+    frame();
+    ASSERT_NE(node->local, nullptr);
+    EXPECT_NE(node->local->get_stream(), nullptr);
+    EXPECT_NE(node->global, nullptr);
+    EXPECT_NE(game->singletoneReset->get_stream(), nullptr);
+}
+
+TEST_F(RoomLoadingTest, AResetReachesEveryObjectOfTheRoomInOrder) {
+    game->loadMap(room("reset", roomMap({objectLayer("o", {tileObject(3, RECORDER, 0, 0), tileObject(1, RECORDER, 16, 0)})})));
+    probe::calls.clear();
+    game->resetCallback();
+    EXPECT_EQ(probe::calls, (std::vector<std::string>{"onReset:3", "onReset:1"}));
+}
+
+}  // namespace
