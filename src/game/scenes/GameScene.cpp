@@ -179,7 +179,6 @@ PM_REGISTER_CLASS(scenes::GameScene, "scenes.GameScene", scenes::SceneWrapper) {
     c.method("load", &T::load);
     c.method("resetCallback", &T::resetCallback);
     c.method("checkpoint", &T::checkpoint);
-    c.readonlyField("scripter", &T::scripter);
     c.method("transit", &T::transit);
     c.method("onTransitEnd", &T::onTransitEnd);
     c.method("transitVertical", &T::transitVertical);
@@ -705,8 +704,8 @@ void GameScene::load() {
 }
 
 void GameScene::runScript(const std::string& name) {
-    if (!scripter) scripter = std::make_shared<utils::Scripter>(std::static_pointer_cast<EngineScene>(shared_from_this()));
-    scripter->runScript(name, Value());
+    utils::Scripter::run(name, Value());
+    scripter = utils::Scripter::instance;
 }
 
 void GameScene::resetCallback() {

@@ -13,8 +13,8 @@
 // Minimal: the room changes, the death and the restart only do their part on the hero: no room is
 // saved, loaded or reloaded, and there is no slide. The diary-note overlay is not made (it does
 // not exist yet); loading a room does not tell the gate buttons (they do not exist yet); the
-// checkpoint does not write the save file (the save orchestration is not here yet); level scripts
-// run through a script host of the scene's own (`scripter`).
+// checkpoint does not write the save file (the save orchestration is not here yet). Level scripts
+// run through the shared script host (utils::Scripter::run), whose globals hold this scene.
 
 #include <cstdint>
 #include <functional>
@@ -303,8 +303,9 @@ public:
     bool firstBoot = true;
     /// The ending that finish chose.
     bool isSecret = false;
-    /// The host that runs the rooms' level scripts on this scene; made on first use.
-    std::shared_ptr<utils::Scripter> scripter;
+    /// The host that runs the rooms' level scripts (the shared one, made on first use). Held
+    /// weakly: the host's globals hold this scene.
+    std::weak_ptr<utils::Scripter> scripter;
 
     /// The object ids as a table (IntKeyMap) of entities, for scripts.
     platform::core::Value get_guids() const;

@@ -79,6 +79,7 @@ protected:
         probe::calls.clear();
     }
     void TearDown() override {
+        utils::Scripter::instance = nullptr;
         game->removeAll();
         game->updateLists();
         game->map->clear();
@@ -261,6 +262,7 @@ TEST_F(RoomLoadingTest, TheNextRoomReplacesTheObjectsLayersTemporaryObjectsAndCe
 TEST_F(RoomLoadingTest, TheCleanStateIsTakenBeforeTheSavedStateAndTheScriptRunsAfterIt) {
     const auto map = roomMap({objectLayer("o", {tileObject(7, GRID, 32, 32), tileObject(8, RECORDER, 0, 0)})}, 0,
                              {{"load", "assets/scripts/odd.lvs"}});
+    world.assets->put("assets/scripts/odd.lvs", "trace('odd ran')");
     auto node = room("saved", map);
     game->loadMap(node);
     // The object moves, and the room is left: its leave state remembers the move.
@@ -277,10 +279,8 @@ TEST_F(RoomLoadingTest, TheCleanStateIsTakenBeforeTheSavedStateAndTheScriptRunsA
     game->load();
     EXPECT_EQ(cellOf(game->mapObjects[0]), std::make_pair(2, 2));
     // The map's script ran after each state was restored.
-    ASSERT_NE(game->scripter, nullptr);
-    ASSERT_GE(game->scripter->calls.size(), 2u);
-    EXPECT_EQ(game->scripter->calls.back().path, "assets/scripts/odd.lvs");
-    EXPECT_TRUE(game->scripter->calls.back().thisObject.isNull());
+    ASSERT_NE(game->scripter.lock(), nullptr);
+    EXPECT_GE(countTraces("odd ran"), 2);
     EXPECT_GE(countTraces("Running map post-loading script."), 2);
 }
 
