@@ -12,6 +12,7 @@
 #include "game/Controls.hpp"
 #include "game/Main.hpp"
 #include "game/Progress.hpp"
+#include "game/SaveManager.hpp"
 #include "game/Scenes.hpp"
 #include "game/UnicodeTools.hpp"
 #include "game/gui/GuiController.hpp"
@@ -21,6 +22,7 @@
 #include "game/modules/base/MoveableModule.hpp"
 #include "game/modules/base/SolidModule.hpp"
 #include "game/modules/base/TemporarySolidType.hpp"
+#include "game/modules/levelBridges/Door.hpp"
 #include "game/modules/levelBridges/Exit.hpp"
 #include "game/objects/CompactTileAtlas.hpp"
 #include "game/objects/MapLoader.hpp"
@@ -49,6 +51,7 @@
 #include "platform/core/TraceLog.hpp"
 #include "platform/display/AssetAccess.hpp"
 #include "platform/engine/Easing.hpp"
+#include "platform/engine/EngineCore.hpp"
 #include "platform/engine/EngineGlobals.hpp"
 #include "platform/engine/EngineSound.hpp"
 
@@ -179,9 +182,15 @@ PM_REGISTER_CLASS(scenes::GameScene, "scenes.GameScene", scenes::SceneWrapper) {
     c.method("load", &T::load);
     c.method("resetCallback", &T::resetCallback);
     c.method("checkpoint", &T::checkpoint);
-    c.method("transit", &T::transit);
-    c.method("onTransitEnd", &T::onTransitEnd);
+    c.method("transitLeft", &T::transitLeft);
+    c.method("transitRight", &T::transitRight);
     c.method("transitVertical", &T::transitVertical);
+    c.method("transit", &T::transit);
+    c.method("scanDoor", &T::scanDoor);
+    c.method("stopDoorLock", &T::stopDoorLock);
+    c.method("onTransitEnd", &T::onTransitEnd);
+    c.method("transitBack", &T::transitBack);
+    c.method("onWarpFade", &T::onWarpFade);
     c.method("warp", [](T& self, const Arguments& a) -> Value {
         self.warp(a[0].as<scenes::MapNode>(), a.get<int>(1, 0), a.get<int>(2, 0), a.get<bool>(3, false));
         return {};
@@ -719,43 +728,197 @@ void GameScene::checkpoint() {
     singletoneReset->save(singletoneObjects, nullptr);
 }
 
-void GameScene::transit(std::shared_ptr<MapNode>) {
-    player->lock("transit");
-    player->lock("transit_animation");
+// ---------------------------------------------------------------------------------------------
+// Transits and warps
+
+namespace {
+
+/// The slide of a transit.
+constexpr double TRANSIT_TIME = 0.75;
+/// The wait before a hero left above or below the room goes on vertically.
+constexpr double TRANSIT_BACK_DELAY = 1.0;
+constexpr double WARP_FADE_TIME = 0.2;
+
+/// The room at the other end of the link from `room`; null without a link.
+std::shared_ptr<MapNode> beyond(const std::shared_ptr<MapNode>& room, const std::shared_ptr<MapLink>& link) {
+    return link ? MapMenu::fromLink(room, *link) : nullptr;
 }
 
-void GameScene::onTransitEnd() {
-    player->unlock("transit");
-    player->unlock("transit_animation");
+}  // namespace
+
+void GameScene::transitLeft() {
+    if (SaveManager::loadSequence) return;
+    const auto next = beyond(activeMap, leftMap);
+    if (!next) return;
+    EngineGlobals::camera().x = EngineGlobals::width;
+    transitImage->y = 0;
+    transitImage->x = EngineGlobals::camera().x;
+    leftMap->visited = true;
+    transit(next);
+    scanDoor(utils::structs::Direction::Right);
+}
+
+void GameScene::transitRight() {
+    if (SaveManager::loadSequence) return;
+    const auto next = beyond(activeMap, rightMap);
+    if (!next) return;
+    EngineGlobals::camera().x = -EngineGlobals::width;
+    transitImage->y = 0;
+    transitImage->x = EngineGlobals::camera().x;
+    rightMap->visited = true;
+    transit(next);
+    scanDoor(utils::structs::Direction::Left);
 }
 
 void GameScene::transitVertical() {
-    if (player->ladderAxis == 0) return;
-    transit(activeMap);
-    player->grid->set_gridY(player->ladderAxis > 0 ? -1 : 10);
-    player->climbLadder(player->ladderAxis, true);
+    const int axis = player->ladderAxis;
+    if (axis == 0) return;
+    const auto& link = axis > 0 ? bottomMap : topMap;
+    const auto next = beyond(activeMap, link);
+    if (next) {
+        EngineGlobals::camera().y = -(axis * EngineGlobals::height);
+        transitImage->y = EngineGlobals::camera().y;
+        transitImage->x = 0;
+        link->visited = true;
+        transit(next);
+    }
+    player->grid->set_gridY(axis > 0 ? -1 : 10);
+    player->climbLadder(axis, true);
+}
+
+void GameScene::transit(std::shared_ptr<MapNode> room) {
+    transitImage->snap(*this, playerOwner.get(), gui->noticeEnt.get(), border.get());
+    if (activeMap) activeMap->save(mapObjects, tileLayers);
+    loadMap(std::move(room));
+    if (const auto& picture = border->get_graphic()) {
+        picture->scrollX = 1;
+        picture->scrollY = 1;
+    }
+    const auto& grav = player->grav;
+    if (grav->get_reverseGravity()) {
+        grav->reverseGravity = false;
+        grav->gravityVector = 1;
+        const int row = player->grid->rawGridY;
+        if (row == 10 || row == -1) {
+            player->movement->finishMoving();
+            grav->checkFalling();
+        }
+        grav->onGravityReverse.dispatch(false);
+    }
+    player->lock("transit");
+    player->lock("transit_animation");
+    transitMotion = std::make_shared<platform::engine::EngineLinearMotion>(
+        EngineTween::Listener([this](EngineTween&) { onTransitEnd(); }), TweenMode::OneShot);
+    addTween(transitMotion);
+    transitMotion->setMotion(EngineGlobals::camera().x, EngineGlobals::camera().y, 0, 0, TRANSIT_TIME,
+                             platform::engine::Easing::backInOut);
+}
+
+void GameScene::scanDoor(utils::structs::Direction dir) {
+    std::shared_ptr<modules::levelBridges::Door> chosen;
+    int nearest = 10;
+    const int heroRow = player->grid->rawGridY;
+    for (const auto& door : getModules<modules::levelBridges::Door>()) {
+        if (door->dir != dir || !door->grid) continue;
+        const int distance = std::abs(door->grid->rawGridY - heroRow);
+        if (distance < nearest) {
+            nearest = distance;
+            chosen = door;
+        }
+    }
+    if (!chosen) return;
+    chosen->ignoreNext = true;
+    const int column = chosen->grid->rawGridX;
+    const int row = chosen->grid->rawGridY;
+    player->grid->setPos(column, row);
+    player->movement->stop();
+    player->movement->move(dir == utils::structs::Direction::Right ? column - 1 : column + 1, row);
+    player->movement->onMovementComplete.add(Main::Callback::bind(this, &GameScene::stopDoorLock));
+}
+
+void GameScene::stopDoorLock() {
+    player->movement->onMovementComplete.remove(Main::Callback::bind(this, &GameScene::stopDoorLock));
+    for (const auto& door : getModules<modules::levelBridges::Door>()) door->ignoreNext = false;
+}
+
+void GameScene::onTransitEnd() {
+    transitImage->visible = false;
+    transitMotion = nullptr;
+    player->unlock("transit");
+    player->unlock("transit_animation");
+    if (const auto& picture = border->get_graphic()) {
+        picture->scrollX = 0;
+        picture->scrollY = 0;
+    }
+    const int row = player->grid->rawGridY;
+    if (row == -1 || row == 10)
+        EngineGlobals::alarm(TRANSIT_BACK_DELAY, EngineTween::Listener([this](EngineTween&) { transitBack(); }));
+    EngineGlobals::camera().x = 0;
+    EngineGlobals::camera().y = 0;
+}
+
+void GameScene::transitBack() {
+    const int row = player->grid->rawGridY;
+    if (row == -1) {
+        player->ladderAxis = -1;
+        transitVertical();
+    } else if (row == 10) {
+        player->ladderAxis = 1;
+        transitVertical();
+    }
+}
+
+bool GameScene::placeHeroBeside(int x, int y) {
+    const auto& movement = player->movement;
+    const auto& grav = player->grav;
+    const auto& grid = player->grid;
+    if (movement->canStandIn(x - 1, y) && grav->canWalkOn(x, y + 1)) {
+        grid->setPos(x - 1, y);
+        return true;
+    }
+    if (movement->canStandIn(x + 1, y) && grav->canWalkOn(x, y + 1)) {
+        grid->setPos(x + 1, y);
+        return true;
+    }
+    if (movement->canStandIn(x, y - 1) && grav->canWalkOn(x, y)) {
+        grid->setPos(x, y - 1);
+        return true;
+    }
+    return false;
 }
 
 void GameScene::warp(std::shared_ptr<MapNode> room, int x, int y, bool noFade) {
-    if (!noFade) fadeScreen(0x000000, {}, 0.2);
-    if (room) activeMap = std::move(room);
+    // A fade already running drops the warp's fade; the snapshot then is not taken either, so the
+    // old room's picture cannot stay over the new one.
+    const bool current = EngineGlobals::engine && EngineGlobals::engine->get_scene().get() == this;
+    if (!noFade && current && !fadingOverlayAlpha->active) {
+        fadeScreen(0x000000, Main::Callback::bind(this, &GameScene::onWarpFade), WARP_FADE_TIME);
+        transitImage->snap(*this, playerOwner.get(), gui->noticeEnt.get(), border.get());
+        transitImage->x = 0;
+        transitImage->y = 0;
+    }
+    if (activeMap && !finishing) activeMap->save(mapObjects, tileLayers);
+    const bool toCell = x != 0 || y != 0;
+    if (!toCell) {
+        // The room's start marker places a hero on cell (0, 0).
+        player->grid->setPos(0, 0);
+        loadMap(std::move(room));
+        const int cx = player->grid->rawGridX, cy = player->grid->rawGridY;
+        if (!player->movement->canStandIn(cx, cy) && !placeHeroBeside(cx, cy)) onRestartClick();
+    } else {
+        loadMap(std::move(room));
+    }
     player->mildReset();
-    if (x != 0 || y != 0) {
-        const auto& movement = player->movement;
-        const auto& grav = player->grav;
-        if (movement->canStandIn(x, y))
+    if (toCell) {
+        if (player->movement->canStandIn(x, y))
             player->grid->setPos(x, y);
-        else if (movement->canStandIn(x - 1, y) && grav->canWalkOn(x, y + 1))
-            player->grid->setPos(x - 1, y);
-        else if (movement->canStandIn(x + 1, y) && grav->canWalkOn(x, y + 1))
-            player->grid->setPos(x + 1, y);
-        else if (movement->canStandIn(x, y - 1) && grav->canWalkOn(x, y))
-            player->grid->setPos(x, y - 1);
-        else
+        else if (!placeHeroBeside(x, y))
             onRestartClick();
     }
     player->warp();
 }
+
+void GameScene::onWarpFade() { transitImage->visible = false; }
 
 // ---------------------------------------------------------------------------------------------
 // Death and restart

@@ -10,8 +10,8 @@
 // banner 1, border 4, fade overlay 5, transit snapshot 100, room tile layers from 1000 down,
 // backdrop 1001.
 //
-// Minimal: the room changes, the death and the restart only do their part on the hero: no room is
-// saved, loaded or reloaded, and there is no slide. The diary-note overlay is not made (it does
+// Minimal: the death and the restart only do their part on the hero: no room is reloaded. The
+// diary-note overlay is not made (it does
 // not exist yet); loading a room does not tell the gate buttons (they do not exist yet); the
 // checkpoint does not write the save file (the save orchestration is not here yet). Level scripts
 // run through the shared script host (utils::Scripter::run), whose globals hold this scene.
@@ -31,6 +31,7 @@
 #include "game/objects/GameMap.hpp"
 #include "game/scenes/MapNode.hpp"
 #include "game/scenes/SceneWrapper.hpp"
+#include "game/utils/struct/Direction.hpp"
 #include "platform/core/Callback.hpp"
 #include "platform/engine/EngineLinearMotion.hpp"
 
@@ -200,21 +201,44 @@ public:
     /// The save point: the room's leave and global states and the snapshot of the objects kept
     /// across rooms; nothing while the game is finishing.
     void checkpoint();
-    /// A room change: holds the hero with "transit" and "transit_animation" until onTransitEnd.
-    /// Minimal: no snapshot, no save of the old room, no loading and no slide.
-    void transit(std::shared_ptr<MapNode> room);
-    /// The end of a room change's slide: releases "transit" and "transit_animation".
-    void onTransitEnd();
-    /// Leaves the room through its top or bottom edge while the hero climbs a ladder (nothing when
-    /// the hero is not climbing): `transit`, the hero one row beyond the edge it enters through
-    /// (row -1 climbing down, row 10 climbing up), then the hero's climbLadder with its axis and
-    /// true. Minimal: the linked room is not entered; the hero goes on climbing in this room.
+    /// Leaves through the left door: the old room's picture to the right of the new room, the
+    /// slide, the hero on the new room's right door. Nothing while a saved state is being
+    /// restored, or when the room has no room beyond its left edge.
+    void transitLeft();
+    /// The mirror image of transitLeft.
+    void transitRight();
+    /// Leaves through the top or bottom row while the hero climbs a ladder (nothing when it does
+    /// not): the transit to the room beyond that edge, the hero one row beyond the opposite edge
+    /// of the new room (row -1 climbing down, row 10 climbing up), then the hero's climb into it.
+    /// With no room beyond that edge the hero climbs on from the opposite edge of this room, as
+    /// it does where no exit stands.
     void transitVertical();
-    /// Warps into the room: the fade (unless `noFade`), the room becomes the active one, the hero's
-    /// mildReset, the hero on (x, y) or a neighbour it can stand in when a cell is given (none of
-    /// them: onRestartClick), then the hero's warp. Minimal: the old room is not saved and the new
-    /// one is not loaded.
+    /// The room change with the slide: the snapshot of the old room, its leave and global states,
+    /// loadMap, the border moving with the camera, the hero's gravity back to normal (raising its
+    /// reverse event with false), the locks "transit" and "transit_animation", and a 0.75 s
+    /// back-in-out camera slide from where the caller put the camera to (0, 0).
+    void transit(std::shared_ptr<MapNode> room);
+    /// Puts the hero on the door of the new room on the `dir` side nearest its row (first in list
+    /// order among the nearest, fewer than 10 rows away), the door ignoring it, and starts the
+    /// hero's step into the room; stopDoorLock follows the end of that step. No such door: the
+    /// hero keeps its cell.
+    void scanDoor(utils::structs::Direction dir);
+    /// The end of the hero's first step: every door of the room stops ignoring the hero.
+    void stopDoorLock();
+    /// The end of the slide: the snapshot hidden, the hero free, the border fixed to the screen
+    /// again, the camera at (0, 0); a hero left in row -1 or 10 goes on vertically a second later.
+    void onTransitEnd();
+    /// The vertical follow-up: row -1 climbs up, row 10 climbs down, any other row nothing.
+    void transitBack();
+    /// Warps into the room: a 0.2 s black fade with the old room's snapshot (only while this
+    /// scene is current and no other fade runs), the old room's states (unless finishing),
+    /// loadMap, the hero's mildReset, the hero on the target cell (x, y) or beside it, else (no
+    /// cell: x = y = 0) on the room's start or beside it (a cell it can stand in: the cell, the
+    /// left or the right one over the floor below the cell, or the one above over the cell); no
+    /// such cell restarts the room; then the hero's warp.
     void warp(std::shared_ptr<MapNode> room, int x = 0, int y = 0, bool noFade = false);
+    /// The warp fade is opaque: the snapshot is hidden.
+    void onWarpFade();
 
     // ---- death and restart
 
@@ -322,6 +346,9 @@ private:
     void createObject(const platform::formats::TiledObject& object, std::int32_t id, int depth);
     /// The id rule: the counter moves above an object id met.
     void noteId(std::int32_t id);
+    /// Puts the hero on the first neighbour of (x, y) it can stand in: left or right over the
+    /// floor below (x, y), or above over (x, y); false when none will do.
+    bool placeHeroBeside(int x, int y);
     /// Runs a level script by name with no target.
     void runScript(const std::string& name);
     /// The hero holds a lock of a note, a sign or a dialog.

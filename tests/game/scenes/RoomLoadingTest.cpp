@@ -20,6 +20,7 @@
 #include "game/utils/SaveState.hpp"
 #include "game/utils/Scripter.hpp"
 #include "game/utils/SoundUtil.hpp"
+#include "GameRoomFixture.hpp"
 
 using namespace roomtest;
 using modules::base::GridModule;
@@ -29,88 +30,10 @@ using scenes::GameScene;
 using scenes::MapNode;
 using utils::structs::Direction;
 
-namespace probe {
-
-/// The calls the room's objects received, as "operation:guid".
-inline std::vector<std::string> calls;
-
-/// Records its entity's reset and postload.
-class Recorder : public modules::Module {
-    PM_CLASS(Recorder)
-public:
-    void onReset() override { calls.push_back("onReset:" + std::to_string(parent->guid)); }
-    void postload() override { calls.push_back("postload:" + std::to_string(parent->guid)); }
-};
-
-/// Refuses its map-object properties.
-class Refuser : public modules::Module {
-    PM_CLASS(Refuser)
-public:
-    void loadProperties(const modules::PropertyTable&) override {
-        throw platform::core::Error("the property \"power\" is not a number");
-    }
-};
-
-}  // namespace probe
-
-PM_REGISTER_CLASS(probe::Recorder, "test.scenes.Recorder", modules::Module) {}
-PM_REGISTER_CLASS(probe::Refuser, "test.scenes.Refuser", modules::Module) {}
-
 namespace {
 
-// Object ids of the extra registry entries.
-constexpr int RECORDER = 20, REFUSER = 21;
-
-class RoomLoadingTest : public main_test::MainFixture {
-protected:
-    void SetUp() override {
-        MainFixture::SetUp();
-        world.install();
-        Constants::OBJECT_DATA[RECORDER] = std::make_shared<ObjectInitData>(&probe::Recorder::staticClass(),
-                                                                            std::vector<platform::core::Value>{});
-        Constants::OBJECT_DATA[REFUSER] = std::make_shared<ObjectInitData>(&probe::Refuser::staticClass(),
-                                                                           std::vector<platform::core::Value>{});
-        make();
-        main->bootReady = true;
-        game = GameScene::create();
-        game->firstBoot = false;
-        main->set_scene(game);
-        frame();
-        probe::calls.clear();
-    }
-    void TearDown() override {
-        utils::Scripter::instance = nullptr;
-        game->removeAll();
-        game->updateLists();
-        game->map->clear();
-        game.reset();
-        utils::SoundUtil::musicList.clear();
-        utils::SoundUtil::currentMusic.reset();
-        MainFixture::TearDown();
-        world.uninstall();
-    }
-
-    void frame() { main->frame(0.02); }
-    static std::shared_ptr<MapNode> room(const std::string& name, std::shared_ptr<TiledMap> map,
-                                         std::optional<std::string> ambient = std::nullopt) {
-        auto node = std::make_shared<MapNode>(name, 1, nullptr, std::move(ambient));
-        node->tmx = std::move(map);
-        return node;
-    }
-    static std::pair<int, int> cellOf(const std::shared_ptr<ModularEntity>& e) {
-        const auto grid = e->getFast<GridModule>();
-        return {grid->rawGridX, grid->rawGridY};
-    }
-    std::pair<int, int> heroCell() const { return {game->player->grid->rawGridX, game->player->grid->rawGridY}; }
-    bool inScene(const std::shared_ptr<platform::engine::EngineEntity>& e) const { return e->get_scene() == game.get(); }
-    int countTraces(const std::string& text) {
-        const auto lines = consoleLines();
-        return static_cast<int>(std::count(lines.begin(), lines.end(), text));
-    }
-
-    RoomWorld world;
-    std::shared_ptr<GameScene> game;
-};
+using namespace roomflow;
+using RoomLoadingTest = GameRoomTest;
 
 TEST_F(RoomLoadingTest, TheRoomIsBuiltLayerByLayerWithItsObjectsAndTheHeroOnItsStart) {
     utils::SoundUtil::musicList.set("sky", platform::core::Value("assets/music/sky.ogg"));

@@ -29,6 +29,8 @@
 #include "game/modules/visuals/SfxModule.hpp"
 #include "game/objects/GameMap.hpp"
 #include "game/objects/ModularEntity.hpp"
+#include "game/objects/MapLoader.hpp"
+#include "game/objects/RoomFixture.hpp"
 #include "game/objects/Tile.hpp"
 #include "game/render/ComplexAnimation.hpp"
 #include "game/scenes/AchievementsMenu.hpp"
@@ -112,6 +114,11 @@ public:
         frame();
     }
     void TearDown() override {
+        if (tilesheet) {
+            Constants::TILE_TYPES = savedTileTypes;
+            objects::MapLoader::tilesets->clear();
+            tilesheet.reset();
+        }
         modules::visuals::SfxModule::playSound = previousPlayer;
         if (scene) {
             scene->removeAll();
@@ -200,6 +207,21 @@ public:
         return hero;
     }
 
+    /// A room of the world map, built from the tile layers when the scene loads it, over a tileset
+    /// picture of the test's own and the tile types of the room tests (roomtest::LADDER is a
+    /// ladder, roomtest::GROUND ground).
+    std::shared_ptr<scenes::MapNode> room(const std::string& name, std::vector<platform::formats::TiledLayer> layers = {}) {
+        if (!tilesheet) {
+            tilesheet = std::make_shared<platform::engine::AtlasTexture>(std::make_shared<platform::display::PixelImage>(512, 160));
+            roomtest::registerPicture("assets/maps/tileset.png", roomtest::region(tilesheet, 0, 0, 512, 160));
+            savedTileTypes = Constants::TILE_TYPES;
+            Constants::TILE_TYPES = {{roomtest::GROUND, {"ground"}}, {roomtest::LADDER, {"ladder"}}};
+        }
+        auto node = std::make_shared<scenes::MapNode>(name);
+        node->tmx = roomtest::roomMap(std::move(layers));
+        return node;
+    }
+
     void ground(int x, int y, const std::string& type = "ground") { map->addTileType(x, y, type); }
     /// A floor of "ground" under the whole row y.
     void floorRow(int y) {
@@ -281,6 +303,8 @@ public:
     Texts sounds;
     std::vector<double> volumes;
     modules::visuals::SfxModule::SoundPlayer previousPlayer;
+    std::shared_ptr<platform::engine::AtlasTexture> tilesheet;
+    decltype(Constants::TILE_TYPES) savedTileTypes;
 };
 
 }  // namespace herotest

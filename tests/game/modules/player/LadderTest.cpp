@@ -3,6 +3,7 @@
 
 #include "HeroFixture.hpp"
 #include "game/modules/levelBridges/Exit.hpp"
+#include "game/scenes/MapLink.hpp"
 
 using modules::base::MoveableModule;
 
@@ -111,8 +112,19 @@ TEST_F(LadderTest, ClimbingOffTheTopRowLeavesTheRoomThroughAnExitOrWraps) {
         ground(5, 3);   // the floor the hero stands on, beside the ladder
         ladder(5, 0, 2);
         ladder(5, 7, 9);   // the ladder's other end, across the room edge
-        if (withExit) exitAt(5, 0);
+        // The room above, whose ladder the hero climbs on (the link holds its rooms weakly).
+        std::shared_ptr<scenes::MapNode> here, above;
+        if (withExit) {
+            here = room("here");
+            above = room("above", {roomtest::tileLayer("ladder", {{5, 7, roomtest::LADDER}, {5, 8, roomtest::LADDER},
+                                                                       {5, 9, roomtest::LADDER}})});
+            here->top = std::make_shared<scenes::MapLink>(here, above);
+            scene->activeMap = here;
+            scene->topMap = here->top;
+            exitAt(5, 0);
+        }
         makeHero(5, 2);
+        const auto before = scene->activeMap;
         hero->goUp();
         ASSERT_TRUE(untilClimbing());
         EXPECT_EQ(hero->movement->_targetY, -1);
@@ -120,6 +132,7 @@ TEST_F(LadderTest, ClimbingOffTheTopRowLeavesTheRoomThroughAnExitOrWraps) {
         // With the exit the scene leaves the room (held by the transit) and the hero climbs on
         // from below the next room; without it the hero climbs on from below the same room.
         EXPECT_EQ(hero->lockedBy("transit_animation"), withExit);
+        EXPECT_EQ(scene->activeMap, withExit ? above : before);
         EXPECT_EQ(hero->ladderAxis, -1);
         EXPECT_TRUE(hero->movement->moving);
         EXPECT_EQ(hero->movement->_targetY, 6);

@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         HeroTest::SetUp();
         floorRow(5);
-        scene->activeMap = std::make_shared<scenes::MapNode>("cellar");
+        scene->activeMap = room("cellar");
     }
     /// An object on (x, y) with a use hook; its uses are traced as "<name> use" / "<name> alt".
     std::shared_ptr<InteractionModule> usable(int x, int y, const std::string& name, bool use, bool alt,
