@@ -13,8 +13,13 @@
 #include "game/objects/GameMap.hpp"
 #include "game/objects/ModularEntity.hpp"
 #include "game/scenes/GameScene.hpp"
+#include "game/utils/ImageUtil.hpp"
 #include "platform/core/ByteBuffer.hpp"
+#include "platform/display/AssetAccess.hpp"
+#include "platform/display/PixelImage.hpp"
+#include "platform/engine/AtlasTexture.hpp"
 #include "platform/engine/EngineGlobals.hpp"
+#include "platform/engine/TextureRegion.hpp"
 
 using modules::base::GravityModule;
 using modules::base::GridModule;
@@ -37,8 +42,14 @@ class BusyRoom {
 public:
     BusyRoom() {
         EngineGlobals::reset();
-        GameScene::i = std::make_shared<GameScene>();
-        scene = GameScene::i;
+        // The scene stretches the atlas's white pixel and looks its pictures up in an asset
+        // folder: give it one white pixel and an empty folder.
+        auto white = std::make_shared<platform::display::PixelImage>(1, 1, true, 0xFFFFFFFFu);
+        utils::ImageUtil::whiteReg = std::make_shared<platform::engine::TextureRegion>(
+            std::make_shared<platform::engine::AtlasTexture>(white), platform::display::Rect{0, 0, 1, 1});
+        platform::display::AssetAccess::setInstance(
+            std::make_shared<platform::display::AssetAccess>("/nonexistent-asset-root"));
+        scene = GameScene::create();
         scene->updateLists();
         for (int x = 0; x < 16; ++x)
             if (x != 3 && x != 11) scene->map->addTileType(x, 9, "ground");
@@ -71,6 +82,8 @@ public:
         scene->updateLists();
         scene->map->clear();
         GameScene::i.reset();
+        utils::ImageUtil::whiteReg = nullptr;
+        platform::display::AssetAccess::setInstance(nullptr);
         EngineGlobals::reset();
     }
 
