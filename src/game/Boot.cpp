@@ -659,8 +659,10 @@ std::shared_ptr<render::ExtSprite> Boot::pageArrowDown(const scenes::MapNode& ro
 void Boot::bootScenes() {
     Scenes::global = std::make_shared<scenes::GlobalScene>();
     PM_TRACE("GlobalScene");
-    // Minimal: the diary, artefacts, world-map, settings, hints, ending, achievements, pause,
-    // locale and controls screens are made here, in that order, once they exist.
+    // Minimal: the diary, artefacts, settings, hints, ending, achievements, pause, locale and
+    // controls screens are made here, in that order, once they exist.
+    Controls::mapMenu = scenes::MapMenu::create();
+    PM_TRACE("MapMenu");
     scenes::GameScene::create();
     PM_TRACE("GameScene");
 }

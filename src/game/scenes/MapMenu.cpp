@@ -1,20 +1,144 @@
 #include "game/scenes/MapMenu.hpp"
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "game/Controls.hpp"
+#include "game/LocaleImpl.hpp"
+#include "game/Main.hpp"
+#include "game/Progress.hpp"
+#include "game/Util.hpp"
+#include "game/gui/GuiController.hpp"
+#include "game/gui/components/SimpleBox.hpp"
+#include "game/modules/PlayerModule.hpp"
+#include "game/modules/visuals/SfxModule.hpp"
+#include "game/render/AnimationPlayer.hpp"
+#include "game/render/BlitText.hpp"
+#include "game/render/ExtGraphiclist.hpp"
+#include "game/render/ExtSprite.hpp"
+#include "game/render/ExtStamp.hpp"
+#include "game/scenes/GameScene.hpp"
 #include "game/scenes/MapEntry.hpp"
 #include "game/scenes/MapLink.hpp"
 #include "game/scenes/MapNode.hpp"
+#include "game/utils/ImageUtil.hpp"
+#include "game/utils/SoundUtil.hpp"
+#include "platform/core/TextTools.hpp"
+#include "platform/engine/EngineCore.hpp"
+#include "platform/engine/EngineGlobals.hpp"
+#include "platform/engine/EngineInput.hpp"
+#include "platform/engine/EngineSound.hpp"
 
-PM_REGISTER_CLASS(scenes::MapMenu, "scenes.MapMenu", platform::engine::EngineScene) {
+PM_REGISTER_CLASS(scenes::MapMenu, "scenes.MapMenu", scenes::MenuScene) {
     using T = scenes::MapMenu;
+    using platform::core::Arguments;
+    using platform::core::Value;
     c.staticMethod("mapAt", &T::mapAt);
-    c.staticMethod("fromLink", [](const platform::core::Arguments& a) -> platform::core::Value {
+    c.staticMethod("fromLink", [](const Arguments& a) -> Value {
         const auto link = a.get<std::shared_ptr<scenes::MapLink>>(1);
         if (!link) throw platform::core::Error("MapMenu.fromLink: no link given");
-        return platform::core::Value(T::fromLink(a.get<std::shared_ptr<scenes::MapNode>>(0), *link));
+        return Value(T::fromLink(a.get<std::shared_ptr<scenes::MapNode>>(0), *link));
     });
+    c.staticField("i", [] { return Value(T::i); });
+    c.field("unknown", &T::unknown);
+    c.readonlyField("previewEnt", &T::previewEnt);
+    c.readonlyField("warpButton", &T::warpButton);
+    c.readonlyField("warpLock", &T::warpLock);
+    c.readonlyField("backButton", &T::backButton);
+    c.readonlyField("mapIndex", &T::mapIndex);
+    c.readonlyField("areaName", &T::areaName);
+    c.readonlyField("areaNameShadow", &T::areaNameShadow);
+    c.readonlyField("connection", &T::connection);
+    c.readonlyField("activeMapImg", &T::activeMapImg);
+    c.readonlyField("selectionButtons", &T::selectionButtons);
+    c.readonlyField("selection", &T::selection);
+    c.field("selected", &T::selected);
+    c.readonlyField("warp", &T::warp);
+    c.readonlyField("warpShadow", &T::warpShadow);
+    c.field("sfx", &T::sfx);
+    c.method("displayPage", [](T& self, const Arguments& a) -> Value {
+        self.displayPage(a.get<int>(0), a.get<int>(1), a.get<bool>(2, false));
+        return {};
+    });
+    c.method("select", [](T& self, const Arguments& a) -> Value {
+        self.select(a.get<std::shared_ptr<scenes::MapNode>>(0), a.get<bool>(1, true));
+        return {};
+    });
+    c.method("setWarpState", &T::setWarpState);
+    c.method("updateLink", [](T& self, const Arguments& a) -> Value {
+        const auto link = a.get<std::shared_ptr<scenes::MapLink>>(1);
+        if (link) self.updateLink(a.get<std::shared_ptr<scenes::MapNode>>(0), *link);
+        return {};
+    });
+    c.method("keyboardSelect", &T::keyboardSelect);
+    c.method("mouseSelect", &T::mouseSelect);
+    c.method("onWarpClick", &T::onWarpClick);
 }
 
 namespace scenes {
+
+using gui::components::SimpleBox;
+using platform::engine::EngineEntity;
+using utils::structs::Direction;
+
+namespace {
+
+constexpr int COLUMNS = MapEntry::COLUMNS;
+constexpr int ROWS = MapEntry::ROWS;
+
+/// Colours of the texts and their shadows (0xRRGGBB).
+constexpr int AREA_COLOUR = 0xE48F4D;
+constexpr int WARP_COLOUR = 0x478445;
+constexpr int SHADOW_COLOUR = 0x183A52;
+
+/// The warp button's place and hit box.
+constexpr double WARP_X = 44, WARP_Y = 104, WARP_W = 12, WARP_H = 13;
+
+gui::GuiController* controller() { return Main::instance ? Main::instance->gui.get() : nullptr; }
+
+/// The mode of the screen when there is no controller (tests of the screen alone).
+bool ownMouseMode = false;
+
+bool hasMemo(const std::string& memo) {
+    return std::find(Progress::memo.begin(), Progress::memo.end(), memo) != Progress::memo.end();
+}
+
+std::shared_ptr<render::ExtSprite> spriteIfAny(const std::string& name, int x = 0, int y = 0) {
+    return utils::ImageUtil::hasImage(name) ? utils::ImageUtil::sprite(name, x, y) : nullptr;
+}
+
+std::shared_ptr<render::ExtStamp> stampIfAny(const std::string& name, int x = 0, int y = 0) {
+    return utils::ImageUtil::hasImage(name) ? utils::ImageUtil::stamp(name, x, y) : nullptr;
+}
+
+/// The sprite shows the frames of another picture from now on (a picture the atlas lacks leaves
+/// it as it is).
+void changeFrames(render::ExtSprite& sprite, const std::string& name) {
+    if (!utils::ImageUtil::hasImage(name)) return;
+    const auto frames = utils::ImageUtil::frames(name);
+    sprite.player->onFrameChange.remove(platform::core::Callback<>::bind(&sprite, &render::ExtSprite::updateRegion));
+    sprite.player = std::make_shared<render::AnimationPlayer>(frames);
+    sprite.player->onFrameChange.add(platform::core::Callback<>::bind(&sprite, &render::ExtSprite::updateRegion));
+    sprite.animated = frames->size() > 1;
+    sprite.active = sprite.animated;
+    sprite.updateRegion();
+}
+
+std::string visitedLook(const char* base, bool visited, const char* visitedExtension) {
+    return std::string("assets/gui/map/") + base + (visited ? std::string("_visited") + visitedExtension : ".png");
+}
+
+}  // namespace
+
+MapMenu::MapMenu(Token) {}
+
+std::shared_ptr<MapMenu> MapMenu::create() {
+    auto screen = std::make_shared<MapMenu>(Token{});
+    i = screen;
+    screen->build();
+    return screen;
+}
 
 std::shared_ptr<MapNode> MapMenu::mapAt(std::int32_t pageX, std::int32_t pageY, std::int32_t column,
                                         std::int32_t row) {
@@ -33,5 +157,415 @@ std::shared_ptr<MapNode> MapMenu::fromLink(const std::shared_ptr<MapNode>& room,
 }
 
 std::shared_ptr<MapNode> MapMenu::room(std::string_view name) { return index.get(name).as<MapNode>(); }
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+void MapMenu::build() {
+    sfx = Util::sfx("p3/warp_map");
+
+    auto makeBox = [this](double x, double y, double w, double h, int column, int row) {
+        auto box = std::make_shared<SimpleBox>(x, y, w, h);
+        boxCells[box.get()] = {column, row};
+        allBoxes.push_back(box);
+        return box;
+    };
+    for (const Direction dir : {Direction::Left, Direction::Right, Direction::Up, Direction::Down}) arrowButtons[dir];
+    selectionButtons.resize(COLUMNS * ROWS);
+    for (int r = 0; r < ROWS; ++r) {
+        for (int c = 0; c < COLUMNS; ++c) selectionButtons[5 * r + c] = makeBox(95 + 30 * c, 49 + 30 * r, 15, 15, c, r);
+        arrowButtons[Direction::Left].push_back(makeBox(84, 30 * r + 52, 10, 9, -1, r));
+        arrowButtons[Direction::Right].push_back(makeBox(230, 30 * r + 52, 10, 9, COLUMNS, r));
+    }
+    for (int c = 0; c < COLUMNS; ++c) {
+        arrowButtons[Direction::Up].push_back(makeBox(30 * c + 98, 38, 9, 10, c, -1));
+        arrowButtons[Direction::Down].push_back(makeBox(30 * c + 98, 125, 9, 10, c, ROWS));
+    }
+
+    if (auto back = stampIfAny("assets/gui/back.png")) addGraphic(back, 100);
+    if (auto frame = stampIfAny("assets/gui/map/preview.png")) addGraphic(frame, 99, 22, 63);
+    unknown = spriteIfAny(UNKNOWN_PICTURE);
+    previewEnt = std::make_shared<EngineEntity>(24, 65, unknown);
+    connection = std::make_shared<EngineEntity>();
+    add(connection);
+    add(previewEnt);
+    mapIndex = std::make_shared<render::BlitText>("digits_red", 22, 8, 0, 48);
+    addGraphic(mapIndex);
+    warpButton = std::make_shared<EngineEntity>(WARP_X, WARP_Y, utils::ImageUtil::autoSprite("assets/gui/map/warp"));
+    add(warpButton);
+    warpButtonShown = true;
+    warpLock = stampIfAny("assets/gui/map/warp_locked.png");
+    warpLockEnt = addGraphic(warpLock, 0, WARP_X, WARP_Y);
+    backButton = std::make_shared<EngineEntity>();
+
+    areaName = std::make_shared<render::BlitText>("hooge", 45, 6, 193, 139);
+    areaName->align = render::Align::Right;
+    areaName->set_color(AREA_COLOUR);
+    areaNameShadow = std::make_shared<render::BlitText>("hooge", 45, 6, 194, 140);
+    areaNameShadow->align = render::Align::Right;
+    areaNameShadow->set_color(SHADOW_COLOUR);
+    addGraphic(std::make_shared<render::ExtGraphiclist>(render::ExtGraphiclist::GraphicArray{areaNameShadow, areaName}));
+
+    const auto size = render::BlitText::calculateDimensions("WARP BUTTON INACTIVE", "hooge");
+    warp = std::make_shared<render::BlitText>("hooge", size.x, size.y, 49 - size.x / 2.0, 121);
+    warp->align = render::Align::Center;
+    warp->set_color(WARP_COLOUR);
+    warpShadow = std::make_shared<render::BlitText>("hooge", size.x, size.y, warp->x + 1, 122);
+    warpShadow->align = render::Align::Center;
+    warpShadow->set_color(SHADOW_COLOUR);
+    warpTextEnt = addGraphic(std::make_shared<render::ExtGraphiclist>(render::ExtGraphiclist::GraphicArray{warpShadow, warp}));
+
+    activeMapImg = stampIfAny("assets/gui/map/node_active.png");
+    selection = spriteIfAny("assets/gui/artefacts/selection.gif");
+    selectionEnt = addGraphic(selection);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scene slots
+
+void MapMenu::begin() {
+    gui::GuiController::noSoundOnce = true;
+    const auto game = GameScene::i;
+    if (game && game->activeMap) displayPage(game->activeMap->px, game->activeMap->py, false);
+    if (hasMemo(WARP_MEMO)) {
+        if (heroDying()) {
+            setWarpState(false);
+        } else {
+            setWarpState(true);
+        }
+    } else {
+        warp->visible = false;
+        warpShadow->visible = false;
+        warpButton->visible = false;
+        warpButtonShown = false;
+        warpLockEnt->visible = false;
+    }
+    warpShadow->set_text(warp->textRaw);
+    gui::GuiController::noSoundOnce = false;
+}
+
+void MapMenu::end() {
+    if (auto* gui = controller()) gui->clear();
+    focused = nullptr;
+    selectables.clear();
+    warpButton->visible = true;
+    warpButtonShown = true;
+}
+
+void MapMenu::update() {
+    using platform::engine::EngineInput;
+    if (EngineInput::pressed("left")) moveFocus(Direction::Left);
+    if (EngineInput::pressed("right")) moveFocus(Direction::Right);
+    if (EngineInput::pressed("up")) moveFocus(Direction::Up);
+    if (EngineInput::pressed("down")) moveFocus(Direction::Down);
+    if (EngineInput::mouseReleased(0)) clickAt(EngineInput::mouseX(), EngineInput::mouseY());
+    if (EngineInput::pressed("jump")) confirm();
+    if (Controls::back() && platform::engine::EngineGlobals::engine)
+        platform::engine::EngineGlobals::engine->set_scene(GameScene::i);
+    Controls::updateHotkeys();
+    SceneWrapper::update();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pages, links and the selection
+
+void MapMenu::displayPage(std::int32_t pageX, std::int32_t pageY, bool keepFocus) {
+    const auto pages = regions.get(pageX).as<platform::core::IntKeyMap>();
+    const auto entry = pages ? pages->get(pageY).as<MapEntry>() : nullptr;
+    if (!entry) return;
+
+    const std::string area =
+        platform::core::TextTools::replace(LocaleImpl::get("#MAP_AREA"), "<X>", LocaleImpl::get("#map_area_" + entry->name, "auto"));
+    areaName->set_text(area);
+    areaNameShadow->set_text(area);
+
+    selectables.clear();
+    std::shared_ptr<MapNode> selectedRoom;
+    Box selectedBox;
+    drawing = std::make_shared<render::ExtGraphiclist>();
+    connection->set_graphic(drawing);
+    std::vector<const MapLink*> drawn;
+    const auto game = GameScene::i;
+
+    for (int c = 0; c < COLUMNS; ++c) {
+        for (int r = 0; r < ROWS; ++r) {
+            const auto& room = entry->grid[c][r];
+            if (!room) continue;
+            const Box& box = selectionButtons[5 * r + c];
+            selectables.push_back(box);
+            if (game && room == game->activeMap) {
+                if (activeMapImg) {
+                    drawing->add(activeMapImg);
+                    if (room->artefact) {
+                        activeMapImg->visible = false;
+                        if (room->nodeVisited) drawing->add(room->nodeVisited);
+                    } else {
+                        activeMapImg->visible = true;
+                        activeMapImg->x = 30 * c + 98;
+                        activeMapImg->y = 30 * r + 52;
+                    }
+                } else if (room->artefact && room->nodeVisited) {
+                    drawing->add(room->nodeVisited);
+                }
+                if (!keepFocus) {
+                    selectedRoom = room;
+                    selectedBox = box;
+                }
+            } else if (const auto& mark = room->visited ? room->nodeVisited : room->node) {
+                drawing->add(mark);
+            }
+            const std::pair<const std::shared_ptr<MapLink>*, bool> links[] = {
+                {&room->left, c == 0}, {&room->right, c == COLUMNS - 1}, {&room->top, r == 0}, {&room->bottom, r == ROWS - 1}};
+            const Direction sides[] = {Direction::Left, Direction::Right, Direction::Up, Direction::Down};
+            for (int side = 0; side < 4; ++side) {
+                const auto& link = *links[side].first;
+                if (!link || std::find(drawn.begin(), drawn.end(), link.get()) != drawn.end()) continue;
+                drawn.push_back(link.get());
+                updateLink(room, *link);
+                if (link->stamp) drawing->add(link->stamp);
+                if (links[side].second) {
+                    const auto& arrows = arrowButtons[sides[side]];
+                    selectables.push_back(arrows[side < 2 ? r : c]);
+                }
+            }
+        }
+    }
+    if (selectedRoom) {
+        select(selectedRoom);
+        focused = selectedBox;
+        setMouseMode(false);
+    }
+}
+
+void MapMenu::updateLink(const std::shared_ptr<MapNode>& room, MapLink& link) {
+    const auto other = fromLink(room, link);
+    if (!link.stamp || !other) return;
+    render::ExtSprite& stamp = *link.stamp;
+    if (other->px != room->px) {
+        const bool left = room->x == 0;
+        changeFrames(stamp, visitedLook(left ? "prev_page" : "next_page", link.visited, ".gif"));
+        stamp.x = left ? 84 : 230;
+    } else if (other->py != room->py) {
+        const bool up = room->y == 0;
+        changeFrames(stamp, visitedLook(up ? "page_up" : "page_down", link.visited, ".gif"));
+        stamp.y = up ? 38 : 125;
+    } else {
+        changeFrames(stamp, visitedLook(other->y != room->y ? "connection_v" : "connection_h", link.visited, ".png"));
+    }
+}
+
+void MapMenu::select(const std::shared_ptr<MapNode>& room, bool sound) {
+    if (!room) return;
+    selected = room;
+    if (selection) {
+        selection->x = 30 * room->x + 93;
+        selection->y = 30 * room->y + 47;
+    }
+    mapIndex->defaultFont = room->visited ? "digits_green" : "digits_red";
+    mapIndex->set_text("");
+    mapIndex->set_text(std::to_string(room->index));
+    mapIndex->x = 48 - mapIndex->width / 2.0;
+    if (hasMemo(WARP_MEMO)) {
+        warp->visible = true;
+        warpShadow->visible = true;
+        setWarpState(room->visited && !heroDying());
+    }
+    previewEnt->set_graphic(room->preview && room->visited ? room->preview : unknown);
+    if (gui::GuiController::clicksound && !gui::GuiController::noSoundOnce && sound) utils::SoundUtil::playSfx("click");
+}
+
+void MapMenu::setWarpState(bool on) {
+    const std::string text = LocaleImpl::get(on ? "#MAP_WARP_ENABLED" : "#MAP_WARP_DISABLED");
+    warp->set_text(text);
+    warpShadow->set_text(text);
+    warpButton->visible = on;
+    warpButtonShown = on;
+    warpLockEnt->visible = !on;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection by keys and by the pointer, and the warp
+
+void MapMenu::turnPage(std::int32_t& pageX, std::int32_t& pageY, std::int32_t& column, std::int32_t& row,
+                       bool keepFocus) {
+    if (column == -1) {
+        displayPage(--pageX, pageY, keepFocus);
+        column = COLUMNS - 1;
+    } else if (column == COLUMNS) {
+        displayPage(++pageX, pageY, keepFocus);
+        column = 0;
+    }
+    if (row == -1) {
+        displayPage(pageX, --pageY, keepFocus);
+        row = ROWS - 1;
+    } else if (row == ROWS) {
+        displayPage(pageX, ++pageY, keepFocus);
+        row = 0;
+    }
+}
+
+void MapMenu::keyboardSelect(std::int32_t column, std::int32_t row) {
+    if (!selected) return;
+    if (mouseMode() || !selectionVector) {
+        focusBoxOf(selected);
+        return;
+    }
+    std::int32_t pageX = selected->px, pageY = selected->py;
+    if (std::abs(column - selected->x) > 1 || std::abs(row - selected->y) > 1) {
+        // The focus came from elsewhere (the warp button, the tabs): one step from the selection.
+        column = selected->x;
+        row = selected->y;
+        if (isActive(neighbour(column, row, *selectionVector))) {
+            switch (*selectionVector) {
+                case Direction::Left: --column; break;
+                case Direction::Right: ++column; break;
+                case Direction::Down: ++row; break;
+                case Direction::Up: --row; break;
+            }
+        }
+        if (column == selected->x && row == selected->y) return;
+    }
+    turnPage(pageX, pageY, column, row, true);
+    const auto found = mapAt(pageX, pageY, column, row);
+    if (found && found != selected) {
+        select(found);
+        focused = boxAt(column, row);
+    }
+}
+
+void MapMenu::mouseSelect(std::int32_t column, std::int32_t row) {
+    if (!mouseMode()) {
+        onWarpClick();
+        return;
+    }
+    if (!selected) return;
+    std::int32_t pageX = selected->px, pageY = selected->py;
+    turnPage(pageX, pageY, column, row, false);
+    if (const auto found = mapAt(pageX, pageY, column, row)) select(found, false);
+    setMouseMode(true);
+}
+
+void MapMenu::onWarpClick() {
+    const auto game = GameScene::i;
+    if (selected && selected->visited && hasMemo(WARP_MEMO) && !heroDying() && game) {
+        gui::GuiController::noSoundOnce = true;
+        modules::visuals::SfxModule::playSound(platform::core::Value(sfx), 1.0);
+        game->warp(selected);
+    }
+    if (platform::engine::EngineGlobals::engine) platform::engine::EngineGlobals::engine->set_scene(game);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Focus
+
+MapMenu::Box MapMenu::boxAt(std::int32_t column, std::int32_t row) const {
+    if (column >= 0 && column < COLUMNS && row >= 0 && row < ROWS) return selectionButtons[5 * row + column];
+    const auto side = [this](Direction dir, std::int32_t at) -> Box {
+        const auto& list = arrowButtons.at(dir);
+        return at >= 0 && at < static_cast<std::int32_t>(list.size()) ? list[at] : nullptr;
+    };
+    if (column == -1) return side(Direction::Left, row);
+    if (column == COLUMNS) return side(Direction::Right, row);
+    if (row == -1) return side(Direction::Up, column);
+    if (row == ROWS) return side(Direction::Down, column);
+    return nullptr;
+}
+
+std::pair<std::int32_t, std::int32_t> MapMenu::cellOf(const Box& box) const {
+    const auto found = boxCells.find(box.get());
+    return found == boxCells.end() ? std::pair<std::int32_t, std::int32_t>{-9, -9} : found->second;
+}
+
+bool MapMenu::isActive(const Box& box) const {
+    return box && std::find(selectables.begin(), selectables.end(), box) != selectables.end();
+}
+
+MapMenu::Box MapMenu::neighbour(std::int32_t column, std::int32_t row, Direction dir) const {
+    const bool inGrid = column >= 0 && column < COLUMNS && row >= 0 && row < ROWS;
+    if (!inGrid) {
+        // An arrow box leads back into the page only.
+        if (column == -1 && dir == Direction::Right) return boxAt(0, row);
+        if (column == COLUMNS && dir == Direction::Left) return boxAt(COLUMNS - 1, row);
+        if (row == -1 && dir == Direction::Down) return boxAt(column, 0);
+        if (row == ROWS && dir == Direction::Up) return boxAt(column, ROWS - 1);
+        return nullptr;
+    }
+    switch (dir) {
+        case Direction::Left: return boxAt(column - 1, row);
+        case Direction::Right: return boxAt(column + 1, row);
+        case Direction::Up: return boxAt(column, row - 1);
+        case Direction::Down: return boxAt(column, row + 1);
+    }
+    return nullptr;
+}
+
+void MapMenu::moveFocus(Direction dir) {
+    if (!focused) {
+        if (selected) focusBoxOf(selected);
+        return;
+    }
+    auto [column, row] = cellOf(focused);
+    Box next = neighbour(column, row, dir);
+    while (next && !isActive(next)) {
+        std::tie(column, row) = cellOf(next);
+        next = neighbour(column, row, dir);
+    }
+    if (!next) return;
+    focused = next;
+    selectionVector = dir;
+    setMouseMode(false);
+    const auto [c, r] = cellOf(next);
+    keyboardSelect(c, r);
+}
+
+void MapMenu::clickAt(double x, double y) {
+    const auto inside = [x, y](double bx, double by, double bw, double bh) {
+        return x >= bx && x < bx + bw && y >= by && y < by + bh;
+    };
+    if (warpButtonShown && warpButton->visible && inside(WARP_X, WARP_Y, WARP_W, WARP_H)) {
+        setMouseMode(true);
+        onWarpClick();
+        return;
+    }
+    for (const Box& box : selectables) {
+        if (!inside(box->x, box->y, box->width, box->height)) continue;
+        setMouseMode(true);
+        focused = box;
+        selectionVector.reset();
+        const auto [c, r] = cellOf(box);
+        mouseSelect(c, r);
+        return;
+    }
+}
+
+void MapMenu::confirm() {
+    if (!mouseMode() && focused) {
+        const auto [c, r] = cellOf(focused);
+        mouseSelect(c, r);
+    } else if (warpButtonShown) {
+        onWarpClick();
+    }
+}
+
+void MapMenu::focusBoxOf(const std::shared_ptr<MapNode>& room) {
+    if (room) focused = boxAt(room->x, room->y);
+}
+
+bool MapMenu::heroDying() const {
+    const auto game = GameScene::i;
+    return game && game->player && game->player->get_dying();
+}
+
+bool MapMenu::mouseMode() const {
+    const auto* gui = controller();
+    return gui ? gui->mouseMode : ownMouseMode;
+}
+
+void MapMenu::setMouseMode(bool on) {
+    if (auto* gui = controller())
+        gui->mouseMode = on;
+    else
+        ownMouseMode = on;
+}
 
 }  // namespace scenes
