@@ -194,6 +194,25 @@ TEST_F(RoomFlowTest, TheWorldMapShowsTheVisitedRoomsAndWarpsToTheSelectedOne) {
     EXPECT_EQ(game_->activeMap, start);
     seconds(1.0);
     EXPECT_EQ(heroCell(), startCell) << "on the start room's start";
+
+    // While the hero dies the warp is locked, and the warp action only closes the map.
+    game_->player->kill();
+    host_->run(2);
+    ASSERT_TRUE(game_->player->get_dying());
+    tap(KeyCodes::M);
+    host_->run(1);
+    ASSERT_EQ(main_->get_scene(), map);
+    EXPECT_FALSE(map->warpButtonShown);
+    tap(KeyCodes::Right);
+    EXPECT_EQ(map->selected, hall);
+    EXPECT_FALSE(map->warpButtonShown) << "locked for every room";
+    map->onWarpClick();
+    host_->run(1);
+    EXPECT_EQ(main_->get_scene(), game_);
+    EXPECT_EQ(game_->activeMap, start);
+    seconds(2.0);
+    EXPECT_FALSE(game_->reloading) << "the death runs its course";
+    EXPECT_FALSE(game_->player->get_dying());
 }
 
 }  // namespace

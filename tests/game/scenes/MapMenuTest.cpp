@@ -193,6 +193,18 @@ TEST_F(MapMenuTest, OpeningShowsTheCurrentRoomsPageWithTheRoomSelected) {
     EXPECT_FALSE(screen->warpButtonShown);
 }
 
+TEST_F(MapMenuTest, OpeningBeforeTheFirstRoomShowsNoPageAndSelectsNothing) {
+    Progress::memo.push_back(MapMenu::WARP_MEMO);
+    main->set_scene(screen);
+    frame();
+    EXPECT_EQ(screen->selected, nullptr);
+    EXPECT_TRUE(screen->selectables.empty());
+    screen->onWarpClick();
+    frame();
+    EXPECT_EQ(main->get_scene(), game);
+    EXPECT_EQ(game->activeMap, nullptr);
+}
+
 TEST_F(MapMenuTest, AnArtefactRoomShowsItsPictureInsteadOfTheMarker) {
     b->artefact = true;
     open(b);
