@@ -79,6 +79,36 @@ TEST_F(GridTest, SelectHandlerSeesTheDirectionOfTheMove) {
     EXPECT_EQ(seen[1], Direction::Left);
 }
 
+TEST_F(GridTest, PadInputTakesOverFromTheMouseMovesAndClicks) {
+    auto& pad = EngineInput::joystick(0);
+    pad.setConnected(true);
+    controller->canAutochangeMode = true;
+    mouseAt(200, 100);
+    frame();
+    ASSERT_TRUE(controller->mouseMode);
+    ASSERT_EQ(focused(), "-");
+
+    pad.setAxis(0, 1.0);   // stick right
+    frame();
+    EXPECT_FALSE(controller->mouseMode);
+    EXPECT_EQ(focused(), "B") << "the first activated element got the focus, the stick moved it right";
+    pad.setAxis(0, 0);
+    frame();
+    pad.setAxis(1, 1.0);   // stick down
+    frame();
+    EXPECT_EQ(focused(), "D");
+    pad.setAxis(1, 0);
+    frame();
+
+    log.clear();
+    pad.buttonDown(Controls::JOY_A);
+    frame();
+    pad.buttonUp(Controls::JOY_A);
+    frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"D:press", "D:click"}));
+    EXPECT_EQ(sounds, (std::vector<std::string>{"click"}));
+}
+
 TEST_F(GridTest, LeftRightLockedStillMovesVertically) {
     controller->leftRightAllowed = false;
     controller->activateKeyboardMode(at("A"));
