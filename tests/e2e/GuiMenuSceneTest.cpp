@@ -14,6 +14,7 @@
 #include "game/Boot.hpp"
 #include "game/gui/GuiController.hpp"
 #include "game/gui/GuiLinker.hpp"
+#include "game/gui/components/VolumeBar.hpp"
 #include "game/gui/shared/Button.hpp"
 #include "game/gui/shared/RainbowText.hpp"
 #include "game/gui/shared/TextButton.hpp"
@@ -135,6 +136,50 @@ TEST_F(GuiMenuSceneTest, KeyboardAndMouseMoveTheFocusOverAMenuOfButtons) {
     host_->run(10);
     EXPECT_EQ(clicked, 2);
     EXPECT_EQ(sounds, (std::vector<std::string>{"click"}));
+}
+
+/// The pixels of a window row within the logical columns [from, to) that have the colour.
+int runOf(const platform::display::PixelImage& shot, int logicalRow, int from, int to, std::uint32_t color) {
+    int count = 0;
+    const int y = logicalRow * kZoom + kZoom / 2;
+    for (int x = from * kZoom; x < to * kZoom; ++x) count += shot.getPixel32(x, y) == color;
+    return count;
+}
+
+TEST_F(GuiMenuSceneTest, VolumeBarFillsAsTheMouseDragsItToItsEnds) {
+    Boot::bootGraphics();
+    Boot::bootFonts();
+    auto scene = std::make_shared<MenuScene>();
+    std::vector<double> reported;
+    auto bar = std::make_shared<gui::components::VolumeBar>(false, 73, 60, 0.25,
+                                                           [&](double v) { reported.push_back(v); });
+    scene->add(bar);
+    scene->updateLists();
+    GuiController::activate(bar->button.get());
+    engine_->set_scene(scene);
+
+    // The sample world's filled line: a green band with a lighter top row; the empty line is dark blue.
+    constexpr std::uint32_t fill = 0xFF68A941u, empty = 0xFF243A4Eu;
+    host_->run(3);
+    EXPECT_EQ(runOf(host_->screenshot(), 63, 73, 183, fill), 28 * kZoom) << "0.25 shows 28 pixels";
+    EXPECT_EQ(runOf(host_->screenshot(), 63, 73, 183, empty), (110 - 28) * kZoom);
+
+    // Press inside the bar, drag far to the right, then far to the left, releasing there.
+    const auto at = [this](int frame) { return std::to_string(host_->frame() + frame); };
+    host_->setScript(harness::InputScript::parse(at(0) + " mousemove 300 189\n" + at(1) + " mousedown 0\n" + at(4) +
+                                                 " mousemove 760 300\n" + at(8) + " mousemove 5 300\n" + at(12) +
+                                                 " mouseup 0\n"));
+    host_->run(7);
+    EXPECT_DOUBLE_EQ(bar->value, 1.0);
+    EXPECT_EQ(runOf(host_->screenshot(), 63, 73, 183, fill), 110 * kZoom);
+    host_->run(10);
+    EXPECT_DOUBLE_EQ(bar->value, 0.0);
+    EXPECT_FALSE(bar->pressed);
+    EXPECT_EQ(runOf(host_->screenshot(), 63, 73, 183, fill), 0);
+    EXPECT_EQ(runOf(host_->screenshot(), 63, 73, 183, empty), 110 * kZoom);
+    ASSERT_FALSE(reported.empty());
+    EXPECT_DOUBLE_EQ(reported.front(), (100 - 73) / 110.0) << "the press read the pointer";
+    EXPECT_DOUBLE_EQ(reported.back(), 0.0);
 }
 
 }  // namespace
