@@ -10,6 +10,7 @@
 #include "game/Progress.hpp"
 #include "game/Util.hpp"
 #include "game/gui/GuiController.hpp"
+#include "game/gui/GuiLinker.hpp"
 #include "game/gui/components/SimpleBox.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/visuals/SfxModule.hpp"
@@ -95,10 +96,7 @@ constexpr int SHADOW_COLOUR = 0x183A52;
 /// The warp button's place and hit box.
 constexpr double WARP_X = 44, WARP_Y = 104, WARP_W = 12, WARP_H = 13;
 
-gui::GuiController* controller() { return Main::instance ? Main::instance->gui.get() : nullptr; }
-
-/// The mode of the screen when there is no controller (tests of the screen alone).
-bool ownMouseMode = false;
+gui::GuiController* controller() { return gui::GuiController::i; }
 
 bool hasMemo(const std::string& memo) {
     return std::find(Progress::memo.begin(), Progress::memo.end(), memo) != Progress::memo.end();
@@ -164,22 +162,62 @@ std::shared_ptr<MapNode> MapMenu::room(std::string_view name) { return index.get
 void MapMenu::build() {
     sfx = Util::sfx("p3/warp_map");
 
-    auto makeBox = [this](double x, double y, double w, double h, int column, int row) {
-        auto box = std::make_shared<SimpleBox>(x, y, w, h);
-        boxCells[box.get()] = {column, row};
-        allBoxes.push_back(box);
-        return box;
+    auto makeBox = [](double x, double y, double w, double h) { return std::make_shared<SimpleBox>(x, y, w, h); };
+    auto onEvents = [this](const Box& box, int column, int row) {
+        box->onClick.add(platform::core::Callback<>([this, column, row] { mouseSelect(column, row); }));
+        box->onSelect.add(platform::core::Callback<>([this, column, row] { keyboardSelect(column, row); }));
+    };
+    auto link = [](const Box& from, const Box& to, Direction dir) {
+        switch (dir) {
+            case Direction::Left: from->left = to; break;
+            case Direction::Right: from->right = to; break;
+            case Direction::Up: from->up = to; break;
+            case Direction::Down: from->down = to; break;
+        }
     };
     for (const Direction dir : {Direction::Left, Direction::Right, Direction::Up, Direction::Down}) arrowButtons[dir];
     selectionButtons.resize(COLUMNS * ROWS);
     for (int r = 0; r < ROWS; ++r) {
-        for (int c = 0; c < COLUMNS; ++c) selectionButtons[5 * r + c] = makeBox(95 + 30 * c, 49 + 30 * r, 15, 15, c, r);
-        arrowButtons[Direction::Left].push_back(makeBox(84, 30 * r + 52, 10, 9, -1, r));
-        arrowButtons[Direction::Right].push_back(makeBox(230, 30 * r + 52, 10, 9, COLUMNS, r));
+        for (int c = 0; c < COLUMNS; ++c) {
+            const Box box = makeBox(95 + 30 * c, 49 + 30 * r, 15, 15);
+            box->linkFrom = false;
+            onEvents(box, c, r);
+            if (c > 0) {
+                link(selectionButtons[5 * r + c - 1], box, Direction::Right);
+                link(box, selectionButtons[5 * r + c - 1], Direction::Left);
+            }
+            if (r > 0) {
+                link(selectionButtons[5 * (r - 1) + c], box, Direction::Down);
+                link(box, selectionButtons[5 * (r - 1) + c], Direction::Up);
+            }
+            selectionButtons[5 * r + c] = box;
+        }
+        const Box leftArrow = makeBox(84, 30 * r + 52, 10, 9);
+        onEvents(leftArrow, -1, r);
+        leftArrow->linkable = false;
+        link(leftArrow, selectionButtons[5 * r], Direction::Right);
+        link(selectionButtons[5 * r], leftArrow, Direction::Left);
+        arrowButtons[Direction::Left].push_back(leftArrow);
+        const Box rightArrow = makeBox(230, 30 * r + 52, 10, 9);
+        rightArrow->linkable = false;
+        link(rightArrow, selectionButtons[5 * r + COLUMNS - 1], Direction::Left);
+        onEvents(rightArrow, COLUMNS, r);
+        link(selectionButtons[5 * r + COLUMNS - 1], rightArrow, Direction::Right);
+        arrowButtons[Direction::Right].push_back(rightArrow);
     }
     for (int c = 0; c < COLUMNS; ++c) {
-        arrowButtons[Direction::Up].push_back(makeBox(30 * c + 98, 38, 9, 10, c, -1));
-        arrowButtons[Direction::Down].push_back(makeBox(30 * c + 98, 125, 9, 10, c, ROWS));
+        const Box upArrow = makeBox(30 * c + 98, 38, 9, 10);
+        upArrow->linkable = false;
+        link(upArrow, selectionButtons[c], Direction::Down);
+        onEvents(upArrow, c, -1);
+        link(selectionButtons[c], upArrow, Direction::Up);
+        arrowButtons[Direction::Up].push_back(upArrow);
+        const Box downArrow = makeBox(30 * c + 98, 125, 9, 10);
+        downArrow->linkable = false;
+        link(downArrow, selectionButtons[5 * (ROWS - 1) + c], Direction::Up);
+        onEvents(downArrow, c, ROWS);
+        link(selectionButtons[5 * (ROWS - 1) + c], downArrow, Direction::Down);
+        arrowButtons[Direction::Down].push_back(downArrow);
     }
 
     if (auto back = stampIfAny("assets/gui/back.png")) addGraphic(back, 100);
@@ -193,6 +231,9 @@ void MapMenu::build() {
     addGraphic(mapIndex);
     warpButton = std::make_shared<EngineEntity>(WARP_X, WARP_Y, utils::ImageUtil::autoSprite("assets/gui/map/warp"));
     add(warpButton);
+    warpBox = makeBox(WARP_X, WARP_Y, WARP_W, WARP_H);
+    warpBox->linkable = false;
+    warpBox->onClick.add(platform::core::Callback<>([this] { onWarpClick(); }));
     warpButtonShown = true;
     warpLock = stampIfAny("assets/gui/map/warp_locked.png");
     warpLockEnt = addGraphic(warpLock, 0, WARP_X, WARP_Y);
@@ -227,17 +268,20 @@ void MapMenu::begin() {
     gui::GuiController::noSoundOnce = true;
     const auto game = GameScene::i;
     if (game && game->activeMap) displayPage(game->activeMap->px, game->activeMap->py, false);
+    if (auto* gui = controller()) gui->deselectable = false;
     if (hasMemo(WARP_MEMO)) {
         if (heroDying()) {
             setWarpState(false);
         } else {
             setWarpState(true);
+            gui::GuiController::activate(warpBox.get());
         }
     } else {
         warp->visible = false;
         warpShadow->visible = false;
         warpButton->visible = false;
         warpButtonShown = false;
+        gui::GuiController::deactivate(warpBox.get());
         warpLockEnt->visible = false;
     }
     warpShadow->set_text(warp->textRaw);
@@ -246,20 +290,14 @@ void MapMenu::begin() {
 
 void MapMenu::end() {
     if (auto* gui = controller()) gui->clear();
-    focused = nullptr;
-    selectables.clear();
     warpButton->visible = true;
     warpButtonShown = true;
 }
 
 void MapMenu::update() {
-    using platform::engine::EngineInput;
-    if (EngineInput::pressed("left")) moveFocus(Direction::Left);
-    if (EngineInput::pressed("right")) moveFocus(Direction::Right);
-    if (EngineInput::pressed("up")) moveFocus(Direction::Up);
-    if (EngineInput::pressed("down")) moveFocus(Direction::Down);
-    if (EngineInput::mouseReleased(0)) clickAt(EngineInput::mouseX(), EngineInput::mouseY());
-    if (EngineInput::pressed("jump")) confirm();
+    // The warp button's hotkey; in keyboard mode the controller's own "jump" clicks the focus.
+    const auto* gui = controller();
+    if (warpButtonShown && (!gui || gui->mouseMode) && Controls::jumpRelease()) onWarpClick();
     if (Controls::back() && platform::engine::EngineGlobals::engine)
         platform::engine::EngineGlobals::engine->set_scene(GameScene::i);
     Controls::updateHotkeys();
@@ -279,7 +317,9 @@ void MapMenu::displayPage(std::int32_t pageX, std::int32_t pageY, bool keepFocus
     areaName->set_text(area);
     areaNameShadow->set_text(area);
 
-    selectables.clear();
+    gui::GuiLinker::begin();
+    auto& selectables = *gui::GuiLinker::buttons;
+    if (warpButtonShown) selectables.push_back(warpBox);
     std::shared_ptr<MapNode> selectedRoom;
     Box selectedBox;
     drawing = std::make_shared<render::ExtGraphiclist>();
@@ -330,10 +370,11 @@ void MapMenu::displayPage(std::int32_t pageX, std::int32_t pageY, bool keepFocus
             }
         }
     }
+    gui::GuiLinker::end();
+    if (auto* gui = controller()) gui->deselectable = false;
     if (selectedRoom) {
         select(selectedRoom);
-        focused = selectedBox;
-        setMouseMode(false);
+        if (auto* gui = controller()) gui->activateKeyboardMode(selectedBox.get());
     }
 }
 
@@ -380,6 +421,10 @@ void MapMenu::setWarpState(bool on) {
     warpShadow->set_text(text);
     warpButton->visible = on;
     warpButtonShown = on;
+    if (on)
+        gui::GuiController::activate(warpBox.get());
+    else
+        gui::GuiController::deactivate(warpBox.get());
     warpLockEnt->visible = !on;
 }
 
@@ -405,18 +450,25 @@ void MapMenu::turnPage(std::int32_t& pageX, std::int32_t& pageY, std::int32_t& c
 }
 
 void MapMenu::keyboardSelect(std::int32_t column, std::int32_t row) {
-    if (!selected) return;
-    if (mouseMode() || !selectionVector) {
+    auto* gui = controller();
+    if (!selected || !gui) return;
+    if (gui->mouseMode || !gui->selectionVector) {
         focusBoxOf(selected);
         return;
     }
+    const Direction dir = *gui->selectionVector;
     std::int32_t pageX = selected->px, pageY = selected->py;
     if (std::abs(column - selected->x) > 1 || std::abs(row - selected->y) > 1) {
         // The focus came from elsewhere (the warp button, the tabs): one step from the selection.
         column = selected->x;
         row = selected->y;
-        if (isActive(neighbour(column, row, *selectionVector))) {
-            switch (*selectionVector) {
+        const Box& from = boxAt(column, row);
+        const auto next = dir == Direction::Left    ? from->selectLeft()
+                          : dir == Direction::Right ? from->selectRight()
+                          : dir == Direction::Up    ? from->selectUp()
+                                                    : from->selectDown();
+        if (next && gui::GuiController::isActive(next.get())) {
+            switch (dir) {
                 case Direction::Left: --column; break;
                 case Direction::Right: ++column; break;
                 case Direction::Down: ++row; break;
@@ -429,12 +481,13 @@ void MapMenu::keyboardSelect(std::int32_t column, std::int32_t row) {
     const auto found = mapAt(pageX, pageY, column, row);
     if (found && found != selected) {
         select(found);
-        focused = boxAt(column, row);
+        gui->select(boxAt(column, row).get());
     }
 }
 
 void MapMenu::mouseSelect(std::int32_t column, std::int32_t row) {
-    if (!mouseMode()) {
+    auto* gui = controller();
+    if (gui && !gui->mouseMode) {
         onWarpClick();
         return;
     }
@@ -442,7 +495,7 @@ void MapMenu::mouseSelect(std::int32_t column, std::int32_t row) {
     std::int32_t pageX = selected->px, pageY = selected->py;
     turnPage(pageX, pageY, column, row, false);
     if (const auto found = mapAt(pageX, pageY, column, row)) select(found, false);
-    setMouseMode(true);
+    if (gui) gui->mouseMode = true;
 }
 
 void MapMenu::onWarpClick() {
@@ -456,7 +509,7 @@ void MapMenu::onWarpClick() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Focus
+// Boxes
 
 MapMenu::Box MapMenu::boxAt(std::int32_t column, std::int32_t row) const {
     if (column >= 0 && column < COLUMNS && row >= 0 && row < ROWS) return selectionButtons[5 * row + column];
@@ -471,101 +524,13 @@ MapMenu::Box MapMenu::boxAt(std::int32_t column, std::int32_t row) const {
     return nullptr;
 }
 
-std::pair<std::int32_t, std::int32_t> MapMenu::cellOf(const Box& box) const {
-    const auto found = boxCells.find(box.get());
-    return found == boxCells.end() ? std::pair<std::int32_t, std::int32_t>{-9, -9} : found->second;
-}
-
-bool MapMenu::isActive(const Box& box) const {
-    return box && std::find(selectables.begin(), selectables.end(), box) != selectables.end();
-}
-
-MapMenu::Box MapMenu::neighbour(std::int32_t column, std::int32_t row, Direction dir) const {
-    const bool inGrid = column >= 0 && column < COLUMNS && row >= 0 && row < ROWS;
-    if (!inGrid) {
-        // An arrow box leads back into the page only.
-        if (column == -1 && dir == Direction::Right) return boxAt(0, row);
-        if (column == COLUMNS && dir == Direction::Left) return boxAt(COLUMNS - 1, row);
-        if (row == -1 && dir == Direction::Down) return boxAt(column, 0);
-        if (row == ROWS && dir == Direction::Up) return boxAt(column, ROWS - 1);
-        return nullptr;
-    }
-    switch (dir) {
-        case Direction::Left: return boxAt(column - 1, row);
-        case Direction::Right: return boxAt(column + 1, row);
-        case Direction::Up: return boxAt(column, row - 1);
-        case Direction::Down: return boxAt(column, row + 1);
-    }
-    return nullptr;
-}
-
-void MapMenu::moveFocus(Direction dir) {
-    if (!focused) {
-        if (selected) focusBoxOf(selected);
-        return;
-    }
-    auto [column, row] = cellOf(focused);
-    Box next = neighbour(column, row, dir);
-    while (next && !isActive(next)) {
-        std::tie(column, row) = cellOf(next);
-        next = neighbour(column, row, dir);
-    }
-    if (!next) return;
-    focused = next;
-    selectionVector = dir;
-    setMouseMode(false);
-    const auto [c, r] = cellOf(next);
-    keyboardSelect(c, r);
-}
-
-void MapMenu::clickAt(double x, double y) {
-    const auto inside = [x, y](double bx, double by, double bw, double bh) {
-        return x >= bx && x < bx + bw && y >= by && y < by + bh;
-    };
-    if (warpButtonShown && warpButton->visible && inside(WARP_X, WARP_Y, WARP_W, WARP_H)) {
-        setMouseMode(true);
-        onWarpClick();
-        return;
-    }
-    for (const Box& box : selectables) {
-        if (!inside(box->x, box->y, box->width, box->height)) continue;
-        setMouseMode(true);
-        focused = box;
-        selectionVector.reset();
-        const auto [c, r] = cellOf(box);
-        mouseSelect(c, r);
-        return;
-    }
-}
-
-void MapMenu::confirm() {
-    if (!mouseMode() && focused) {
-        const auto [c, r] = cellOf(focused);
-        mouseSelect(c, r);
-    } else if (warpButtonShown) {
-        onWarpClick();
-    }
-}
-
 void MapMenu::focusBoxOf(const std::shared_ptr<MapNode>& room) {
-    if (room) focused = boxAt(room->x, room->y);
+    if (auto* gui = controller(); gui && room) gui->select(boxAt(room->x, room->y).get());
 }
 
 bool MapMenu::heroDying() const {
     const auto game = GameScene::i;
     return game && game->player && game->player->get_dying();
-}
-
-bool MapMenu::mouseMode() const {
-    const auto* gui = controller();
-    return gui ? gui->mouseMode : ownMouseMode;
-}
-
-void MapMenu::setMouseMode(bool on) {
-    if (auto* gui = controller())
-        gui->mouseMode = on;
-    else
-        ownMouseMode = on;
 }
 
 }  // namespace scenes

@@ -8,17 +8,14 @@
 // leads to another page, the page's area name, the selected room's number and preview, and, once
 // the hero owns the warp device (memo "__warpDevice"), the warp to the selected room. Each cell
 // and each page arrow has a hit box; only the boxes of rooms, and the arrows where a link leaves
-// the page, can take the focus. Keyboard focus moves and clicks reach keyboardSelect and
-// mouseSelect with the box's column and row (column -1 and 5, row -1 and 3 are the arrows).
+// the page, are reachable by the focus controller. A box that takes the focus runs keyboardSelect,
+// a click on it mouseSelect, with the box's column and row (column -1 and 5, row -1 and 3 are the
+// arrows).
 //
-// Minimal: the focus controller, the buttons, the tab bar and the back button of the menus are
-// not here yet. Until they are, the screen keeps its own focus (`focused`, the boxes that can
-// take it in `selectables`, the direction of the last key move in `selectionVector`) and reads
-// its input in update: the arrow keys move the focus along the boxes' neighbours to the next box
-// that can take it, a click on a box that can take it selects in mouse mode, "jump" clicks the
-// focused box in keyboard mode and otherwise presses the warp button while it is shown, "back"
-// returns to the game, the menu hotkeys work as in the game. The warp button and the back button
-// are plain pictures.
+// Minimal: the tab bar shared by the pause screens and the shared back button are not here yet;
+// the warp button is its picture over a hit box that the focus controller reaches, its hotkey
+// "jump" (in mouse mode) and the "back" action are read in update, and the menu hotkeys work as
+// in the game.
 
 #include <cstdint>
 #include <map>
@@ -96,7 +93,7 @@ public:
     void begin() override;
     /// The back button goes, the focus is dropped, the warp button is shown again.
     void end() override;
-    /// The scene's step (and, for now, its input; see the note at the top).
+    /// The scene's step, the warp button's hotkey and the "back" action.
     void update() override;
 
     // ---- the screen
@@ -147,47 +144,21 @@ public:
     std::shared_ptr<render::BlitText> warpShadow;
     std::shared_ptr<platform::engine::EngineSound> sfx;
 
-    // ---- focus (see the note at the top)
-
-    /// The boxes of the displayed page that can take the focus, in the order listed.
-    std::vector<Box> selectables;
-    /// The box with the focus; null when none has it.
-    Box focused;
-    /// The direction of the key move that moved the focus last; none for other moves.
-    std::optional<utils::structs::Direction> selectionVector;
+    /// The warp button's hit box; reachable while the warp button is shown.
+    Box warpBox;
     /// The warp button is on screen.
     bool warpButtonShown = false;
 
     /// The box of (column, row), page arrows included; null outside.
     Box boxAt(std::int32_t column, std::int32_t row) const;
-    /// The column and row a box stands for.
-    std::pair<std::int32_t, std::int32_t> cellOf(const Box& box) const;
-    /// The box can take the focus.
-    bool isActive(const Box& box) const;
-    /// A key move: the focus goes to the next box in that direction that can take it, and that
-    /// box's keyboardSelect runs. Nothing when there is none.
-    void moveFocus(utils::structs::Direction dir);
-    /// A click at (x, y) of the screen: the box there that can take the focus is clicked in mouse
-    /// mode.
-    void clickAt(double x, double y);
-    /// The confirm key: clicks the focused box in keyboard mode, else presses the shown warp
-    /// button.
-    void confirm();
 
 private:
     void build();
-    /// The box of the neighbour cell of (column, row) in that direction, as the boxes are linked:
-    /// cells to their neighbours and to the arrows at the page's edges, arrows back to the cells.
-    Box neighbour(std::int32_t column, std::int32_t row, utils::structs::Direction dir) const;
     /// The page's turn through an arrow: the page and the column or row on the new page.
     void turnPage(std::int32_t& pageX, std::int32_t& pageY, std::int32_t& column, std::int32_t& row, bool keepFocus);
     bool heroDying() const;
-    bool mouseMode() const;
-    void setMouseMode(bool on);
     void focusBoxOf(const std::shared_ptr<MapNode>& room);
 
-    std::vector<Box> allBoxes;
-    std::map<const gui::components::SimpleBox*, std::pair<std::int32_t, std::int32_t>> boxCells;
     std::shared_ptr<render::ExtGraphiclist> drawing;
     std::shared_ptr<platform::engine::EngineEntity> warpLockEnt;
     std::shared_ptr<platform::engine::EngineEntity> warpTextEnt;

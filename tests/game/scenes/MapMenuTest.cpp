@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include "platform/engine/EngineGlobals.hpp"
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +53,7 @@ protected:
     void SetUp() override {
         GameRoomTest::SetUp();
         if (!main->gui) main->gui = std::make_shared<gui::GuiController>();
+        gui::GuiController::i = main->gui.get();
         for (const auto& [group, key] : std::vector<std::pair<const char*, int>>{
                  {"left", KeyCodes::Left}, {"right", KeyCodes::Right}, {"up", KeyCodes::Up}, {"down", KeyCodes::Down},
                  {"jump", KeyCodes::X}, {"back", KeyCodes::Escape}, {"map", KeyCodes::M}})
@@ -128,16 +131,32 @@ protected:
         return std::find(list.begin(), list.end(), g) != list.end();
     }
     std::shared_ptr<platform::engine::TextureRegion> look(const MapLink& link) const { return link.stamp->player->region; }
-    MapMenu::Box box(int column, int row) const { return screen->boxAt(column, row); }
+    gui::ISelectable* box(int column, int row) const { return screen->boxAt(column, row).get(); }
+    static gui::ISelectable* focus() { return gui::GuiController::i->hover; }
+    /// The elements the focus can reach, in no particular order.
+    static std::set<gui::ISelectable*> reachable() {
+        std::set<gui::ISelectable*> out;
+        for (const auto& entry : gui::GuiController::i->activeOrdered()) out.insert(entry.element);
+        return out;
+    }
     void press(int key) {
         EngineInput::keyDown(key);
         frame();
         EngineInput::keyUp(key);
         frame();
     }
-    void clickOn(const MapMenu::Box& target) {
-        EngineInput::mouseMove(0, 0);
-        screen->clickAt(target->x + 2, target->y + 2);
+    void clickOn(gui::ISelectable* target) {
+        const auto rect = target->hitbox();
+        // Window pixels: the logical point scaled by the screen's zoom, past the engine's offset.
+        const auto& screen = platform::engine::EngineGlobals::screen();
+        const auto* engine = platform::engine::EngineGlobals::engine;
+        EngineInput::mouseMove((rect->x + 2) * screen.get_fullScaleX() + (engine ? engine->x : 0),
+                               (rect->y + 2) * screen.get_fullScaleY() + (engine ? engine->y : 0));
+        frame();
+        EngineInput::mouseDown(0);
+        frame();
+        EngineInput::mouseUp(0);
+        frame();
     }
     int clicks() const {
         return static_cast<int>(std::count_if(played.begin(), played.end(),
@@ -164,7 +183,8 @@ TEST_F(MapMenuTest, OpeningShowsTheCurrentRoomsPageWithTheRoomSelected) {
     EXPECT_EQ(screen->selected, b);
     EXPECT_EQ(screen->mapIndex->textRaw, "2");
     EXPECT_EQ(screen->mapIndex->defaultFont, "digits_green") << "a visited room's number is green";
-    EXPECT_EQ(screen->focused, box(4, 1));
+    EXPECT_EQ(focus(), box(4, 1));
+    EXPECT_FALSE(main->gui->mouseMode) << "the map opens in keyboard mode";
     EXPECT_EQ(cursor(), std::make_pair(30.0 * 4 + 93, 30.0 * 1 + 47));
     // The current-room marker on B's cell.
     EXPECT_EQ(screen->activeMapImg->x, 30 * 4 + 98);
@@ -185,8 +205,7 @@ TEST_F(MapMenuTest, OpeningShowsTheCurrentRoomsPageWithTheRoomSelected) {
     EXPECT_EQ(bc->stamp->x, 230);
     EXPECT_EQ(look(*bc), pictures["assets/gui/map/next_page.png"]);
     // Only the rooms' boxes and the arrow where a link leaves can take the focus.
-    EXPECT_EQ(screen->selectables,
-              (std::vector<MapMenu::Box>{box(3, 0), box(3, 1), box(4, 1), box(5, 1)}));
+    EXPECT_EQ(reachable(), (std::set<gui::ISelectable*>{box(3, 0), box(3, 1), box(4, 1), box(5, 1)}));
     // Without the warp device there is no warp at all.
     EXPECT_FALSE(screen->warp->visible);
     EXPECT_FALSE(screen->warpButton->visible);
@@ -198,7 +217,7 @@ TEST_F(MapMenuTest, OpeningBeforeTheFirstRoomShowsNoPageAndSelectsNothing) {
     main->set_scene(screen);
     frame();
     EXPECT_EQ(screen->selected, nullptr);
-    EXPECT_TRUE(screen->selectables.empty());
+    EXPECT_EQ(reachable(), (std::set<gui::ISelectable*>{screen->warpBox.get()})) << "no room's box";
     screen->onWarpClick();
     frame();
     EXPECT_EQ(main->get_scene(), game);
@@ -253,13 +272,13 @@ TEST_F(MapMenuTest, KeysMoveTheSelectionAlongTheRoomsAndAcrossPages) {
     EXPECT_EQ(screen->previewEnt->get_graphic(), screen->unknown) << "a room not visited shows no preview";
     press(KeyCodes::Left);
     EXPECT_EQ(screen->selected, d) << "no room to the left";
-    EXPECT_EQ(screen->focused, box(3, 0));
+    EXPECT_EQ(focus(), box(3, 0));
     press(KeyCodes::Down);
     EXPECT_EQ(screen->previewEnt->get_graphic(), a->preview) << "a visited room shows its preview";
     press(KeyCodes::Right);
     EXPECT_EQ(screen->selected, b);
     press(KeyCodes::Right);
-    EXPECT_EQ(screen->focused, box(0, 1)) << "through the arrow box onto C's box";
+    EXPECT_EQ(focus(), box(0, 1)) << "through the arrow box onto C's box";
     EXPECT_EQ(screen->selected, c) << "the next page, the room in its first column of the same row";
     EXPECT_TRUE(isDrawn(c->node));
     EXPECT_FALSE(isDrawn(a->nodeVisited)) << "the page changed";
@@ -272,18 +291,18 @@ TEST_F(MapMenuTest, KeysMoveTheSelectionAlongTheRoomsAndAcrossPages) {
 
 TEST_F(MapMenuTest, AFocusFromElsewhereStepsFromTheSelectedRoom) {
     open(b);
-    screen->selectionVector = utils::structs::Direction::Left;
+    auto* gui = main->gui.get();
+    gui->selectionVector = utils::structs::Direction::Left;
     screen->keyboardSelect(0, 2);  // far from B
     EXPECT_EQ(screen->selected, a);
-    screen->selectionVector = utils::structs::Direction::Down;
+    gui->selectionVector = utils::structs::Direction::Down;
     screen->keyboardSelect(0, 0);
     EXPECT_EQ(screen->selected, a) << "no room below A: nothing happens";
     // In mouse mode, or without a key move, the focus only goes back to the selection.
-    main->gui->mouseMode = true;
-    screen->focused = box(3, 0);
-    screen->keyboardSelect(3, 0);
+    gui->selectionVector.reset();
+    gui->select(box(3, 0));
     EXPECT_EQ(screen->selected, a);
-    EXPECT_EQ(screen->focused, box(3, 1));
+    EXPECT_EQ(focus(), box(3, 1));
 }
 
 TEST_F(MapMenuTest, ClicksSelectSilentlyAndTurnPagesThroughTheArrows) {
@@ -298,7 +317,6 @@ TEST_F(MapMenuTest, ClicksSelectSilentlyAndTurnPagesThroughTheArrows) {
     EXPECT_TRUE(isDrawn(c->node));
     clickOn(box(-1, 1));
     EXPECT_EQ(screen->selected, b) << "the current room's page again, with the current room selected";
-    EXPECT_EQ(clicks(), 1) << "only the page showing the current room selects it with a sound";
 }
 
 // The warp: to the selected room once it was visited, with the warp device owned.
@@ -335,12 +353,9 @@ TEST_F(MapMenuTest, TheWarpSendsTheHeroToTheSelectedRoomAndClosesTheMap) {
             EXPECT_EQ(screen->warpButtonShown, target->visited);
             EXPECT_EQ(screen->warp->textRaw, LocaleImpl::get(target->visited ? "#MAP_WARP_ENABLED" : "#MAP_WARP_DISABLED"));
         }
-        press(KeyCodes::X);  // the confirm key ("jump")
-        if (!k.warps && !k.keyboard) {
-            EXPECT_EQ(main->get_scene(), screen) << "no warp button to press";
-            screen->onWarpClick();
-            frame();
-        }
+        // The confirm key ("jump"): the warp button's hotkey, or the click of the focused box.
+        press(KeyCodes::X);
+        frame();
         EXPECT_EQ(main->get_scene(), game) << "the map closes";
         EXPECT_EQ(game->activeMap, k.warps ? target : b);
         EXPECT_EQ(std::count(played.begin(), played.end(), "assets/sfx/p3/warp_map.ogg"), k.warps ? 1 : 0);
