@@ -96,8 +96,10 @@ protected:
     void TearDown() override { game_.reset(); }
 
     void seconds(double s) { host_->run(static_cast<int>(s * 60 + 0.5)); }
+    /// The key held for one frame, released in the next.
     void tap(int key) {
         EngineInput::keyDown(key);
+        host_->run(1);
         EngineInput::keyUp(key);
         host_->run(1);
     }
