@@ -1,7 +1,8 @@
 #pragma once
 // The diary entries and the diary screen.
-// Minimal: only the entry list and the entries by name, which the boot step "Diary" fills;
-// unlocking, the diary state block and the screen come with the collection screens.
+// Minimal: the entry list and the entries by name, which the boot step "Diary" fills, and
+// unlocking an entry from the game; the diary state block and the screen come with the
+// collection screens.
 
 #include <memory>
 #include <string>
@@ -22,6 +23,15 @@ public:
     static inline std::vector<std::shared_ptr<DiaryEntry>> diary;
     /// The entries by name.
     static inline std::unordered_map<std::string, std::shared_ptr<DiaryEntry>> diaryNames;
+
+    /// unlockDiaryExt with sound, save and notice.
+    static void unlockDiary(const std::string& name);
+    /// Unlocks a known, still locked entry, and then: with `sound` plays the effect "diary", with
+    /// `save` queues the in-game scene's checkpoint for the next frame, with `notify` shows the HUD
+    /// notice "#DIARY_UPDATED". Nothing for an unknown or unlocked entry.
+    static void unlockDiaryExt(const std::string& name, bool sound, bool save, bool notify);
+    /// The entry exists and is unlocked.
+    static bool unlocked(const std::string& name);
 };
 
 }  // namespace scenes

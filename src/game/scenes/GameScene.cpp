@@ -24,6 +24,7 @@
 #include "game/modules/base/TemporarySolidType.hpp"
 #include "game/modules/levelBridges/Door.hpp"
 #include "game/modules/levelBridges/Exit.hpp"
+#include "game/modules/visuals/NoteDisplay.hpp"
 #include "game/objects/CompactTileAtlas.hpp"
 #include "game/objects/MapLoader.hpp"
 #include "game/objects/MapLayer.hpp"
@@ -119,6 +120,7 @@ PM_REGISTER_CLASS(scenes::GameScene, "scenes.GameScene", scenes::SceneWrapper) {
     c.field("finishing", &T::finishing);
     c.readonlyField("mainMenu", &T::mainMenu);
     c.readonlyField("dialog", &T::dialog);
+    c.readonlyField("noteDisplay", &T::noteDisplay);
     c.readonlyField("background", &T::background);
     c.readonlyField("border", &T::border);
     c.field("reloading", &T::reloading);
@@ -237,6 +239,10 @@ void GameScene::build() {
 
     map = std::make_shared<objects::GameMap>();
     add(map);
+    noteDisplay = std::make_shared<modules::visuals::NoteDisplay>();
+    auto noteOwner = std::make_shared<objects::ModularEntity>();
+    noteOwner->add(noteDisplay, false, true);
+    add(noteOwner);
     PM_TRACE("Note/MM/Dialog");
 
     border = addGraphic(utils::ImageUtil::hasImage(BORDER_PICTURE) ? utils::ImageUtil::stamp(BORDER_PICTURE) : nullptr,

@@ -10,10 +10,8 @@
 // banner 1, border 4, fade overlay 5, transit snapshot 100, room tile layers from 1000 down,
 // backdrop 1001.
 //
-// Minimal: the death and the restart only do their part on the hero: no room is reloaded. The
-// diary-note overlay is not made (it does
-// not exist yet); loading a room does not tell the gate buttons (they do not exist yet); the
-// checkpoint does not write the save file (the save orchestration is not here yet). Level scripts
+// Minimal: the death and the restart only do their part on the hero: no room is reloaded; loading
+// a room does not tell the gate buttons (they do not exist yet); the checkpoint does not write the save file (the save orchestration is not here yet). Level scripts
 // run through the shared script host (utils::Scripter::run), whose globals hold this scene.
 
 #include <cstdint>
@@ -37,6 +35,9 @@
 
 namespace modules {
 class PlayerModule;
+}
+namespace modules::visuals {
+class NoteDisplay;
 }
 namespace objects {
 class CompactTileAtlas;
@@ -310,6 +311,8 @@ public:
     std::shared_ptr<gui::MainMenu> mainMenu;
     /// The conversation box.
     std::shared_ptr<gui::Dialog> dialog;
+    /// The found-note overlay, on an entity of its own in this scene for the scene's whole life.
+    std::shared_ptr<modules::visuals::NoteDisplay> noteDisplay;
     /// Holds the room's backdrop picture (set by room loading), and the screen border picture.
     std::shared_ptr<platform::engine::EngineEntity> background;
     std::shared_ptr<platform::engine::EngineEntity> border;
