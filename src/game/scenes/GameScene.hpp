@@ -10,8 +10,8 @@
 // banner 1, border 4, fade overlay 5, transit snapshot 100, room tile layers from 1000 down,
 // backdrop 1001.
 //
-// Minimal: the death and the restart only do their part on the hero: no room is reloaded; loading
-// a room does not tell the gate buttons (they do not exist yet); the checkpoint does not write the save file (the save orchestration is not here yet). Level scripts
+// Minimal: the death and the restart only do their part on the hero: no room is reloaded; the
+// checkpoint does not write the save file (the save orchestration is not here yet). Level scripts
 // run through the shared script host (utils::Scripter::run), whose globals hold this scene.
 
 #include <cstdint>
