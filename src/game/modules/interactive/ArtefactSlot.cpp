@@ -1,5 +1,6 @@
 #include "game/modules/interactive/ArtefactSlot.hpp"
 
+#include "game/modules/LevelObjectUtil.hpp"
 #include <algorithm>
 
 #include "game/LocaleImpl.hpp"
@@ -58,16 +59,6 @@ namespace {
 
 using Contact = platform::core::Callback<const std::shared_ptr<objects::ModularEntity>&>;
 
-std::shared_ptr<scenes::GameScene> gameOf(const objects::ModularEntity* entity) {
-    std::shared_ptr<scenes::GameScene> game = entity ? entity->game.lock() : nullptr;
-    return game ? game : scenes::GameScene::i;
-}
-
-std::optional<std::string> property(const PropertyTable& properties, const char* key) {
-    const auto found = properties.find(key);
-    if (found == properties.end()) return std::nullopt;
-    return found->second;
-}
 
 template <class G>
 void place(const std::shared_ptr<G>& graphic, const scenes::DecorationInfo& at) {
@@ -98,16 +89,12 @@ void ArtefactSlot::init() {
 
 void ArtefactSlot::loadProperties(const PropertyTable& properties) {
     Module::loadProperties(properties);
-    memo = property(properties, "memo");
-    if (const auto list = property(properties, "condition")) {
-        conditions.emplace();
-        for (const auto& item : platform::core::TextTools::split(*list, ","))
-            conditions->push_back(platform::core::TextTools::trim(item));
-    }
-    if (const auto text = property(properties, "conditionText"))
+    memo = LevelObjectUtil::text(properties, "memo");
+    conditions = LevelObjectUtil::conditionList(properties, "condition");
+    if (const auto text = LevelObjectUtil::text(properties, "conditionText"))
         conditionFailText = platform::core::Regex("\\\\n", "i").replaceAll(*text, "\n");
-    script = property(properties, "script");
-    const auto name = property(properties, "item");
+    script = LevelObjectUtil::text(properties, "script");
+    const auto name = LevelObjectUtil::text(properties, "item");
     art = name ? Progress::artefacts.get(*name).as<scenes::ArtefactInfo>() : nullptr;
     if (!art)
         throw platform::core::Error("The artefact pedestal names no artefact of the table: \"" + name.value_or("") +
@@ -179,7 +166,7 @@ std::string ArtefactSlot::conditionTextKey() const {
 }
 
 void ArtefactSlot::onUse() {
-    const auto game = gameOf(parent);
+    const auto game = LevelObjectUtil::gameOf(*this);
     // A completed pedestal takes nothing more: the use is left to the jump.
     if (completed || !art) {
         use->onAltUse.cancel();
@@ -187,14 +174,11 @@ void ArtefactSlot::onUse() {
     }
     const auto inventory = Progress::inventory;
     if (!art->item || !inventory || !inventory->hasItem(*art->item)) {
-        std::string upper = art->name;
-        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char ch) { return std::toupper(ch); });
-        if (game) game->showText(LocaleImpl::get("#NEED_" + upper));
-        utils::SoundUtil::playSfx("no_item");
+        LevelObjectUtil::refuse(LevelObjectUtil::needId(art->name));
         use->onAltUse.cancel();
         return;
     }
-    if (conditions && !Util::canActivate(*conditions)) {
+    if (!LevelObjectUtil::conditionsHold(conditions)) {
         const std::string text = conditionFailText ? LocaleImpl::get(conditionTextKey(), "auto")
                                                    : LocaleImpl::get("#SEQUENCE_WAIT");
         if (game) game->showText(text);
@@ -207,7 +191,7 @@ void ArtefactSlot::onUse() {
 
 void ArtefactSlot::activate() {
     setPromptVisible(false);
-    const auto game = gameOf(parent);
+    const auto game = LevelObjectUtil::gameOf(*this);
     const auto hero = game ? game->player : nullptr;
     if (hero && hero->grid && grid && hero->grid->get_gridX() == grid->get_gridX() &&
         hero->grid->get_gridY() == grid->get_gridY()) {
@@ -241,7 +225,7 @@ void ArtefactSlot::onActivated() {
 }
 
 void ArtefactSlot::done(bool restore) {
-    const auto game = gameOf(parent);
+    const auto game = LevelObjectUtil::gameOf(*this);
     if (game && game->player) game->player->unlock(LOCK);
     if (inactive) inactive->visible = false;
     if (activation) {
@@ -260,11 +244,11 @@ void ArtefactSlot::done(bool restore) {
 }
 
 void ArtefactSlot::onContactStart(const std::shared_ptr<objects::ModularEntity>& other) {
-    if (!completed && other && other->hasFast<PlayerModule>()) setPromptVisible(true);
+    if (!completed && LevelObjectUtil::isHero(other)) setPromptVisible(true);
 }
 
 void ArtefactSlot::onContactEnd(const std::shared_ptr<objects::ModularEntity>& other) {
-    if (other && other->hasFast<PlayerModule>()) setPromptVisible(false);
+    if (LevelObjectUtil::isHero(other)) setPromptVisible(false);
 }
 
 void ArtefactSlot::postload() {

@@ -1,5 +1,6 @@
 #include "game/modules/interactive/ChestModule.hpp"
 
+#include "game/modules/LevelObjectUtil.hpp"
 #include "game/LocaleImpl.hpp"
 #include "game/Progress.hpp"
 #include "game/modules/FieldBlockReader.hpp"
@@ -47,10 +48,6 @@ namespace {
 
 using Use = platform::core::Callback<>;
 
-std::shared_ptr<scenes::GameScene> gameOf(const objects::ModularEntity* entity) {
-    std::shared_ptr<scenes::GameScene> game = entity ? entity->game.lock() : nullptr;
-    return game ? game : scenes::GameScene::i;
-}
 
 }  // namespace
 
@@ -93,7 +90,7 @@ void ChestModule::init() {
     saver->add("right", right);
     children = std::make_shared<objects::ModularEntity>();
     saver->add("item", children);
-    if (const auto game = gameOf(parent)) game->temporaryObjects.push_back(children);
+    if (const auto game = LevelObjectUtil::gameOf(*this)) game->temporaryObjects.push_back(children);
 }
 
 void ChestModule::loadProperties(const PropertyTable& properties) {
@@ -108,7 +105,7 @@ void ChestModule::loadProperties(const PropertyTable& properties) {
 
 void ChestModule::entityAdded() {
     Module::entityAdded();
-    if (const auto game = gameOf(parent)) {
+    if (const auto game = LevelObjectUtil::gameOf(*this)) {
         game->add(left);
         game->add(right);
     }
@@ -118,7 +115,7 @@ void ChestModule::entityAdded() {
 
 void ChestModule::entityRemoved() {
     Module::entityRemoved();
-    if (const auto game = gameOf(parent)) {
+    if (const auto game = LevelObjectUtil::gameOf(*this)) {
         game->remove(left);
         game->remove(right);
     }
@@ -142,12 +139,11 @@ void ChestModule::onUse() {
         open(false);
         return;
     }
-    if (const auto game = gameOf(parent)) game->showText(LocaleImpl::get("#NEED_KEY"));
-    utils::SoundUtil::playSfx("no_item");
+    LevelObjectUtil::refuse("#NEED_KEY");
 }
 
 void ChestModule::open(bool silent) {
-    if (!silent) utils::SoundUtil::playSfx("chest_open");
+    if (!silent) LevelObjectUtil::playCached("chest_open");
     const auto game = scenes::GameScene::i;
     const auto keep = parent ? parent->self() : nullptr;
     if (game) {

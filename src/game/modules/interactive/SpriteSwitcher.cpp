@@ -1,6 +1,7 @@
 #include "game/modules/interactive/SpriteSwitcher.hpp"
 
 #include "game/Main.hpp"
+#include "game/modules/LevelObjectUtil.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/GridModule.hpp"
 #include "game/modules/base/InteractionModule.hpp"
@@ -26,16 +27,6 @@ PM_REGISTER_CLASS(modules::interactive::SpriteSwitcher, "modules.interactive.Spr
 }
 
 namespace modules::interactive {
-
-namespace {
-
-std::shared_ptr<PlayerModule> heroOf(const objects::ModularEntity* entity) {
-    std::shared_ptr<scenes::GameScene> game = entity ? entity->game.lock() : nullptr;
-    if (!game) game = scenes::GameScene::i;
-    return game ? game->player : nullptr;
-}
-
-}  // namespace
 
 platform::core::TypedEvent<>& SpriteSwitcher::onSwitch() {
     // Kept for the whole run.
@@ -92,7 +83,8 @@ void SpriteSwitcher::onReset() {
 
 void SpriteSwitcher::onUse() {
     const bool wanted = turnsOn();
-    const auto hero = heroOf(parent);
+    const auto game = LevelObjectUtil::gameOf(*this);
+    const auto hero = game ? game->player : nullptr;
     if (!hero || hero->marioMode == wanted) return;
     hero->marioMode = wanted;
     hero->changeWeapon(hero->weapon, true);
@@ -100,7 +92,8 @@ void SpriteSwitcher::onUse() {
 }
 
 void SpriteSwitcher::checkSwitch() {
-    const auto hero = heroOf(parent);
+    const auto game = LevelObjectUtil::gameOf(*this);
+    const auto hero = game ? game->player : nullptr;
     const bool show = (hero && hero->marioMode) != turnsOn();
     if (sprite) sprite->visible = show;
     if (use) use->set_enabled(show);

@@ -1,5 +1,6 @@
 #include "game/modules/interactive/WeaponSlotModule.hpp"
 
+#include "game/modules/LevelObjectUtil.hpp"
 #include "game/Main.hpp"
 #include "game/Util.hpp"
 #include "game/modules/PlayerModule.hpp"
@@ -57,10 +58,6 @@ Picture pictureOf(structs::PlayerWeapon weapon) {
     }
 }
 
-std::shared_ptr<scenes::GameScene> gameOf(const objects::ModularEntity* entity) {
-    std::shared_ptr<scenes::GameScene> game = entity ? entity->game.lock() : nullptr;
-    return game ? game : scenes::GameScene::i;
-}
 
 /// The slot component of the current room's object with that id, or null.
 std::shared_ptr<WeaponSlotModule> slotInRoom(const scenes::GameScene& game, std::int32_t id) {
@@ -123,8 +120,8 @@ bool WeaponSlotModule::isTaken() const {
 
 void WeaponSlotModule::onContact(const std::shared_ptr<objects::ModularEntity>& other) {
     if (!parent || isTaken()) return;
-    if (!other || !other->hasFast<PlayerModule>()) return;
-    const auto game = gameOf(parent);
+    if (!LevelObjectUtil::isHero(other)) return;
+    const auto game = LevelObjectUtil::gameOf(*this);
     if (game && takenSlotMap == parent->mapName && takenSlot != -1)
         if (const auto previous = slotInRoom(*game, takenSlot)) previous->setTaken(false);
     if (const auto hero = other->getFast<PlayerModule>()) hero->changeWeapon(weapon);
@@ -132,10 +129,10 @@ void WeaponSlotModule::onContact(const std::shared_ptr<objects::ModularEntity>& 
         sprite->visible = false;
         takenSlot = parent->guid;
         takenSlotMap = parent->mapName;
-        utils::SoundUtil::playSfx("got_item");
+        LevelObjectUtil::playCached("got_item");
     } else {
         resetTaken();
-        utils::SoundUtil::playSfx("remove_weapon");
+        LevelObjectUtil::playCached("remove_weapon");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "game/modules/pickups/ChestItemModule.hpp"
 
+#include "game/modules/LevelObjectUtil.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/GridModule.hpp"
 #include "game/modules/interactive/ChestModule.hpp"
@@ -27,10 +28,6 @@ namespace modules::pickups {
 
 namespace {
 
-std::shared_ptr<scenes::GameScene> gameOf(const objects::ModularEntity* entity) {
-    std::shared_ptr<scenes::GameScene> game = entity ? entity->game.lock() : nullptr;
-    return game ? game : scenes::GameScene::i;
-}
 
 bool isGround(const objects::ModularEntity* entity, int x, int y) {
     const auto map = entity ? entity->map.lock() : nullptr;
@@ -94,7 +91,7 @@ void ChestItemModule::unstuck() {
 
 void ChestItemModule::onJumpEnd(platform::engine::EngineTween&) {
     inAnimation = false;
-    const auto game = gameOf(parent);
+    const auto game = LevelObjectUtil::gameOf(*this);
     if (!game || !game->player || !game->player->grid || !game->playerOwner) return;
     if (game->player->grid->rawGridX == grid->rawGridX && game->player->grid->rawGridY == grid->rawGridY)
         onContact(game->playerOwner);

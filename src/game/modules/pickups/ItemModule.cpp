@@ -1,5 +1,6 @@
 #include "game/modules/pickups/ItemModule.hpp"
 
+#include "game/modules/LevelObjectUtil.hpp"
 #include <algorithm>
 #include <cctype>
 
@@ -25,6 +26,8 @@
 #include "game/utils/SoundUtil.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/RandomSource.hpp"
+#include "platform/engine/EngineCore.hpp"
+#include "platform/engine/EngineGlobals.hpp"
 
 PM_REGISTER_CLASS(modules::pickups::ItemModule, "modules.pickups.ItemModule", modules::Module) {
     using T = modules::pickups::ItemModule;
@@ -43,15 +46,13 @@ namespace modules::pickups {
 
 namespace {
 
-using Contact = platform::core::Callback<const std::shared_ptr<objects::ModularEntity>&>;
-
 std::string upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::toupper(ch); });
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
     return text;
 }
 
-/// Artefacts counted by the inventory instead of taking a slot.
-bool coinLike(const std::string& name) { return name == "Coin" || name == "CoinStar" || name == "Crystall"; }
+using Contact = platform::core::Callback<const std::shared_ptr<objects::ModularEntity>&>;
+
 
 bool hasMemo(const std::string& memo) {
     return std::find(Progress::memo.begin(), Progress::memo.end(), memo) != Progress::memo.end();
@@ -90,10 +91,7 @@ void ItemModule::dropBounce() {
 }
 
 void ItemModule::loadProperties(const PropertyTable& properties) {
-    const auto text = [&](const char* key) -> std::optional<std::string> {
-        const auto found = properties.find(key);
-        return found == properties.end() ? std::nullopt : std::optional<std::string>(found->second);
-    };
+    const auto text = [&](const char* key) { return LevelObjectUtil::text(properties, key); };
     const auto name = text("item");
     const auto record = name ? Progress::artefacts.get(*name).as<scenes::ArtefactInfo>() : nullptr;
     if (!record)
@@ -142,10 +140,11 @@ void ItemModule::initArtefact(const std::shared_ptr<scenes::ArtefactInfo>& artef
 }
 
 void ItemModule::onContact(const std::shared_ptr<objects::ModularEntity>& other) {
-    if (!other || !other->hasFast<PlayerModule>() || !art) return;
+    if (!LevelObjectUtil::isHero(other) || !art) return;
     const auto inventory = Progress::inventory;
     // Coins and crystals are counted, not slotted: a full inventory does not keep them lying.
-    const bool fits = !art->item || coinLike(art->name) || (inventory && inventory->freeSlots > 0);
+    const bool fits = !art->item || utils::InventoryManager::checkCoin(*art->item) ||
+                      utils::InventoryManager::checkCrystall(*art->item) || (inventory && inventory->freeSlots > 0);
     if (fits) pickup();
 }
 
@@ -157,15 +156,15 @@ void ItemModule::pickup() {
     if (auto* scene = parent->get_scene()) scene->remove(keep);
     art->obtained = true;
     if (art->item && Progress::inventory) Progress::inventory->addItem(*art->item);
-    if (announce && art->name != "WarpDevice" && game) game->showText(LocaleImpl::get("#GOT_" + upper(art->name)));
+    if (announce && art->name != "WarpDevice" && game)
+        game->showText(LocaleImpl::get("#GOT_" + upper(art->name)));
 
     std::string sound = "got_item";
     if (game) {
         auto effect = std::make_shared<objects::Effect>(parent->get_x(), parent->get_y());
         effect->initSource(draw ? draw->get("icon") : nullptr);
         effect->fadeMode();
-        game->add(effect);
-        game->updateLists(true);
+        LevelObjectUtil::showEffect(effect);
     }
     if (diary) scenes::DiaryMenu::unlockDiary(*diary);
 
@@ -202,7 +201,7 @@ void ItemModule::pickup() {
         }
         Progress::memo.push_back("mario");
     }
-    utils::SoundUtil::playSfx(sound);
+    LevelObjectUtil::playCached(sound);
 
     const auto hero = game ? game->player : nullptr;
     if (isActivator(name, "hookActivator")) {
@@ -215,7 +214,8 @@ void ItemModule::pickup() {
 }
 
 void ItemModule::onWarpDeviceClick() {
-    if (Main::instance && scenes::MapMenu::i) Main::instance->set_scene(scenes::MapMenu::i);
+    if (auto* engine = platform::engine::EngineGlobals::engine; engine && scenes::MapMenu::i)
+        engine->set_scene(scenes::MapMenu::i);
 }
 
 }  // namespace modules::pickups

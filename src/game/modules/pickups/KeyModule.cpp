@@ -1,5 +1,6 @@
 #include "game/modules/pickups/KeyModule.hpp"
 
+#include "game/modules/LevelObjectUtil.hpp"
 #include "game/LocaleImpl.hpp"
 #include "game/Progress.hpp"
 #include "game/modules/PlayerModule.hpp"
@@ -50,7 +51,7 @@ void KeyModule::added() {
 }
 
 void KeyModule::onContact(const std::shared_ptr<objects::ModularEntity>& other) {
-    if (!parent || !other || !other->hasFast<PlayerModule>()) return;
+    if (!parent || !LevelObjectUtil::isHero(other)) return;
     const auto inventory = Progress::inventory;
     if (!inventory || inventory->freeSlots <= 0) return;
     const auto keep = parent->self();
@@ -59,13 +60,12 @@ void KeyModule::onContact(const std::shared_ptr<objects::ModularEntity>& other) 
     if (auto* scene = parent->get_scene()) scene->remove(keep);
     inventory->addItem(utils::structs::InventoryItem::TKey());
     if (game) game->showText(LocaleImpl::get("#GOT_KEY"));
-    utils::SoundUtil::playSfx("got_key");
+    LevelObjectUtil::playCached("got_key");
     if (game) {
         auto effect = std::make_shared<objects::Effect>(parent->get_x(), parent->get_y());
         effect->initSource(utils::ImageUtil::stamp(PICTURE, 2, 3));
         effect->fadeMode();
-        game->add(effect);
-        game->updateLists(true);
+        LevelObjectUtil::showEffect(effect);
     }
     if (const auto record = Progress::artefacts.get("Key").as<scenes::ArtefactInfo>()) record->obtained = true;
     scenes::DiaryMenu::unlockDiaryExt("key", true, false, true);

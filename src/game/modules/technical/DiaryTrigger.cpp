@@ -1,5 +1,6 @@
 #include "game/modules/technical/DiaryTrigger.hpp"
 
+#include "game/modules/LevelObjectUtil.hpp"
 #include "game/LocaleImpl.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/GridModule.hpp"
@@ -55,7 +56,7 @@ std::string DiaryTrigger::noteKey() const {
 }
 
 void DiaryTrigger::onContact(const std::shared_ptr<objects::ModularEntity>& other) {
-    if (!other || !other->hasFast<PlayerModule>()) return;
+    if (!LevelObjectUtil::isHero(other)) return;
     if (!diary || scenes::DiaryMenu::unlocked(*diary)) return;
     if (note) {
         std::shared_ptr<scenes::GameScene> game = parent ? parent->game.lock() : nullptr;

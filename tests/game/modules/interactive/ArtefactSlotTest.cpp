@@ -58,7 +58,7 @@ TEST_F(ArtefactSlotTest, FailingConditionsKeepTheArtefactAndShowTheirText) {
     };
     for (const auto& c : {Case{{{"condition", " memo:ready , !memo:broken"}}, "#SEQUENCE_WAIT"},
                           Case{{{"condition", "memo:ready"}, {"conditionText", "Not yet\\nlater"}},
-                               "#MAP_TOWER_SLOT_30_CONDITIONTEXT"}}) {
+                               "#map_tower_slot_30_conditionText"}}) {
         SCOPED_TRACE(c.text);
         giveLamp();
         const auto s = slotOf(pedestal(c.properties));

@@ -6,6 +6,7 @@
 
 #include "game/modules/interactive/WeaponSlotModule.hpp"
 #include "game/modules/visuals/RenderModule.hpp"
+#include "game/modules/visuals/VisualBounceModule.hpp"
 #include "game/objects/SingletoneSaver.hpp"
 #include "game/render/ExtImage.hpp"
 #include "platform/core/Value.hpp"

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "game/modules/FieldBlockWriter.hpp"
 #include "game/modules/base/InteractionModule.hpp"
 #include "game/modules/interactive/ChestModule.hpp"
 #include "game/modules/pickups/ChestItemModule.hpp"
@@ -17,6 +18,7 @@ namespace {
 using modules::interactive::ChestModule;
 using modules::pickups::ChestItemModule;
 using utils::structs::InventoryItem;
+using platform::engine::KeyCodes;
 
 class ChestTest : public objtest::LevelObjectTest {
 protected:
@@ -87,16 +89,18 @@ TEST_F(ChestTest, TheItemHopsInPlaceAndCannotBeTakenWhileItMoves) {
     const double startY = chest->children->get_y();
     EXPECT_TRUE(item->inAnimation);
     double highest = startY;
-    // The hero walks into the item while it hops: nothing taken.
-    ASSERT_TRUE(walkRightTo(3));
-    EXPECT_FALSE(lamp->obtained);
-    for (int i = 0; i < 20 && item->inAnimation; ++i) {
+    // The hero walks into the item while it hops: nothing is taken.
+    press(KeyCodes::D);
+    for (int i = 0; i < 100 && item->inAnimation; ++i) {
         highest = std::min(highest, chest->children->get_y());
+        if (heroCell().first == 3) release(KeyCodes::D);
+        EXPECT_FALSE(lamp->obtained);
         frame();
     }
+    release(KeyCodes::D);
+    EXPECT_EQ(heroCell().first, 3);
     EXPECT_NEAR(highest, startY - 8, 1.0);
-    // The hop ends with the hero in the item's cell: it is taken then.
-    advance(0.8);
+    // The hop ended with the hero in the item's cell: it was taken then.
     scene->updateLists();
     EXPECT_FALSE(item->inAnimation);
     EXPECT_TRUE(lamp->obtained);

@@ -24,15 +24,16 @@ protected:
             scenes::AchievementsMenu::data.push_back(std::make_shared<scenes::Achievement>(id));
     }
     bool achieved(const std::string& id) const {
-        const auto found = scenes::AchievementsMenu::find(id);
-        return found && found->achieved;
+        for (const auto& a : scenes::AchievementsMenu::data)
+            if (a->id == id) return a->achieved;
+        return false;
     }
     int achievedCount() const {
         int n = 0;
         for (const auto& a : scenes::AchievementsMenu::data) n += a->achieved ? 1 : 0;
         return n;
     }
-    objtest::EntityPtr item(const std::string& name, Props extra = {}) {
+    objtest::EntityPtr item(const std::string& name, objtest::Props extra = {}) {
         extra["item"] = name;
         return object("modules.pickups.ItemModule", 4, 7, extra);
     }
@@ -81,7 +82,7 @@ TEST_F(ItemModuleTest, EachKindOfArtefactIsTakenWithItsSoundAndAction) {
         EXPECT_EQ(effectsShown(), before + 1);
         if (!c.achievement.empty()) EXPECT_TRUE(achieved(c.achievement));
         if (c.name == "Coin" || c.name == "CoinStar") {
-            EXPECT_EQ(Progress::inventory->coins, 1);
+            EXPECT_EQ(Progress::inventory->coins, c.name == "Coin" ? 1 : 5);  // a star is worth "starPrice"
         } else if (c.name == "Crystall") {
             EXPECT_EQ(Progress::inventory->crystalls, 1);
         } else if (c.slot) {
@@ -152,23 +153,28 @@ TEST_F(ItemModuleTest, NoAnnounceKeepsTheBannerSilentButDoesTheRest) {
 
 TEST_F(ItemModuleTest, TheWarpDeviceTogglesItsMemoAndOffersTheWorldMap) {
     artefact("WarpDevice", false);
+    // Without its diary entry the device's notice is the last one shown.
+    scenes::DiaryMenu::diaryNames.erase("warp");
     touch(item("WarpDevice"));
     EXPECT_EQ(banner(), "");
     EXPECT_EQ(Progress::memo, std::vector<std::string>{"__warpDevice"});
     EXPECT_EQ(scene->gui->noticeTextRaw, "#GOT_WARPDEVICE");
-    EXPECT_TRUE(scenes::DiaryMenu::unlocked("warp"));
-    EXPECT_TRUE(scene->gui->noticeHandler);
-    // A second device takes the memo away again.
-    touch(object("modules.pickups.ItemModule", 6, 7, {{"item", "WarpDevice"}}));
-    EXPECT_TRUE(Progress::memo.empty());
     // Clicking the notice opens the world map.
     scenes::MapMenu::i = std::make_shared<scenes::MapMenu>();
+    frame();  // the notice is on screen
     scene->gui->useNotice(true);
     frame();
     EXPECT_EQ(main->get_scene(), scenes::MapMenu::i);
     main->set_scene(scene);
     frame();
     scenes::MapMenu::i.reset();
+    // A second device takes the memo away again, and unlocks the entry "warp" without its sound.
+    scenes::DiaryMenu::diaryNames["warp"] = std::make_shared<scenes::DiaryEntry>("warp");
+    effects.clear();
+    touch(object("modules.pickups.ItemModule", 6, 7, {{"item", "WarpDevice"}}));
+    EXPECT_TRUE(Progress::memo.empty());
+    EXPECT_TRUE(scenes::DiaryMenu::unlocked("warp"));
+    EXPECT_EQ(effects, std::vector<std::string>{"got_item"});
 }
 
 TEST_F(ItemModuleTest, TheMushroomSwitchesTheLookEveryTime) {
@@ -184,7 +190,7 @@ TEST_F(ItemModuleTest, TheMushroomSwitchesTheLookEveryTime) {
 
 TEST_F(ItemModuleTest, ActivatorsGrantTheirAbilityAfterTheNameAction) {
     Main::globalConfig = platform::formats::RelaxedJson::parse(
-        "{player: {walkSpeed: 64, pushSpeed: 40}, hookActivator: 'Boots', rocketlauncherActivator: 'Rocket Gun', "
+        "{player: {walkSpeed: 64, pushSpeed: 40}, starPrice: 5, hookActivator: 'Boots', rocketlauncherActivator: 'Rocket Gun', "
         "jumpActivator: 'Feather'}");
     artefact("Boots");
     artefact("Rocket Gun");
@@ -241,14 +247,14 @@ TEST_F(ItemModuleTest, BadPropertiesFailTheBuild) {
 
 TEST_F(ItemModuleTest, ATakenItemStaysGoneInTheGlobalSnapshot) {
     artefact("Lamp");
-    auto e = item("Lamp");
+    auto e = object("modules.pickups.ItemModule", 4, 7, {{"item", "Lamp"}}, {}, 50);
     touch(e);
     scene->updateLists();
     utils::SaveState state;
     state.isGlobal = true;
     state.save({e}, nullptr);
     // The room built again: the item comes back from the map, the snapshot takes it away.
-    auto again = item("Lamp");
+    auto again = object("modules.pickups.ItemModule", 4, 7, {{"item", "Lamp"}}, {}, 50);
     ASSERT_TRUE(inScene(again));
     ASSERT_TRUE(state.load({again}, nullptr));
     scene->updateLists();

@@ -62,13 +62,13 @@ TEST_F(KeyModuleTest, TheDiaryEntryIsUnlockedOnceOverTwoKeys) {
 }
 
 TEST_F(KeyModuleTest, ATakenKeyIsAbsentAfterTheRoomIsBuiltAgain) {
-    const auto key = object("modules.pickups.KeyModule", 4, 7);
+    const auto key = object("modules.pickups.KeyModule", 4, 7, {}, {}, 50);
     touch(key);
     scene->updateLists();
     utils::SaveState state;
     state.isGlobal = true;
     state.save({key}, nullptr);
-    const auto again = object("modules.pickups.KeyModule", 4, 7);
+    const auto again = object("modules.pickups.KeyModule", 4, 7, {}, {}, 50);
     ASSERT_TRUE(state.load({again}, nullptr));
     scene->updateLists();
     EXPECT_FALSE(inScene(again));

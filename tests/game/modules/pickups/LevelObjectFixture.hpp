@@ -17,6 +17,7 @@
 #include "game/modules/interactive/WeaponSlotModule.hpp"
 #include "game/objects/Effect.hpp"
 #include "game/objects/TextDisplay.hpp"
+#include "game/modules/visuals/TweenFollower.hpp"
 #include "game/scenes/ArtefactInfo.hpp"
 #include "game/scenes/DiaryEntry.hpp"
 #include "game/scenes/DiaryMenu.hpp"
@@ -30,6 +31,7 @@ namespace objtest {
 
 using EntityPtr = std::shared_ptr<objects::ModularEntity>;
 using Props = modules::PropertyTable;
+using platform::engine::KeyCodes;
 
 class LevelObjectTest : public herotest::HeroTest {
 public:
@@ -38,6 +40,7 @@ public:
     void SetUp() override {
         HeroTest::SetUp();
         sheet = utils::ImageUtil::sources.at(0);
+        Main::globalConfig = platform::formats::RelaxedJson::parse("{player: {walkSpeed: 64, pushSpeed: 40}, starPrice: 5}");
         for (const char* name : {"assets/objects/key.png", "assets/objects/chest.png", "assets/objects/hook.png",
                                  "assets/objects/rocketlauncher.png", "assets/objects/handsfree.png",
                                  "assets/objects/hat.png", "assets/artefacts/mushroom.png",
@@ -52,10 +55,10 @@ public:
         picture("assets/artefacts/pedestal_on.gif", 16, 16, 5, 100);
         picture("assets/artefacts/pedestal_done.gif", 16, 16, 2);
 
+        // The cached effects by name; the hero's own sounds (its steps) are left out.
         modules::visuals::SfxModule::playSound = [this](const platform::core::Value& sound, double) {
             for (const auto& [name, cached] : utils::SoundUtil::sfxCache2)
                 if (platform::core::Value(cached).asInstance() == sound.asInstance()) return effects.push_back(name);
-            effects.push_back("?");
         };
         Progress::inventory = std::make_shared<utils::InventoryManager>();
         Progress::artefacts.clear();
@@ -69,8 +72,11 @@ public:
         makeHero(2, 7);
     }
     void TearDown() override {
-        for (const auto& e : built) e->removed();
         built.clear();
+        // Motions still running hold their entities (and through them the pictures' sheet).
+        modules::visuals::TweenFollower::targets->clear();
+        scene->temporaryObjects.clear();
+        scene->guids.clear();
         Progress::artefacts.clear();
         Progress::memo.clear();
         Progress::hasJump = false;
@@ -130,13 +136,13 @@ public:
     void leave(const EntityPtr& e) {
         e->getFast<modules::base::GridModule>()->onContactEnd.dispatch(owner);
     }
-    /// The hero walks right until it stands on column x.
+    /// The hero walks right until it stands on column x (the walk input held until the step
+    /// into that column has begun).
     bool walkRightTo(int x) {
         press(KeyCodes::D);
-        const bool arrived = runUntil([&] { return heroCell().first == x && !hero->movement->moving; });
+        const bool reached = runUntil([&] { return heroCell().first == x; });
         release(KeyCodes::D);
-        frame();
-        return arrived;
+        return reached && runUntil([&] { return !hero->movement->moving; }) && heroCell().first == x;
     }
     bool inScene(const EntityPtr& e) const { return e->get_scene() == scene.get(); }
     /// The effects added to the scene and still in it.

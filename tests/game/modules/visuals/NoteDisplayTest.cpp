@@ -12,6 +12,7 @@
 namespace {
 
 using modules::visuals::NoteDisplay;
+using platform::engine::KeyCodes;
 
 class NoteDisplayTest : public objtest::LevelObjectTest {
 protected:
