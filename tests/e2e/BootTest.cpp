@@ -125,14 +125,14 @@ TEST(BootProgram, TheWindowOpensAndTheBootRunsItsStepsThenStarts) {
         previous = message;
         if (message == "Preloader: Threaded booting" || message == "Loading start" ||
             message == "Done processing: Scenes; Running GarbageCollection..." || message == "Resource loading: Done" ||
-            message == "SaveManager: load")
+            message == "No savegame present.")
             marks.push_back(message);
     }
     EXPECT_EQ(processed, kSteps) << log;
     EXPECT_EQ(languageBeforeClient, "russian") << log;
     EXPECT_EQ(marks, (std::vector<std::string>{"Preloader: Threaded booting", "Loading start",
                                                "Done processing: Scenes; Running GarbageCollection...",
-                                               "Resource loading: Done", "SaveManager: load"}))
+                                               "Resource loading: Done", "No savegame present."}))
         << log;
     if (!HasFailure()) fs::remove_all(folder);
 }

@@ -10,8 +10,8 @@
 // banner 1, border 4, fade overlay 5, transit snapshot 100, room tile layers from 1000 down,
 // backdrop 1001.
 //
-// Minimal: the death and the restart only do their part on the hero: no room is reloaded; the
-// checkpoint does not write the save file (the save orchestration is not here yet). Level scripts
+// Minimal: the death and the restart only do their part on the hero: no room is reloaded. Level
+// scripts
 // run through the shared script host (utils::Scripter::run), whose globals hold this scene.
 
 #include <cstdint>
@@ -200,7 +200,8 @@ public:
     /// Tells every object of the room that it was reset (a death or restart reload).
     void resetCallback();
     /// The save point: the room's leave and global states and the snapshot of the objects kept
-    /// across rooms; nothing while the game is finishing.
+    /// across rooms, then the save record written on the next frame; nothing while the game is
+    /// finishing.
     void checkpoint();
     /// Leaves through the left door: the old room's picture to the right of the new room, the
     /// slide, the hero on the new room's right door. Nothing while a saved state is being
