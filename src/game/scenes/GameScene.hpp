@@ -11,8 +11,7 @@
 // backdrop 1001.
 //
 // Minimal: the death and the restart only do their part on the hero: no room is reloaded. Level
-// scripts
-// run through the shared script host (utils::Scripter::run), whose globals hold this scene.
+// scripts run through the shared script host (utils::Scripter::run), whose globals hold this scene.
 
 #include <cstdint>
 #include <functional>
