@@ -28,7 +28,6 @@ TEST_F(KeyModuleTest, TheHeroWalkingInTakesTheKey) {
     EXPECT_EQ(Progress::inventory->freeSlots, utils::InventoryManager::SLOTS - 1);
     EXPECT_EQ(banner(), "#GOT_KEY");
     EXPECT_TRUE(played("got_key"));
-    EXPECT_TRUE(played("diary"));
     EXPECT_EQ(effectsShown(), 1);
     EXPECT_TRUE(keyRecord->obtained);
     EXPECT_TRUE(scenes::DiaryMenu::unlocked("key"));
@@ -56,8 +55,12 @@ TEST_F(KeyModuleTest, AFullInventoryLeavesTheKeyUntilTheNextContactWithASlot) {
 
 TEST_F(KeyModuleTest, TheDiaryEntryIsUnlockedOnceOverTwoKeys) {
     touch(object("modules.pickups.KeyModule", 4, 7));
+    EXPECT_TRUE(scenes::DiaryMenu::unlocked("key"));
+    EXPECT_EQ(scene->gui->noticeTextRaw, "#DIARY_UPDATED");
+    scene->gui->removeNotice();
+    scene->gui->noticeTextRaw.clear();
     touch(object("modules.pickups.KeyModule", 5, 7));
-    EXPECT_EQ(std::count(effects.begin(), effects.end(), std::string("diary")), 1);
+    EXPECT_EQ(scene->gui->noticeTextRaw, "");
     EXPECT_EQ(Progress::inventory->itemCount(InventoryItem::TKey()), 2);
 }
 

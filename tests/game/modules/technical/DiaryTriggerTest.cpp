@@ -35,9 +35,10 @@ TEST_F(DiaryTriggerTest, WithoutANoteTheEntryIsUnlockedAtTheFirstContactOnly) {
     ASSERT_TRUE(walkRightTo(4));
     EXPECT_TRUE(scenes::DiaryMenu::unlocked("tower"));
     EXPECT_EQ(scene->gui->noticeTextRaw, "#DIARY_UPDATED");
-    EXPECT_EQ(effects, std::vector<std::string>{"diary"});
+    scene->gui->removeNotice();
+    scene->gui->noticeTextRaw.clear();
     touch(e);
-    EXPECT_EQ(effects.size(), 1u);
+    EXPECT_EQ(scene->gui->noticeTextRaw, "");
     EXPECT_FALSE(noteOpen());
 }
 
