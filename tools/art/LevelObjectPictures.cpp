@@ -174,9 +174,8 @@ Frames keyDoor() {
     Frames frames;
     for (int i = 0; i < 5; ++i) {
         Canvas c(18, 18);
-        const int sunk = i * 4;
-        for (int bar = 0; bar < 4; ++bar)
-            if (18 - sunk > 2) c.fillRect(2 + bar * 4, 2 + sunk, 2, 16 - sunk, 0xFF7A5A3A);
+        const int sunk = i * 15 / 4;   // the open fence leaves the tops of its bars showing
+        for (int bar = 0; bar < 4; ++bar) c.fillRect(2 + bar * 4, 2 + sunk, 2, 16 - sunk, 0xFF7A5A3A);
         if (18 - sunk > 8) {
             c.fillRect(1, 6 + sunk, 16, 2, 0xFF5A4028);
             c.fillRect(7, 8 + sunk, 4, 4, 0xFFE8C048);
