@@ -14,6 +14,7 @@
 #include "game/ObjectInitData.hpp"
 #include "game/Progress.hpp"
 #include "game/modules/levelBridges/Door.hpp"
+#include "game/modules/struct/PlayerWeapon.hpp"
 #include "game/render/ExtSprite.hpp"
 #include "game/render/ExtStamp.hpp"
 #include "game/scenes/ArtefactInfo.hpp"
@@ -165,8 +166,8 @@ TEST_F(SampleWorldMap, TheObjectRegistryHoldsTheObjectsOfTheRooms) {
     EXPECT_EQ(module(1030), &modules::levelBridges::Door::staticClass());
     EXPECT_EQ(args(1029), std::vector<Value>{platform::core::ValueConvert<utils::structs::Direction>::to(utils::structs::Direction::Left)});
     EXPECT_EQ(args(1030), std::vector<Value>{platform::core::ValueConvert<utils::structs::Direction>::to(utils::structs::Direction::Right)});
-    // The key and the sign have no classes yet: traced and left out.
-    EXPECT_EQ(Constants::OBJECT_DATA.count(7), 0u);
+    // The key is a pickup; the sign has no class yet: traced and left out.
+    EXPECT_EQ(module(1031)->name(), "modules.pickups.KeyModule");
     EXPECT_EQ(Constants::OBJECT_DATA.count(8), 0u);
     // Row 2: the gates, gate buttons, lasers, hook targets, gravity pads, crates and the fence.
     EXPECT_EQ(module(1057)->name(), "modules.interactive.Gate");
@@ -174,8 +175,14 @@ TEST_F(SampleWorldMap, TheObjectRegistryHoldsTheObjectsOfTheRooms) {
                                                   utils::structs::Direction::Down),
                                               Value(true)}));
     EXPECT_EQ(module(1080)->name(), "modules.interactive.Fence");
-    EXPECT_EQ(Constants::OBJECT_DATA.size(), 6u + 24u);
-    EXPECT_EQ(traces.size(), 2u);
+    // Row 3: items, chests, diary areas, the six weapon slots, shop entries, pedestals, podiums.
+    EXPECT_EQ(module(1089)->name(), "modules.pickups.ItemModule");
+    EXPECT_EQ(args(1096), (std::vector<Value>{platform::core::ValueConvert<modules::structs::PlayerWeapon>::to(
+                                                  modules::structs::PlayerWeapon::RocketLauncher),
+                                              Value(true)}));
+    EXPECT_EQ(module(1100)->name(), "modules.interactive.SpriteSwitcher");
+    EXPECT_EQ(Constants::OBJECT_DATA.size(), 7u + 24u + 12u);
+    EXPECT_EQ(traces.size(), 1u);
 }
 
 /// A 16 x 10 room as the world design draws it: a ground layer with the ladder cells given, and
