@@ -35,7 +35,7 @@ platform::core::TypedEvent<>& SpriteSwitcher::onSwitch() {
 }
 
 SpriteSwitcher::~SpriteSwitcher() {
-    onSwitch().remove(platform::core::Callback<>::bind(this, &SpriteSwitcher::checkSwitch));
+    onSwitch().remove(LevelObjectUtil::guarded(this, &SpriteSwitcher::checkSwitch));
     if (use && use->use) use->use->onAltUse.remove(platform::core::Callback<>::bind(this, &SpriteSwitcher::onUse));
 }
 
@@ -65,12 +65,12 @@ void SpriteSwitcher::loadProperties(const PropertyTable& properties) {
 
 void SpriteSwitcher::entityAdded() {
     Module::entityAdded();
-    onSwitch().add(platform::core::Callback<>::bind(this, &SpriteSwitcher::checkSwitch));
+    onSwitch().add(LevelObjectUtil::guarded(this, &SpriteSwitcher::checkSwitch));
 }
 
 void SpriteSwitcher::entityRemoved() {
     Module::entityRemoved();
-    onSwitch().remove(platform::core::Callback<>::bind(this, &SpriteSwitcher::checkSwitch));
+    onSwitch().remove(LevelObjectUtil::guarded(this, &SpriteSwitcher::checkSwitch));
 }
 
 void SpriteSwitcher::onReset() {
