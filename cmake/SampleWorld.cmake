@@ -92,7 +92,7 @@ function(pm_connect_tool_tests)
     add_dependencies(tests_tools assets)
   endif()
   # The audio tests encode their own small sound files with the sound maker's writers.
-  foreach(audio_tests tests_game_utils_system tests_platform_app bench_audio)
+  foreach(audio_tests tests_game_utils tests_game_utils_system tests_platform_app bench_audio)
     if(TARGET ${audio_tests})
       target_link_libraries(${audio_tests} PRIVATE pm_tools)
     endif()
