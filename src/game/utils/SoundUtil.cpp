@@ -224,9 +224,13 @@ void SoundUtil::updateAmbient(Ambient& ambient) {
     const auto& game = scenes::GameScene::i;
     if (!game || !game->player || !game->player->parent) return;
     const objects::ModularEntity& hero = *game->player->parent;
-    const double dx = hero.get_x() + 8 - ambient.x;
-    const double dy = hero.get_y() + 8 - ambient.y;
-    ambient.sfx->set_volume(ambientVolume(std::sqrt(dx * dx + dy * dy), ambient.range));
+    ambient.sfx->set_volume(ambientVolumeFor(ambient, hero.get_x(), hero.get_y()));
+}
+
+double SoundUtil::ambientVolumeFor(const Ambient& ambient, double heroX, double heroY) {
+    const double dx = heroX + 8 - ambient.x;
+    const double dy = heroY + 8 - ambient.y;
+    return ambientVolume(std::sqrt(dx * dx + dy * dy), ambient.range);
 }
 
 // ---------------------------------------------------------------------------------------------

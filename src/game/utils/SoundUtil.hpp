@@ -94,6 +94,9 @@ public:
     static void updateAmbient(Ambient& ambient);
     /// The volume of an ambient loop of the range (pixels) at the distance (pixels).
     static double ambientVolume(double distance, double range);
+    /// The volume of the ambient loop for a hero entity at (heroX, heroY): the distance is taken
+    /// from the middle of the hero's 16-pixel cell.
+    static double ambientVolumeFor(const Ambient& ambient, double heroX, double heroY);
 
     /// Back to the state at program start, closing every music stream (tests).
     static void reset();

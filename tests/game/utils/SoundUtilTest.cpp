@@ -206,6 +206,19 @@ TEST_F(SoundUtilTest, AmbientVolumeFallsLinearlyFromOneCellToItsRange) {
     }
 }
 
+TEST_F(SoundUtilTest, TheHeroIsHeardFromTheMiddleOfItsCell) {
+    // A loop at cell (3, 2) with a range of 5 cells: centre (56, 40), 80 pixels.
+    const utils::Ambient ambient(56, 40, 80, nullptr);
+    struct Case {
+        double heroX, heroY, volume;
+    };
+    for (const Case c : {Case{48, 32, 1}, Case{48 + 48, 32, 0.5}, Case{48, 32 - 48, 0.5}, Case{48 + 80, 32, 0},
+                         Case{48 - 81, 32, 0}}) {
+        SCOPED_TRACE(std::to_string(c.heroX) + ", " + std::to_string(c.heroY));
+        EXPECT_DOUBLE_EQ(SoundUtil::ambientVolumeFor(ambient, c.heroX, c.heroY), c.volume);
+    }
+}
+
 TEST_F(SoundUtilTest, AmbientLoopsRunFromTheirCellUntilCleared) {
     const auto hum = Util::sfx("a");
     SoundUtil::addAmbient(hum, 5, 3, 2);

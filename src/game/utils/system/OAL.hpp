@@ -12,8 +12,9 @@ class StreamingAudio;
 
 class OAL {
 public:
-    /// Every stream made and not destroyed, in the order made (not owned).
-    static inline std::vector<StreamingAudio*> activeSounds;
+    /// Every stream made and not destroyed, in the order made (not owned). Never freed, so that
+    /// streams still open when the program ends can leave it during the static clean-up.
+    static inline std::vector<StreamingAudio*>& activeSounds = *new std::vector<StreamingAudio*>();
 
     /// A new stream over the file; error "Failed to open stream at path \"<path>\"" when it
     /// cannot be opened. A relative path is found in the program's asset folder.

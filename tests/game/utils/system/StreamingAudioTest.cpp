@@ -4,7 +4,9 @@
 #include <AL/al.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "game/utils/system/AudioFixture.hpp"
 #include "game/utils/system/OAL.hpp"
@@ -353,6 +355,32 @@ TEST_F(SfxWrapperTest, PlayingTwiceRestartsTheStreamFromItsBeginningAndStopRelea
     EXPECT_FALSE(sound->stream->buffers.has_value());
     EXPECT_TRUE(EngineSound::playingSounds().empty());
     EXPECT_FALSE(sound->stop());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StreamingAudioTest, TheSystemsOutputDeviceIsRefilledFromTheFrameInRealTime) {
+    // The default device (OpenAL Soft's "null" output under ALSOFT_DRIVERS=null) mixes on its own
+    // thread at the speed of sound: frames of 1/60 s keep the queue fed.
+    device = platform::app::AudioDevice::openDefault();
+    if (!device) GTEST_SKIP() << "no audio output device here (ALSOFT_DRIVERS=null provides one)";
+    putTrack("assets/music/sky.ogg", audiotest::tone(1.0));
+    auto stream = OAL::createStream("assets/music/sky.ogg");
+    int loops = 0;
+    stream->onLoop = [&] { ++loops; };
+    ASSERT_TRUE(stream->play());
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1500)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        utils::SoundUtil::update();
+        ASSERT_TRUE(stream->get_playing());
+    }
+    // 1.5 s heard: the four first buffers and the refills behind them, round the loop at least once.
+    EXPECT_GT(stream->bytesQueued, 4u * BUFFER + 32768u);
+    EXPECT_GE(loops, 1);
+    stream->destroy();
 }
 
 }  // namespace
