@@ -6,6 +6,7 @@
 
 #include "game/Util.hpp"
 #include "game/modules/PlayerModule.hpp"
+#include "game/modules/visuals/SfxModule.hpp"
 #include "game/objects/ModularEntity.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/MapNode.hpp"
@@ -159,7 +160,8 @@ void SoundUtil::playSfx(const std::string& name) {
         variant->play();
         return;
     }
-    cachedSfx(name)->play();
+    // The cached effect starts through the entities' effect player (an engine sound played once).
+    modules::visuals::SfxModule::playSound(platform::core::Value(cachedSfx(name)), 1.0);
 }
 
 void SoundUtil::loopSfx(const std::string& name) {

@@ -66,12 +66,9 @@ protected:
         modules::visuals::SfxModule::playSound = [this](const platform::core::Value& sound, double) {
             sounds.push_back(sound.as<platform::engine::EngineSound>()->path);
         };
-        // Effects the front end plays itself reach the engine's sound output.
-        platform::engine::EngineSound::setOutput(&soundOutput);
         scene = GameScene::create();
     }
     void TearDown() override {
-        platform::engine::EngineSound::reset();
         modules::visuals::SfxModule::playSound = previousPlayer;
         GameScene::noMainMenu = false;
         scenes::MapMenu::uiPath.clear();
@@ -112,15 +109,6 @@ protected:
     std::shared_ptr<GameScene> scene;
     std::shared_ptr<platform::engine::EngineScene> other = std::make_shared<scenes::SceneWrapper>();
     std::vector<std::string> sounds;
-    /// Records the sound files started and plays nothing.
-    struct RecordingOutput : platform::engine::SoundOutput {
-        std::vector<std::string>* started;
-        explicit RecordingOutput(std::vector<std::string>* s) : started(s) {}
-        std::shared_ptr<platform::engine::SoundChannel> play(const std::string& path, double, double, bool) override {
-            started->push_back(path);
-            return nullptr;
-        }
-    } soundOutput{&sounds};
     modules::visuals::SfxModule::SoundPlayer previousPlayer;
 };
 
