@@ -105,7 +105,7 @@ void CutsceneMenu::loadScript(const std::string& scriptPath) {
             if (ch == '\n') ++entryLine;
         }
         try {
-            readEntry(TextTools::trim(raw), entryLine);
+            readEntry(TextTools::trim(raw));
         } catch (const Error& e) {
             throw Error(scriptPath + ":" + std::to_string(entryLine) + ": " + e.what());
         }
@@ -118,7 +118,7 @@ void CutsceneMenu::loadScript(const std::string& scriptPath) {
     mode = CutsceneMode::MNone;
 }
 
-void CutsceneMenu::readEntry(const std::string& entry, int) {
+void CutsceneMenu::readEntry(const std::string& entry) {
     auto appendPage = [this](std::string pageText) {
         script.push_back(ScriptCommand::Text(std::move(pageText), readIcon_, readFont_, readDelay_, readFast_,
                                              readSkipText_));
@@ -237,6 +237,8 @@ void CutsceneMenu::finish() {
 }
 
 void CutsceneMenu::next(bool instant) {
+    // Once the cutscene has ended (an escape skip included), late timers play nothing more.
+    if (finished_) return;
     if (scriptCaret >= static_cast<int>(script.size())) {
         finish();
         return;
@@ -246,6 +248,7 @@ void CutsceneMenu::next(bool instant) {
 }
 
 CutsceneMenu::CommandPtr CutsceneMenu::nextCommand() {
+    if (finished_) return nullptr;
     if (scriptCaret >= static_cast<int>(script.size())) {
         finish();
         return nullptr;
@@ -254,6 +257,7 @@ CutsceneMenu::CommandPtr CutsceneMenu::nextCommand() {
 }
 
 void CutsceneMenu::skip() {
+    if (finished_) return;
     const int count = static_cast<int>(script.size());
     while (scriptCaret < count && script[static_cast<std::size_t>(scriptCaret)] != ScriptCommand::Acnhor())
         ++scriptCaret;
@@ -265,6 +269,7 @@ void CutsceneMenu::skip() {
 }
 
 bool CutsceneMenu::revert() {
+    if (finished_) return false;
     const int startPosition = scriptCaret;
     bool anchorPassed = false;
     while (scriptCaret > 0) {

@@ -75,7 +75,7 @@ public:
     /// Hides the page or part shown now, ahead of a new mode.
     void hidePrev(introScenes::CutsceneMode mode);
     /// The end actions: backScene becomes the engine's scene (when set), then doneCallback runs
-    /// (when set).
+    /// (when set). They run once; afterwards next, nextCommand, skip and revert do nothing.
     void finish();
 
     std::string path;
@@ -98,8 +98,8 @@ public:
     std::string scriptPath;
 
 private:
-    /// The script's entries with the line each starts on.
-    void readEntry(const std::string& entry, int line);
+    /// Reads one trimmed entry of the script.
+    void readEntry(const std::string& entry);
     /// The click-sound switch as it was at begin.
     bool clicksoundAtBegin_ = true;
     bool finished_ = false;
