@@ -75,7 +75,10 @@ CutsceneMenu::CutsceneMenu() {
     fadingEnt->addTween(fadingAlpha, false);
 }
 
-CutsceneMenu::~CutsceneMenu() = default;
+CutsceneMenu::~CutsceneMenu() {
+    for (const auto& command : script)
+        if (auto map = std::dynamic_pointer_cast<introScenes::MapCutscene>(command->part)) map->release();
+}
 
 // ---- script
 

@@ -76,4 +76,6 @@ void MapCutscene::next() { owner->next(false); }
 
 void MapCutscene::fast() { owner->next(true); }
 
+void MapCutscene::release() { loader.reset(); }
+
 }  // namespace scenes::introScenes

@@ -36,6 +36,9 @@ public:
     void next();
     /// For the map's scripts: the player's next command at once.
     void fast();
+    /// Drops the builder with its script host: the host's globals hold this part as `this`, so
+    /// the player lets go of its map parts this way when it goes.
+    void release();
 
     std::shared_ptr<objects::MapLoader> loader;
     CutsceneMenu* owner = nullptr;
