@@ -32,7 +32,7 @@ protected:
         main->gui = std::make_shared<gui::GuiController>();
         assets = std::make_shared<testsupport::MemoryAssets>();
         platform::display::AssetAccess::setInstance(assets);
-        sheet = std::make_shared<platform::engine::AtlasTexture>(std::make_shared<platform::display::PixelImage>(64, 64));
+        sheet = std::make_shared<platform::engine::AtlasTexture>(std::make_shared<platform::display::PixelImage>(512, 160));
         utils::ImageUtil::whiteReg = roomtest::region(sheet, 0, 0, 1, 1);
         picture(utils::ImageUtil::WHITE_PICTURE, 1, 1);
         picture("assets/intro/bg.png", 256, 160);
