@@ -12,14 +12,14 @@ PM_REGISTER_CLASS(gui::components::ComposedButton, "gui.components.ComposedButto
 
 namespace gui::components {
 
-ComposedButton::ComposedButton(const GraphicArray& idle, const GraphicArray& hover, const GraphicArray& press,
-                               const platform::display::Rect& rect, const GraphicArray& disabled)
+ComposedButton::ComposedButton(const Set& idle, const std::optional<Set>& hover, const std::optional<Set>& press,
+                               const platform::display::Rect& rect, const std::optional<Set>& disabled)
     : ExtGraphiclist(idle), _rectBase(rect) {
-    const GraphicArray& h = hover.empty() ? idle : hover;
+    const Set& h = hover ? *hover : idle;
     states["idle"] = idle;
     states["hover"] = h;
-    states["press"] = press.empty() ? h : press;
-    states["disabled"] = disabled.empty() ? idle : disabled;
+    states["press"] = press ? *press : h;
+    states["disabled"] = disabled ? *disabled : idle;
     active = true;
 }
 
@@ -29,7 +29,7 @@ void ComposedButton::click() {
 
 void ComposedButton::update() {
     const bool controllerRuns = !Main::instance || !Main::instance->gui || Main::instance->gui->doUpdate;
-    if (hotkey && controllerRuns && Controls::hotkey(*hotkey)) click();
+    if (!hotkey.empty() && controllerRuns && Controls::hotkey(hotkey)) click();
     ExtGraphiclist::update();
 }
 

@@ -5,12 +5,12 @@
 // controller runs), `click` runs the onClick callback, and pressedOffset is kept. Focus, hover,
 // press and the selectable part come with the focus controller.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "game/render/ExtGraphiclist.hpp"
-#include "platform/core/Callback.hpp"
 #include "platform/display/Rect.hpp"
 
 namespace gui::components {
@@ -18,10 +18,14 @@ namespace gui::components {
 class ComposedButton : public render::ExtGraphiclist {
     PM_CLASS(ComposedButton)
 public:
+    using Set = GraphicArray;
+    using Handler = std::function<void()>;
+
     /// A missing hover set is the idle set, a missing press set the hover set, a missing
     /// disabled set the idle set.
-    ComposedButton(const GraphicArray& idle, const GraphicArray& hover, const GraphicArray& press,
-                   const platform::display::Rect& rect, const GraphicArray& disabled);
+    ComposedButton(const Set& idle, const std::optional<Set>& hover = std::nullopt,
+                   const std::optional<Set>& press = std::nullopt, const platform::display::Rect& rect = {},
+                   const std::optional<Set>& disabled = std::nullopt);
 
     /// Runs onClick.
     virtual void click();
@@ -32,10 +36,11 @@ public:
     void updateCheck() override;
 
     platform::display::Rect _rectBase;
-    std::map<std::string, GraphicArray> states;
+    std::map<std::string, Set> states;
     int pressedOffset = 0;
-    std::optional<std::string> hotkey;
-    platform::core::Callback<> onClick;
+    /// The name of the Controls hotkey that clicks the button; empty for none.
+    std::string hotkey;
+    Handler onClick;
 };
 
 }  // namespace gui::components

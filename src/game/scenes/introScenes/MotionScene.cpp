@@ -93,8 +93,7 @@ std::shared_ptr<gui::components::ComposedButton> MotionScene::makeSkipButton() {
     };
     auto button = std::make_shared<gui::components::ComposedButton>(
         render::ExtGraphiclist::GraphicArray{text(0x8591C5)}, render::ExtGraphiclist::GraphicArray{text(0xA1AFEE)},
-        render::ExtGraphiclist::GraphicArray{}, platform::display::Rect{93, 152, 70, 8},
-        render::ExtGraphiclist::GraphicArray{});
+        std::nullopt, platform::display::Rect{93, 152, 70, 8});
     button->x = 93;
     button->y = 152;
     button->pressedOffset = 1;

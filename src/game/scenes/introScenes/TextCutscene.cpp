@@ -42,8 +42,7 @@ std::shared_ptr<gui::components::ComposedButton> button(const std::string& pictu
     const render::ExtGraphiclist::GraphicArray idle = {utils::ImageUtil::image(picture + ".png"), label(key, labelX)};
     const render::ExtGraphiclist::GraphicArray hover = {utils::ImageUtil::image(picture + "_hover.png"),
                                                         label(key, labelX)};
-    auto b = std::make_shared<gui::components::ComposedButton>(idle, hover, render::ExtGraphiclist::GraphicArray{},
-                                                               rect, render::ExtGraphiclist::GraphicArray{});
+    auto b = std::make_shared<gui::components::ComposedButton>(idle, hover, std::nullopt, rect);
     b->x = x;
     b->y = 0;
     b->pressedOffset = 1;
@@ -65,10 +64,10 @@ TextCutscene::TextCutscene(CutsceneMenu& owner) : owner(owner) {
     dialogShadow->listenOther(dialog);
 
     prev = button("assets/gui/dialog/back", "#INTRO_BACK", 18, {76, 136, 50, 19}, 0);
-    prev->onClick = platform::core::Callback<>::bind(this, &TextCutscene::prevClick);
+    prev->onClick = [this] { prevClick(); };
     next = button("assets/gui/dialog/next", "#INTRO_NEXT", 1, {128, 136, 50, 19}, 52);
     next->hotkey = "gui";
-    next->onClick = platform::core::Callback<>::bind(this, &TextCutscene::nextClick);
+    next->onClick = [this] { nextClick(); };
     buttons = std::make_shared<platform::engine::EngineEntity>(
         76, 136, std::make_shared<render::ExtGraphiclist>(render::ExtGraphiclist::GraphicArray{prev, next}));
 
