@@ -211,7 +211,7 @@ void CutsceneMenu::begin() {
     utils::SoundUtil::music = utils::SoundUtil::sfx;
     if (musicMute) utils::SoundUtil::muteMusic();
     next();
-    if (Main::instance && Main::instance->gui) Main::instance->gui->canAutochangeMode = true;
+    if (gui::GuiController::i) gui::GuiController::i->canAutochangeMode = true;
 }
 
 void CutsceneMenu::end() {

@@ -38,6 +38,7 @@ TEST_F(CutscenePlayerTest, TextPagesFadeInStayFadeOutAndTheLastEndsTheCutsceneOn
     EXPECT_EQ(pageKey(), "#A");
     EXPECT_TRUE(inPlayer(player->text->main));
     EXPECT_TRUE(inPlayer(player->text->buttons));
+    EXPECT_EQ(gui::GuiController::i->hover, player->text->next->button.get()) << "Next has the focus";
     run(0.5);
     EXPECT_NEAR(player->text->dialog->alpha, 0.5, 0.02);
     EXPECT_EQ(player->text->dialogShadow->alpha, player->text->dialog->alpha);
@@ -181,6 +182,8 @@ TEST_F(CutscenePlayerTest, PagesWithoutButtonsAndWithIconsAndDelays) {
     load("@SKIP_TEXT: 0 // @ICON: assets/icon // @DELAY: 10 // #A // #B");
     play();
     EXPECT_FALSE(inPlayer(player->text->buttons));
+    EXPECT_EQ(gui::GuiController::i->hover, nullptr);
+    EXPECT_TRUE(gui::GuiController::i->activeOrdered().empty()) << "the controller is cleared";
     ASSERT_NE(player->text->icon, nullptr);
     EXPECT_EQ(player->text->icon->x, 118);
     EXPECT_EQ(player->text->mainList->get_graphics().back(), player->text->icon);

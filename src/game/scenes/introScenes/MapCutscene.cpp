@@ -22,7 +22,7 @@ PM_REGISTER_CLASS(scenes::introScenes::MapCutscene, "scenes.introScenes.MapCutsc
 namespace scenes::introScenes {
 
 namespace {
-gui::GuiController* controller() { return Main::instance ? Main::instance->gui.get() : nullptr; }
+gui::GuiController* controller() { return gui::GuiController::i; }
 }  // namespace
 
 MapCutscene::~MapCutscene() = default;
@@ -58,7 +58,10 @@ void MapCutscene::show() {
         owner->add(skipEnt);
         if (auto* gui = controller()) {
             gui->clear();
+            gui->deselectable = false;
             gui->canAutochangeMode = true;
+            gui::GuiController::activate(skip->button.get());
+            gui->select(skip->button.get());
         }
     }
 }

@@ -49,7 +49,7 @@ Value take(const Value& object, std::string_view field) {
     return v;
 }
 
-gui::GuiController* controller() { return Main::instance ? Main::instance->gui.get() : nullptr; }
+gui::GuiController* controller() { return gui::GuiController::i; }
 
 }  // namespace
 
@@ -178,7 +178,12 @@ void MotionScene::show() {
 
     if (skip) {
         owner->add(skipEnt);
-        if (auto* gui = controller()) gui->clear();
+        if (auto* gui = controller()) {
+            gui->clear();
+            gui->deselectable = false;
+            gui::GuiController::activate(skip->button.get());
+            gui->select(skip->button.get());
+        }
     }
 }
 

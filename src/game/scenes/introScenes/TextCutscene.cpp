@@ -6,6 +6,7 @@
 #include "game/LocaleImpl.hpp"
 #include "game/Main.hpp"
 #include "game/gui/GuiController.hpp"
+#include "game/gui/GuiLinker.hpp"
 #include "game/scenes/CutsceneMenu.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "platform/core/TextTools.hpp"
@@ -27,7 +28,7 @@ namespace scenes::introScenes {
 
 namespace {
 
-gui::GuiController* controller() { return Main::instance ? Main::instance->gui.get() : nullptr; }
+gui::GuiController* controller() { return gui::GuiController::i; }
 
 std::shared_ptr<render::BlitText> label(const std::string& key, double x) {
     auto text = std::make_shared<render::BlitText>("hooge", 29, 0, x, 6);
@@ -94,8 +95,14 @@ void TextCutscene::show(const std::string& text, const std::optional<std::string
 
     auto* gui = controller();
     if (skipText) {
+        gui::GuiLinker::begin();
+        gui::GuiLinker::buttons->push_back(prev->button);
+        gui::GuiLinker::buttons->push_back(next->button);
+        gui::GuiLinker::end();
         if (gui) {
+            gui->deselectable = false;
             gui->canAutochangeMode = true;
+            gui->select(next->button.get());
         }
         if (!inScene(*buttons)) owner.add(buttons);
     } else {

@@ -7,6 +7,7 @@
 #include "game/scenes/introScenes/credits/CreditList.hpp"
 #include "game/scenes/introScenes/credits/MainCredits.hpp"
 #include "game/render/ExtGraphiclist.hpp"
+#include "platform/engine/KeyCodes.hpp"
 
 namespace {
 
@@ -84,8 +85,7 @@ TEST_F(CreditsTest, TheListScrollsUpAndClosesOrEndsOnAClick) {
     const auto list = std::dynamic_pointer_cast<CreditList>(player->script[0]->part);
     ASSERT_NE(list, nullptr);
     const auto text = list->motion->target;
-    EXPECT_EQ(list->button->width, 256);
-    EXPECT_EQ(list->button->height, 160);
+    EXPECT_EQ(*list->button->hitbox(), (platform::display::Rect{0, 0, 256, 160}));
     play();
     const double height = text->height;
     const double seconds = (160 + height) / 20;
@@ -97,10 +97,13 @@ TEST_F(CreditsTest, TheListScrollsUpAndClosesOrEndsOnAClick) {
     run(0.15);
     EXPECT_TRUE(inPlayer(player->fadingEnt)) << "the list closed when it had passed";
 
+    // The full-screen box has the focus: pressing and releasing the jump action clicks it.
+    platform::engine::EngineInput::define("jump", {platform::engine::KeyCodes::X});
     load("@PROGRAM: scenes.introScenes.credits.CreditList {list: 'assets/credits/list.txt'} // #AFTER");
     play();
     run(1);
-    std::dynamic_pointer_cast<CreditList>(player->script[0]->part)->onSkip();
+    EXPECT_FALSE(inPlayer(player->fadingEnt));
+    tap(platform::engine::KeyCodes::X);
     frame();
     EXPECT_TRUE(inPlayer(player->fadingEnt)) << "a click moves on at once";
 }

@@ -32,6 +32,7 @@ void CreditList::init(CutsceneMenu& menu, const Value& args) {
     disp = std::make_shared<platform::engine::EngineEntity>(0, 0, text_);
     startScroll();
     button = std::make_shared<gui::components::SimpleBox>(0, 0, EngineGlobals::width, EngineGlobals::height);
+    button->onClick.add(platform::core::Callback<>::bind(this, &CreditList::onSkip));
 }
 
 void CreditList::startScroll() {
@@ -50,7 +51,12 @@ void CreditList::show() {
     }
     shown_ = true;
     owner->add(disp);
-    if (Main::instance && Main::instance->gui) Main::instance->gui->clear();
+    if (auto* gui = gui::GuiController::i) {
+        gui->clear();
+        gui->deselectable = false;
+        gui::GuiController::activate(button.get());
+        gui->activateKeyboardMode(button.get());
+    }
 }
 
 void CreditList::hide() { owner->remove(disp); }

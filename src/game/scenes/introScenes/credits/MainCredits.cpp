@@ -4,6 +4,7 @@
 
 #include "game/Scenes.hpp"
 #include "game/Util.hpp"
+#include "game/gui/shared/RainbowText.hpp"
 #include "game/render/BlitText.hpp"
 #include "game/render/ExtGraphiclist.hpp"
 #include "game/scenes/CutsceneMenu.hpp"
@@ -83,7 +84,7 @@ void MainCredits::build() {
     y -= 2;
     d += 0.3;
     auto name = std::make_shared<render::BlitText>("main", 0, 0, m + 2, y);
-    name->set_text(textField(args_, "author"));
+    gui::shared::RainbowText::makeRainbow(textField(args_, "author"), *name);
     list->add(name);
     slide(name, d, m + 2, EngineGlobals::height, m + 2, y);
 
