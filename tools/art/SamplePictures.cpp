@@ -1,5 +1,7 @@
 #include "tools/art/SamplePictures.hpp"
 
+#include "tools/art/LevelObjectPictures.hpp"
+
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -792,6 +794,7 @@ const std::map<std::string, std::function<Frames()>>& drawings() {
             t[name] = [draw] { return draw(kPlain); };
             t[name + "Alt"] = [draw] { return draw(kCostume); };
         }
+        addLevelObjectDrawings(t);
         return t;
     }();
     return table;

@@ -17,6 +17,15 @@ public:
     virtual void clear() {}
     /// The controller's step of one frame, after the engine update.
     virtual void update() {}
+    /// Pushes a modal layer: what was active before is out of reach until removeLayer.
+    /// Minimal: only counts the layers.
+    virtual void addLayer() { ++layers; }
+    /// Pops the newest modal layer; nothing when there is none.
+    virtual void removeLayer() {
+        if (layers > 0) --layers;
+    }
+    /// The number of modal layers pushed.
+    int layers = 0;
 
     /// The pointer drives the focus (else the keys and the pad do).
     bool mouseMode = false;
