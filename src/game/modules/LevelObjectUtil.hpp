@@ -1,92 +1,100 @@
 #pragma once
-// Small helpers that the level objects share: reading their map-object properties (integers,
-// condition lists, texts with line-break marks), reaching their in-game scene, deferring a call of
-// one of their operations to a later frame without keeping them alive, and playing a cached effect.
+// Helpers that the level objects share: reading their map-object properties (texts, integers,
+// presence flags, condition lists), recognising the hero, the item a lock needs and taking it
+// from the inventory, the refusal on the banner, playing a cached effect sound, showing a
+// one-shot effect in the in-game scene at once, and listeners that outlive their object safely.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "game/Main.hpp"
 #include "game/modules/Module.hpp"
-#include "game/modules/visuals/SfxModule.hpp"
-#include "game/objects/ModularEntity.hpp"
-#include "game/scenes/GameScene.hpp"
-#include "game/utils/SoundUtil.hpp"
+#include "game/utils/struct/InventoryItem.hpp"
 #include "platform/core/Callback.hpp"
-#include "platform/core/NumberText.hpp"
-#include "platform/core/TextTools.hpp"
-#include "platform/engine/EngineSound.hpp"
 
-namespace modules::levelobject {
-
-/// The property's text, or none when the object does not have it.
-inline std::optional<std::string> text(const PropertyTable& properties, std::string_view key) {
-    const auto found = properties.find(key);
-    if (found == properties.end()) return std::nullopt;
-    return found->second;
+namespace objects {
+class Effect;
+class ModularEntity;
+}  // namespace objects
+namespace scenes {
+class GameScene;
 }
 
-/// The property's value as a script value: its text, or null when absent.
-inline platform::core::Value textValue(const PropertyTable& properties, std::string_view key) {
-    const auto found = properties.find(key);
-    return found == properties.end() ? platform::core::Value() : platform::core::Value(found->second);
-}
+namespace modules {
 
-inline bool has(const PropertyTable& properties, std::string_view key) { return properties.contains(key); }
+class LevelObjectUtil {
+public:
+    using EntityRef = std::shared_ptr<objects::ModularEntity>;
 
-/// An integer property: 0 when absent or when the text holds no number.
-inline int integer(const PropertyTable& properties, std::string_view key) {
-    const auto found = properties.find(key);
-    if (found == properties.end()) return 0;
-    return platform::core::NumberText::parseInt(found->second).value_or(0);
-}
+    // ---- map-object properties
 
-/// A condition list: the text split at "," with every item trimmed.
-inline std::vector<std::string> conditionList(std::string_view value) {
-    std::vector<std::string> items;
-    for (const auto& item : platform::core::TextTools::split(value, ",")) items.push_back(platform::core::TextTools::trim(item));
-    return items;
-}
+    /// The property's text, or none when the object does not have it.
+    static std::optional<std::string> text(const PropertyTable& properties, std::string_view key);
+    /// The property's text as a script value: null when the object does not have it.
+    static platform::core::Value textValue(const PropertyTable& properties, std::string_view key);
+    /// The text with every backslash followed by "n" or "N" turned into a line break.
+    static std::string lineBreaks(const std::string& text);
+    /// The object has the property (for properties that act by presence alone).
+    static bool has(const PropertyTable& properties, std::string_view key);
+    /// The property read by the integer rule of the map data ("0x" hexadecimal accepted); an
+    /// absent property, or a text without a number, gives `fallback`.
+    static std::int32_t integer(const PropertyTable& properties, std::string_view key, std::int32_t fallback = 0);
+    /// A condition list: the text split at "," with each item trimmed; none when absent.
+    static std::optional<std::vector<std::string>> conditionList(const PropertyTable& properties,
+                                                                 std::string_view key);
+    /// Whether every condition of the list holds (an absent list passes).
+    static bool conditionsHold(const std::optional<std::vector<std::string>>& conditions);
 
-/// Every backslash followed by "n" or "N" becomes a line break.
-inline std::string lineBreaks(std::string_view value) {
-    std::string out;
-    out.reserve(value.size());
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '\\' && i + 1 < value.size() && (value[i + 1] == 'n' || value[i + 1] == 'N')) {
-            out += '\n';
-            ++i;
-        } else {
-            out += value[i];
-        }
+    // ---- the hero and the scene
+
+    /// The entity is the hero (it carries a PlayerModule).
+    static bool isHero(const EntityRef& entity);
+    /// The in-game scene of the module's entity, else the current one; null when there is none.
+    static std::shared_ptr<scenes::GameScene> gameOf(const Module& module);
+
+    // ---- locks, items and refusals
+
+    /// What opens a lock: the key, or the artefact the property "item" names, and the locale key
+    /// of the refusal text ("#NEED_KEY", or "#NEED_" + the upper-cased artefact name).
+    struct LockItem {
+        utils::structs::InventoryItem item = utils::structs::InventoryItem::TKey();
+        std::string needId = "#NEED_KEY";
+    };
+    /// The lock item of the properties: the key without "item", else the artefact of that name
+    /// (core::Error when no artefact record has that name).
+    static LockItem lockItem(const PropertyTable& properties);
+    /// The locale key of the refusal text for an artefact name.
+    static std::string needId(const std::string& artefactName);
+    /// Takes one such item out of the hero's inventory; false when it holds none.
+    static bool takeItem(const utils::structs::InventoryItem& item);
+    /// The refusal: the text of the locale key (context "data") on the banner of the in-game
+    /// scene and the effect "no_item".
+    static void refuse(const std::string& needId);
+
+    // ---- sounds and effects
+
+    /// Plays the cached effect sound of that name with the default volume.
+    static void playCached(const std::string& name);
+    /// Adds the effect to the in-game scene and applies the scene's pending additions at once, so
+    /// that it shows in this frame; nothing without an in-game scene.
+    static void showEffect(const std::shared_ptr<objects::Effect>& effect);
+
+    // ---- listeners
+
+    /// A listener that calls the method while the object exists (it holds the object weakly),
+    /// with the identity of the bound method, so that it can be removed again by a new call.
+    template <class T, class... Args>
+    static platform::core::Callback<Args...> guarded(T* object, void (T::*method)(Args...)) {
+        std::weak_ptr<platform::core::Object> weak = object->weak_from_this();
+        return platform::core::Callback<Args...>::withKey(
+            [weak, method](Args... args) {
+                if (auto self = weak.lock()) (static_cast<T&>(*self).*method)(args...);
+            },
+            platform::core::CallbackKey::member(static_cast<const void*>(object), method));
     }
-    return out;
-}
+};
 
-/// The in-game scene of the entity (the one it was made for, else the current one); may be null.
-inline std::shared_ptr<scenes::GameScene> sceneOf(const objects::ModularEntity* entity) {
-    std::shared_ptr<scenes::GameScene> game = entity ? entity->game.lock() : nullptr;
-    return game ? game : scenes::GameScene::i;
-}
-
-/// A callback of the module's operation that does nothing once the module is gone; callbacks of
-/// the same operation on the same module are equal (Main::nextOnce, TypedEvent::remove).
-template <class T>
-platform::core::Callback<> guarded(T* module, void (T::*method)()) {
-    std::weak_ptr<platform::core::Object> weak = module->weak_from_this();
-    return platform::core::Callback<>::withKey(
-        [weak, method] {
-            if (auto self = weak.lock()) (static_cast<T&>(*self).*method)();
-        },
-        platform::core::CallbackKey::member(module, method));
-}
-
-/// Plays the cached sound of the effect at full volume.
-inline void playCached(const std::string& name) {
-    visuals::SfxModule::playSound(platform::core::Value(utils::SoundUtil::cachedSfx(name)), 1.0);
-}
-
-}  // namespace modules::levelobject
+}  // namespace modules

@@ -38,23 +38,4 @@ bool InventoryManager::hasItem(const InventoryItem& item) const {
     return std::any_of(items.begin(), items.end(), [&](const auto& slot) { return slot && *slot == item; });
 }
 
-bool InventoryManager::useItem(const InventoryItem& item) {
-    if (isArtefactNamed(item, "Coin")) {
-        --coins;
-        return true;
-    }
-    if (isArtefactNamed(item, "Crystall")) {
-        --crystalls;
-        return true;
-    }
-    for (auto& slot : items) {
-        if (slot && *slot == item) {
-            slot.reset();
-            ++freeSlots;
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace utils

@@ -2,7 +2,7 @@
 // The hero's inventory: ten numbered slots of keys and artefact items, plus the coin and crystal
 // counters. The artefacts named "Coin", "CoinStar" and "Crystall" never take a slot: they are
 // counted.
-// Minimal: the slots, the counters, adding a slot item, asking for an item and using one; counting,
+// Minimal: the slots, the counters, adding a slot item and asking for an item; using, counting,
 // removing, the coin-like additions and the inventory block of the save are not here yet.
 
 #include <array>
@@ -27,10 +27,6 @@ public:
     /// "Coin" and "CoinStar": coins above 0; "Crystall": crystals above 0; any other item:
     /// whether a slot holds an equal item.
     bool hasItem(const structs::InventoryItem& item) const;
-    /// Takes the item out and says whether it was there: "Coin" and "Crystall" take 1 from their
-    /// counter (true even when it goes below 0); any other item empties the first slot holding an
-    /// equal item, false when none does.
-    bool useItem(const structs::InventoryItem& item);
 
     std::array<std::optional<structs::InventoryItem>, SLOTS> items;
     std::int32_t freeSlots = SLOTS;

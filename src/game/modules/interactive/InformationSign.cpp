@@ -87,7 +87,7 @@ void InformationSign::init() {
 
 void InformationSign::loadProperties(const PropertyTable& properties) {
     Module::loadProperties(properties);
-    const auto hint = levelobject::text(properties, "hint");
+    const auto hint = LevelObjectUtil::text(properties, "hint");
     guiHint = hint ? utils::ImageUtil::autoSprite("assets/signs/" + *hint, static_cast<int>(std::trunc(guiScroll->x)))
                    : nullptr;
     if (guiHint) {
@@ -98,18 +98,18 @@ void InformationSign::loadProperties(const PropertyTable& properties) {
 
 void InformationSign::entityAdded() {
     Module::entityAdded();
-    if (const auto game = levelobject::sceneOf(parent)) game->add(guiEnt);
+    if (const auto game = LevelObjectUtil::gameOf(*this)) game->add(guiEnt);
 }
 
 void InformationSign::entityRemoved() {
     Module::entityRemoved();
-    if (const auto game = levelobject::sceneOf(parent)) game->remove(guiEnt);
+    if (const auto game = LevelObjectUtil::gameOf(*this)) game->remove(guiEnt);
 }
 
 void InformationSign::onUse() {
-    const auto game = levelobject::sceneOf(parent);
+    const auto game = LevelObjectUtil::gameOf(*this);
     if (game && game->player) game->player->lock("sign");
-    levelobject::playCached("scroll");
+    LevelObjectUtil::playCached("scroll");
     if (auto* controller = guiController()) controller->addLayer();
     useIcon->set_enabled(false);
     guiEnt->visible = true;
@@ -143,11 +143,11 @@ void InformationSign::onAlphaAnimated(EngineTween&) {
 void InformationSign::onGuiAnimated(EngineTween&) {
     if (shown) {
         shown = false;
-        levelobject::playCached("scroll");
+        LevelObjectUtil::playCached("scroll");
         guiEnt->visible = false;
         if (auto* controller = guiController()) controller->removeLayer();
         useIcon->set_enabled(true);
-        const auto game = levelobject::sceneOf(parent);
+        const auto game = LevelObjectUtil::gameOf(*this);
         if (game && game->gui) game->gui->setMode(gui::GuiMode::GInactive);
         if (game && game->player) game->player->unlock("sign");
         return;

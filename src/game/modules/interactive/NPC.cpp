@@ -54,6 +54,7 @@ namespace modules::interactive {
 using platform::core::Value;
 
 namespace {
+
 using Contact = platform::core::Callback<const std::shared_ptr<objects::ModularEntity>&>;
 
 /// The locale table "auto" holds the key (a missing key comes back unchanged).
@@ -82,34 +83,34 @@ void NPC::init() {
 }
 
 void NPC::loadProperties(const PropertyTable& properties) {
-    if (levelobject::has(properties, "flip")) flipped = true;
+    if (LevelObjectUtil::has(properties, "flip")) flipped = true;
     setSpriteName(parent->name);
-    iconScript = levelobject::textValue(properties, "icon_script");
-    dialogEndScript = levelobject::textValue(properties, "dialog_end");
+    iconScript = LevelObjectUtil::textValue(properties, "icon_script");
+    dialogEndScript = LevelObjectUtil::textValue(properties, "dialog_end");
     soundType = "dialog";
-    if (const auto sound = levelobject::text(properties, "sound")) {
+    if (const auto sound = LevelObjectUtil::text(properties, "sound")) {
         if (*sound == "demon" || *sound == "high" || *sound == "low") soundType = "dialog_" + *sound;
     }
     texts.clear();
-    if (const auto script = levelobject::text(properties, "script")) {
+    if (const auto script = LevelObjectUtil::text(properties, "script")) {
         extendScript = std::string(DIALOG_FOLDER) + *script;
     } else {
         keys.clear();
         const std::string base = baseKey();
-        if (const auto page = levelobject::text(properties, "text")) {
-            texts.push_back(levelobject::lineBreaks(*page));
+        if (const auto page = LevelObjectUtil::text(properties, "text")) {
+            texts.push_back(LevelObjectUtil::lineBreaks(*page));
             keys.push_back(base);
         }
         for (int i = 0; i < PAGES; ++i) {
             const std::string key = base + std::to_string(i);
-            if (const auto page = levelobject::text(properties, "text" + std::to_string(i))) {
-                texts.push_back(levelobject::lineBreaks(*page));
+            if (const auto page = LevelObjectUtil::text(properties, "text" + std::to_string(i))) {
+                texts.push_back(LevelObjectUtil::lineBreaks(*page));
                 keys.push_back(key);
             } else if (localised(key)) {
                 keys.push_back(key);
             }
         }
-        if (const auto voice = levelobject::text(properties, "voice")) {
+        if (const auto voice = LevelObjectUtil::text(properties, "voice")) {
             hasVoices = true;
             voices.clear();
             for (std::size_t i = 0; i < texts.size(); ++i)
@@ -117,10 +118,10 @@ void NPC::loadProperties(const PropertyTable& properties) {
                     "assets/sfx/voice/" + *voice + "/v" + std::to_string(i) + ".ogg", "sfx"));
         }
     }
-    diary = levelobject::textValue(properties, "diary");
-    if (const auto list = levelobject::text(properties, "condition")) condition = levelobject::conditionList(*list);
-    if (const auto list = levelobject::text(properties, "iconCondition")) iconCondition = levelobject::conditionList(*list);
-    if (levelobject::has(properties, "story_npc")) storyNpc = true;
+    diary = LevelObjectUtil::textValue(properties, "diary");
+    condition = LevelObjectUtil::conditionList(properties, "condition").value_or(std::vector<std::string>{});
+    iconCondition = LevelObjectUtil::conditionList(properties, "iconCondition").value_or(std::vector<std::string>{});
+    if (LevelObjectUtil::has(properties, "story_npc")) storyNpc = true;
 }
 
 std::string NPC::baseKey() const {
@@ -152,12 +153,12 @@ void NPC::entityAdded() {
     const int d = (body ? body->flipped : flipped) ? 1 : -1;
     useIcon->grid->setGrid(grid->rawGridX + d, grid->rawGridY);
     useIconEnt->set_layer(parent->get_layer());
-    if (const auto game = levelobject::sceneOf(parent)) game->add(useIconEnt);
+    if (const auto game = LevelObjectUtil::gameOf(*this)) game->add(useIconEnt);
 }
 
 void NPC::entityRemoved() {
     Module::entityRemoved();
-    if (const auto game = levelobject::sceneOf(parent)) game->remove(useIconEnt);
+    if (const auto game = LevelObjectUtil::gameOf(*this)) game->remove(useIconEnt);
 }
 
 void NPC::onReset() {
@@ -176,7 +177,7 @@ void NPC::onEyeContact(const std::shared_ptr<objects::ModularEntity>& other) {
 }
 
 void NPC::onSpeak() {
-    const auto game = levelobject::sceneOf(parent);
+    const auto game = LevelObjectUtil::gameOf(*this);
     if (!game || !game->dialog || game->dialog->busy || !Util::canActivate(condition)) return;
     const auto keep = shared_from_this();
     useIcon->hide();
@@ -203,7 +204,7 @@ void NPC::invoke(const std::string& path) {
 }
 
 void NPC::openDialog() {
-    const auto game = levelobject::sceneOf(parent);
+    const auto game = LevelObjectUtil::gameOf(*this);
     if (!game || !game->dialog) return;
     auto& dialog = *game->dialog;
     if (hasVoices) dialog.setVoices(voices);
@@ -211,7 +212,7 @@ void NPC::openDialog() {
     dialog.setLocaleKeys(keys);
     dialog.dialogSound = soundType;
     dialog.show(texts, spriteName);
-    dialog.onComplete = levelobject::guarded(this, &NPC::onDialogClosed);
+    dialog.onComplete = LevelObjectUtil::guarded(this, &NPC::onDialogClosed);
 }
 
 void NPC::onDialogClosed() {

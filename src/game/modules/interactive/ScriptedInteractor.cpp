@@ -56,11 +56,11 @@ void ScriptedInteractor::added() {
 
 void ScriptedInteractor::loadProperties(const PropertyTable& properties) {
     Module::loadProperties(properties);
-    memo = levelobject::textValue(properties, "memo");
+    memo = LevelObjectUtil::textValue(properties, "memo");
     conditions.clear();
-    if (const auto condition = levelobject::text(properties, "condition")) conditions = levelobject::conditionList(*condition);
+    conditions = LevelObjectUtil::conditionList(properties, "condition").value_or(std::vector<std::string>{});
     icon = request<visuals::InteractionVisualModule>();
-    if (const auto item = levelobject::text(properties, "item")) {
+    if (const auto item = LevelObjectUtil::text(properties, "item")) {
         const auto record = Progress::artefacts.get(*item).as<scenes::ArtefactInfo>();
         if (record)
             icon->initItem(record->item ? *record->item : utils::structs::InventoryItem::TArtefact(record));
@@ -69,7 +69,7 @@ void ScriptedInteractor::loadProperties(const PropertyTable& properties) {
     } else {
         icon->initIcon(nullptr);
     }
-    script = levelobject::textValue(properties, "script");
+    script = LevelObjectUtil::textValue(properties, "script");
 }
 
 void ScriptedInteractor::onContact(const std::shared_ptr<objects::ModularEntity>&) {
@@ -87,7 +87,7 @@ void ScriptedInteractor::onInteract() {
     const auto keep = shared_from_this();
     if (!script.isNull()) utils::Scripter::run(script.toText(), Value(keep));
     if (!removeSelf || !parent) return;
-    if (const auto game = levelobject::sceneOf(parent)) game->remove(parent->self());
+    if (const auto game = LevelObjectUtil::gameOf(*this)) game->remove(parent->self());
 }
 
 }  // namespace modules::interactive

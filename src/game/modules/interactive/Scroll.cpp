@@ -44,6 +44,7 @@ static_assert(modules::interactive::Scroll::shownKey == static_cast<std::int32_t
 namespace modules::interactive {
 
 namespace {
+
 using Contact = platform::core::Callback<const std::shared_ptr<objects::ModularEntity>&>;
 }
 
@@ -66,10 +67,10 @@ void Scroll::init() {
 
 void Scroll::loadProperties(const PropertyTable& properties) {
     Module::loadProperties(properties);
-    if (const auto value = levelobject::text(properties, "text")) text = levelobject::lineBreaks(*value);
-    if (levelobject::has(properties, "story")) isStory = true;
-    if (const auto condition = levelobject::text(properties, "condition")) conditions = levelobject::conditionList(*condition);
-    if (!levelobject::has(properties, "noicon")) {
+    if (const auto value = LevelObjectUtil::text(properties, "text")) text = LevelObjectUtil::lineBreaks(*value);
+    if (LevelObjectUtil::has(properties, "story")) isStory = true;
+    conditions = LevelObjectUtil::conditionList(properties, "condition").value_or(std::vector<std::string>{});
+    if (!LevelObjectUtil::has(properties, "noicon")) {
         icon = utils::ImageUtil::stamp(ICON_PICTURE, 2, 3);
         const auto bounce = request<visuals::VisualBounceModule>();
         bounce->_t = platform::core::RandomSource::random() * 10;
@@ -77,7 +78,7 @@ void Scroll::loadProperties(const PropertyTable& properties) {
         bounce->target = icon;
         draw->add("icon", icon);
     }
-    if (levelobject::has(properties, "onetime")) oneTime = true;
+    if (LevelObjectUtil::has(properties, "onetime")) oneTime = true;
 }
 
 bool Scroll::canBeActivated(bool force) {
@@ -92,7 +93,7 @@ void Scroll::entityAdded() {
 void Scroll::onContact(const std::shared_ptr<objects::ModularEntity>& other) {
     if (!other || !other->hasFast<PlayerModule>() || use->get_enabled()) return;
     tryActivate(false);
-    Main::next(levelobject::guarded(this, &Scroll::enableInteractor));
+    Main::next(LevelObjectUtil::guarded(this, &Scroll::enableInteractor));
 }
 
 void Scroll::enableInteractor() {
@@ -108,8 +109,8 @@ void Scroll::onInteract() { tryActivate(true); }
 
 void Scroll::tryActivate(bool force) {
     if (!canBeActivated(force)) return;
-    levelobject::playCached("scroll");
-    if (const auto game = levelobject::sceneOf(parent)) game->showText(LocaleImpl::get(textKey(), "auto"));
+    LevelObjectUtil::playCached("scroll");
+    if (const auto game = LevelObjectUtil::gameOf(*this)) game->showText(LocaleImpl::get(textKey(), "auto"));
     _shown = true;
     if (oneTime) {
         shown = true;
@@ -120,7 +121,7 @@ void Scroll::tryActivate(bool force) {
 bool Scroll::set_shown(bool value) {
     shown = value;
     if (icon) icon->visible = canBeActivated(false);
-    Main::next(levelobject::guarded(this, &Scroll::checkEnabled));
+    Main::next(LevelObjectUtil::guarded(this, &Scroll::checkEnabled));
     return shown;
 }
 

@@ -51,15 +51,15 @@ void Trigger::init() {
 
 void Trigger::loadProperties(const PropertyTable& properties) {
     Module::loadProperties(properties);
-    enterScript = levelobject::textValue(properties, "enterScript");
-    leaveScript = levelobject::textValue(properties, "leaveScript");
-    useScript = levelobject::textValue(properties, "useScript");
-    text = levelobject::textValue(properties, "text");
+    enterScript = LevelObjectUtil::textValue(properties, "enterScript");
+    leaveScript = LevelObjectUtil::textValue(properties, "leaveScript");
+    useScript = LevelObjectUtil::textValue(properties, "useScript");
+    text = LevelObjectUtil::textValue(properties, "text");
     if (!useScript.isNull()) {
         use->altUsable = true;
         use->onAltUse.add(platform::core::Callback<>::bind(this, &Trigger::onUse));
     }
-    if (const auto visual = levelobject::text(properties, "visual")) {
+    if (const auto visual = LevelObjectUtil::text(properties, "visual")) {
         std::shared_ptr<render::SizedGraphic> picture = utils::ImageUtil::hasAuto(*visual)
                                                             ? std::shared_ptr<render::SizedGraphic>(utils::ImageUtil::autoSprite(*visual))
                                                             : utils::ImageUtil::sprite("assets/objects/unknown.gif", 1, -19);
@@ -77,7 +77,7 @@ void Trigger::onContact(const std::shared_ptr<objects::ModularEntity>& other) {
     const auto keep = shared_from_this();
     if (!enterScript.isNull()) utils::Scripter::run(enterScript.toText(), Value(keep));
     if (!text.isNull() && other && other->hasFast<PlayerModule>()) {
-        if (const auto game = levelobject::sceneOf(parent)) game->showText(LocaleImpl::get(textKey(), "auto"));
+        if (const auto game = LevelObjectUtil::gameOf(*this)) game->showText(LocaleImpl::get(textKey(), "auto"));
     }
 }
 

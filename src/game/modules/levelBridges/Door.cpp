@@ -1,7 +1,5 @@
 #include "game/modules/levelBridges/Door.hpp"
 
-#include <cctype>
-
 #include "game/LocaleImpl.hpp"
 #include "game/Progress.hpp"
 #include "game/modules/FieldBlockReader.hpp"
@@ -11,6 +9,7 @@
 #include "game/modules/ProceduralSaveState.hpp"
 #include "game/modules/base/GridModule.hpp"
 #include "game/modules/base/InteractionModule.hpp"
+#include "game/modules/interactive/Laser.hpp"
 #include "game/modules/visuals/InteractionVisualModule.hpp"
 #include "game/modules/visuals/RenderModule.hpp"
 #include "game/modules/visuals/SfxModule.hpp"
@@ -20,11 +19,7 @@
 #include "game/scenes/ArtefactInfo.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/utils/ImageUtil.hpp"
-#include "game/utils/InventoryManager.hpp"
 #include "game/utils/SoundUtil.hpp"
-#include "platform/core/ClassRegistry.hpp"
-#include "platform/core/FieldAccess.hpp"
-#include "platform/core/TraceLog.hpp"
 
 PM_REGISTER_CLASS(modules::levelBridges::Door, "modules.levelBridges.Door", modules::Module) {
     using T = modules::levelBridges::Door;
@@ -67,10 +62,6 @@ namespace {
 
 using Contact = platform::core::Callback<const std::shared_ptr<objects::ModularEntity>&>;
 
-std::string upperCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 }  // namespace
 
@@ -104,26 +95,16 @@ void Door::init() {
 void Door::loadProperties(const PropertyTable& properties) {
     const auto frameDraw = frameEnt->request<visuals::RenderModule>();
 
-    target = InventoryItem::TKey();
-    needId = "#NEED_KEY";
-    if (const auto item = properties.find("item"); item != properties.end()) {
-        const auto record = Progress::artefacts.get(item->second).as<scenes::ArtefactInfo>();
-        if (record) {
-            target = record->item ? *record->item : InventoryItem::TArtefact(record);
-            needId = "#NEED_" + upperCase(item->second);
-        } else {
-            // A door naming no artefact still works: it takes a key.
-            platform::core::TraceLog::trace(Value("Door " + std::to_string(parent->guid) + " of " + parent->mapName +
-                                                  ": no artefact \"" + item->second + "\", the door takes a key"));
-        }
-    }
+    const auto lock = LevelObjectUtil::lockItem(properties);
+    target = lock.item;
+    needId = lock.needId;
     activator->initItem(*target);
     activator->set_enabled(!opened);
 
     std::shared_ptr<render::ExtImage> openPicture;
     if (const auto sprite = properties.find("sprite"); sprite != properties.end()) {
-        const int x = levelobject::integer(properties, "sprite_x");
-        const int y = levelobject::integer(properties, "sprite_y");
+        const int x = LevelObjectUtil::integer(properties, "sprite_x");
+        const int y = LevelObjectUtil::integer(properties, "sprite_y");
         const std::string& name = sprite->second;
         openPicture = utils::ImageUtil::hasAuto(name + "_open") ? utils::ImageUtil::autoSprite(name + "_open", x, y)
                                                                  : utils::ImageUtil::image(OPEN_PICTURE, 0, -4);
@@ -159,7 +140,7 @@ void Door::loadProperties(const PropertyTable& properties) {
 
 void Door::entityAdded() {
     Module::entityAdded();
-    if (const auto game = levelobject::sceneOf(parent)) {
+    if (const auto game = LevelObjectUtil::gameOf(*this)) {
         game->add(frameEnt);
         game->add(activatorOwner);
     }
@@ -168,7 +149,7 @@ void Door::entityAdded() {
 
 void Door::entityRemoved() {
     Module::entityRemoved();
-    if (const auto game = levelobject::sceneOf(parent)) {
+    if (const auto game = LevelObjectUtil::gameOf(*this)) {
         game->remove(frameEnt);
         game->remove(activatorOwner);
     }
@@ -211,7 +192,7 @@ void Door::open(bool silent) {
     if (closed) closed->visible = false;
     activator->set_enabled(false);
     if (silent) return;
-    levelobject::playCached("door_open");
+    LevelObjectUtil::playCached("door_open");
     std::shared_ptr<objects::Effect> effect;
     if (!target || target->kind() == InventoryItem::Kind::TKey) {
         effect = std::make_shared<objects::Effect>(grid->rawGridX, grid->rawGridY, true);
@@ -222,10 +203,7 @@ void Door::open(bool silent) {
     }
     if (!effect) return;
     effect->fadeMode();
-    if (const auto game = levelobject::sceneOf(parent)) {
-        game->add(effect);
-        game->updateLists(true);
-    }
+    LevelObjectUtil::showEffect(effect);
 }
 
 void Door::close() {
@@ -238,29 +216,26 @@ void Door::close() {
 
 void Door::tryOpen() {
     if (opened) return;
-    if (Progress::inventory && target && Progress::inventory->useItem(*target)) {
+    if (target && LevelObjectUtil::takeItem(*target)) {
         open(false);
         return;
     }
-    if (const auto game = levelobject::sceneOf(parent)) game->showText(LocaleImpl::get(needId));
+    if (const auto game = LevelObjectUtil::gameOf(*this)) game->showText(LocaleImpl::get(needId));
     activator->use->onAltUse.cancel();
 }
 
 void Door::onContact(const std::shared_ptr<objects::ModularEntity>& other) {
     if (ignoreNext || !opened || !parent || !other || !other->hasFast<PlayerModule>()) return;
-    const std::shared_ptr<scenes::GameScene> game = levelobject::sceneOf(parent);
+    const std::shared_ptr<scenes::GameScene> game = LevelObjectUtil::gameOf(*this);
     if (!game || game->cutsceneLock) return;
-    // The lasers are found by name: a room without the class has none.
-    if (const auto* laserClass = platform::core::ClassRegistry::findClass(LASER_CLASS)) {
-        game->getModules(*laserClass, lasers);
-        for (const auto& laser : lasers) {
-            if (platform::core::FieldAccess::call(*laser, "checkPlayerContact").toBool()) {
-                lasers.clear();
-                return;
-            }
+    game->getModules(interactive::Laser::staticClass(), lasers);
+    for (const auto& laser : lasers) {
+        if (std::static_pointer_cast<interactive::Laser>(laser)->checkPlayerContact()) {
+            lasers.clear();
+            return;
         }
-        lasers.clear();
     }
+    lasers.clear();
     // The room change drops this room's objects, this door among them: it stays alive until
     // the contact is handled.
     const auto keep = parent->self();

@@ -10,7 +10,8 @@
 // with it under the names "frame" and "activator".
 //
 // Global state: the base block, then one field, `opened` (Bool), whose value is followed, inside
-// the same field, by the prompt's room-save block. The room save is the base one.
+// the same field, by the prompt's room-save block. The room save is the base one. A door whose
+// "item" names no artefact of the artefact table cannot be built.
 //
 // The world-map boot step reads the doors of each room's map to link the rooms; the in-game scene
 // finds the doors by class to put an arriving hero on one and to end the arrival lock.
@@ -45,8 +46,6 @@ class Door : public Module {
     PM_CLASS(Door)
 public:
     static constexpr std::int32_t openedKey = platform::core::FieldKey::of("opened", "Bool");
-    /// The class whose components may forbid leaving: a beam that ends on the hero.
-    static constexpr const char* LASER_CLASS = "modules.interactive.Laser";
     static constexpr const char* OPEN_PICTURE = "assets/objects/door_open.png";
     static constexpr const char* CLOSED_PICTURE = "assets/objects/door_closed.png";
     static constexpr const char* FRAME_PICTURE = "assets/objects/door_frame.png";

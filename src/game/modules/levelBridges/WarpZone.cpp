@@ -80,11 +80,11 @@ void WarpZone::init() {
 }
 
 void WarpZone::loadProperties(const PropertyTable& properties) {
-    if (const auto room = levelobject::text(properties, "target")) target = scenes::MapMenu::room(*room);
-    playerX = levelobject::integer(properties, "px");
-    playerY = levelobject::integer(properties, "py");
+    if (const auto room = LevelObjectUtil::text(properties, "target")) target = scenes::MapMenu::room(*room);
+    playerX = LevelObjectUtil::integer(properties, "px");
+    playerY = LevelObjectUtil::integer(properties, "py");
     Module::loadProperties(properties);
-    if (levelobject::has(properties, "disabled")) {
+    if (LevelObjectUtil::has(properties, "disabled")) {
         if (const auto pad = draw->get("sprite")) pad->visible = false;
         disabled = true;
     }
@@ -92,7 +92,7 @@ void WarpZone::loadProperties(const PropertyTable& properties) {
 
 void WarpZone::enable() {
     if (appear) {
-        appear->player->onLoopEnd.add(levelobject::guarded(this, &WarpZone::onEnabled));
+        appear->player->onLoopEnd.add(LevelObjectUtil::guarded(this, &WarpZone::onEnabled));
         appear->visible = true;
     }
     disabled = false;
@@ -102,7 +102,7 @@ void WarpZone::enable() {
 
 void WarpZone::onEnabled() {
     if (appear && appear->visible) {
-        appear->player->onLoopEnd.remove(levelobject::guarded(this, &WarpZone::onEnabled));
+        appear->player->onLoopEnd.remove(LevelObjectUtil::guarded(this, &WarpZone::onEnabled));
         appear->visible = false;
     }
     if (const auto pad = draw->get("sprite")) pad->visible = true;
@@ -110,7 +110,7 @@ void WarpZone::onEnabled() {
 
 void WarpZone::onContact(const std::shared_ptr<objects::ModularEntity>& other) {
     if (disabled || !other || !other->hasFast<PlayerModule>()) return;
-    const auto game = levelobject::sceneOf(parent);
+    const auto game = LevelObjectUtil::gameOf(*this);
     if (!game || game->cutsceneLock) return;
     logWarp(myHash);
     if (target) {
@@ -144,7 +144,7 @@ void WarpZone::globalLoad(platform::core::ByteBuffer& stream) {
         if (disabled) {
             if (const auto pad = draw->get("sprite")) pad->visible = false;
         } else {
-            Main::next(levelobject::guarded(this, &WarpZone::onEnabled));
+            Main::next(LevelObjectUtil::guarded(this, &WarpZone::onEnabled));
         }
     }
 }

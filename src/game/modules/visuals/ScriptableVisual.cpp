@@ -65,27 +65,27 @@ std::shared_ptr<render::ExtSprite> ScriptableVisual::getTexture(const std::strin
 void ScriptableVisual::loadProperties(const PropertyTable& properties) {
     Module::loadProperties(properties);
     textures.clear();
-    const bool flip = levelobject::has(properties, "flip");
+    const bool flip = LevelObjectUtil::has(properties, "flip");
     for (int n = 0; n < SLOTS; ++n) {
         const std::string slot = "texture_" + std::to_string(n);
-        const auto finalName = levelobject::text(properties, slot);
+        const auto finalName = LevelObjectUtil::text(properties, slot);
         if (!finalName) continue;
         auto done = getTexture(*finalName);
         if (done) {
             done->flipped = flip;
-            if (levelobject::has(properties, slot + "_x")) done->x = levelobject::integer(properties, slot + "_x");
-            if (levelobject::has(properties, slot + "_y")) done->y = levelobject::integer(properties, slot + "_y");
+            if (LevelObjectUtil::has(properties, slot + "_x")) done->x = LevelObjectUtil::integer(properties, slot + "_x");
+            if (LevelObjectUtil::has(properties, slot + "_y")) done->y = LevelObjectUtil::integer(properties, slot + "_y");
         }
         std::shared_ptr<render::ExtSprite> activation;
-        if (const auto startName = levelobject::text(properties, slot + "_start")) {
+        if (const auto startName = LevelObjectUtil::text(properties, slot + "_start")) {
             activation = getTexture(*startName);
             if (activation) {
                 activation->flipped = flip;
-                activation->player->onLoopEnd.add(levelobject::guarded(this, &ScriptableVisual::onActivate));
-                if (levelobject::has(properties, slot + "_start_x"))
-                    activation->x = levelobject::integer(properties, slot + "_start_x");
-                if (levelobject::has(properties, slot + "_start_y"))
-                    activation->y = levelobject::integer(properties, slot + "_start_y");
+                activation->player->onLoopEnd.add(LevelObjectUtil::guarded(this, &ScriptableVisual::onActivate));
+                if (LevelObjectUtil::has(properties, slot + "_start_x"))
+                    activation->x = LevelObjectUtil::integer(properties, slot + "_start_x");
+                if (LevelObjectUtil::has(properties, slot + "_start_y"))
+                    activation->y = LevelObjectUtil::integer(properties, slot + "_start_y");
             }
         }
         textures.push_back(std::make_shared<VisualTexture>(activation, done));

@@ -5,6 +5,8 @@
 #include "LevelObjectFixture.hpp"
 #include "game/modules/FieldBlockWriter.hpp"
 #include "game/modules/base/InteractionModule.hpp"
+#include "game/modules/base/SolidModule.hpp"
+#include "platform/core/Error.hpp"
 #include "game/modules/levelBridges/Door.hpp"
 #include "game/modules/visuals/InteractionVisualModule.hpp"
 #include "game/modules/visuals/RenderModule.hpp"
@@ -23,9 +25,12 @@ class DoorTest : public LevelObjectTest {
 protected:
     /// "west" and "east" side by side; "east" has a left door (id 2) on row 7 and the hero
     /// standing beside it.
-    void twoRooms(int doorId = DOOR_LEFT, TiledProperties properties = {}) {
+    void twoRooms(int doorId = DOOR_LEFT, TiledProperties properties = {}, bool laser = false) {
         west = makeRoom("west", {at(1, DOOR_RIGHT, 15, 7)});
-        east = makeRoom("east", {at(1, PLAYER, 1, 7), at(2, doorId, 0, 7, std::move(properties))});
+        std::vector<TiledObject> objects = {at(1, PLAYER, 1, 7), at(2, doorId, 0, 7, std::move(properties))};
+        // A laser on the right of the hero's row, firing left across the door.
+        if (laser) objects.push_back(at(3, LASER_LEFT, 9, 7));
+        east = makeRoom("east", std::move(objects));
         link = std::make_shared<scenes::MapLink>(west, east);
         west->right = link;
         east->left = link;
@@ -46,6 +51,7 @@ TEST_F(DoorTest, OnlyTheHeroOnAnOpenDoorThatHeedsContactsLeavesTheRoom) {
     struct Case {
         const char* name;
         bool ignoreNext, opened, byHero, cutsceneLock, leaves;
+        bool laser = false, boxInBeam = false;
     };
     const Case cases[] = {
         {"open door, hero", false, true, true, false, true},
@@ -53,10 +59,21 @@ TEST_F(DoorTest, OnlyTheHeroOnAnOpenDoorThatHeedsContactsLeavesTheRoom) {
         {"closed door", false, false, true, false, false},
         {"another object", false, true, false, false, false},
         {"cutscene lock", false, true, true, true, false},
+        {"a laser beam ends on the hero", false, true, true, false, false, true},
+        {"a box stops the beam before the hero", false, true, true, false, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        twoRooms();
+        twoRooms(DOOR_LEFT, {}, c.laser);
+        if (c.boxInBeam) {
+            auto box = std::make_shared<objects::ModularEntity>();
+            box->request<modules::base::SolidModule>();
+            const auto grid = box->getFast<modules::base::GridModule>();
+            grid->types.push_back("box");
+            grid->setPos(2, 7);
+            game->add(box);
+            frame();
+        }
         ASSERT_EQ(game->activeMap, east);
         door()->ignoreNext = c.ignoreNext;
         if (!c.opened) door()->close();
@@ -142,14 +159,16 @@ TEST_F(DoorTest, AnArtefactDoorRefusesKeysAndNamesTheArtefact) {
     EXPECT_EQ(keys(), 1);
 }
 
-TEST_F(DoorTest, AKeyDoorWithoutAKeySaysSoAndADoorNamingNoArtefactTakesAKey) {
-    twoRooms(DOOR_LEFT_CLOSED, {{"item", "Nothing"}});
-    EXPECT_EQ(door()->needId, "#NEED_KEY");
+TEST_F(DoorTest, AKeyDoorWithoutAKeySaysSo) {
+    twoRooms(DOOR_LEFT_CLOSED);
     EXPECT_FALSE(door()->activator->use->altUse());
     EXPECT_EQ(banner(), "A KEY IS NEEDED");
-    Progress::inventory->addItem(InventoryItem::TKey());
-    EXPECT_TRUE(door()->activator->use->altUse());
-    EXPECT_TRUE(door()->opened);
+    EXPECT_FALSE(door()->opened);
+}
+
+TEST_F(DoorTest, ADoorNamingNoArtefactCannotBeBuilt) {
+    auto room = makeRoom("r", {at(1, PLAYER, 1, 7), at(2, DOOR_LEFT_CLOSED, 0, 7, {{"item", "Nothing"}})});
+    EXPECT_THROW(game->loadMap(room), platform::core::Error);
 }
 
 TEST_F(DoorTest, PicturesPromptAndLayers) {

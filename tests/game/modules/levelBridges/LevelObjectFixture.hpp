@@ -42,7 +42,7 @@ using Texts = std::vector<std::string>;
 
 // Object ids of the level objects in the test registry.
 constexpr int DOOR_LEFT = 40, DOOR_RIGHT = 41, DOOR_LEFT_CLOSED = 42, DOOR_UP = 43, WARP = 44, TRIGGER = 45,
-              SCROLL = 46, TEXT_SIGN = 47, INTERACTOR = 48, NPC = 49, INFO_SIGN = 50, VISUAL = 51;
+              SCROLL = 46, TEXT_SIGN = 47, INTERACTOR = 48, NPC = 49, INFO_SIGN = 50, VISUAL = 51, LASER_LEFT = 52;
 
 class LevelObjectTest : public main_test::MainFixture {
 protected:
@@ -63,6 +63,7 @@ protected:
         registerObject(NPC, "modules.interactive.NPC", {});
         registerObject(INFO_SIGN, "modules.interactive.InformationSign", {});
         registerObject(VISUAL, "modules.visuals.ScriptableVisual", {});
+        registerObject(LASER_LEFT, "modules.interactive.Laser", {enumArg("Left")});
         putPictures();
         putLocale();
 
@@ -149,6 +150,8 @@ protected:
         put("assets/decor/lamp_on.png", 8, 8);
         put("assets/decor/lamp_start.gif", 8, 8, 3);
         put("assets/decor/lamp_blink.gif", 8, 8, 2);
+        put("assets/objects/laser_ray.gif", 64, 10, 2);
+        put("assets/objects/laser_side.gif", 8, 8);
     }
 
     /// Locale tables: "data" and "auto" for English.
