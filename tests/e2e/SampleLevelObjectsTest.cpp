@@ -13,6 +13,7 @@
 #include "game/LocaleImpl.hpp"
 #include "game/MainTestSupport.hpp"
 #include "game/Progress.hpp"
+#include "game/UnicodeTools.hpp"
 #include "game/gui/GuiController.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/GridModule.hpp"
@@ -119,7 +120,8 @@ TEST_F(SampleLevelObjectsTest, TheHallsSignReadsItselfAndItsPadTakesTheHeroToThe
 
     walkRight();  // onto the sign
     ASSERT_EQ(heroCell(), std::make_pair(3, 7));
-    EXPECT_EQ(game->textDisp->text, "STEP ON THE BLUE RING TO REACH THE STATION.");
+    EXPECT_EQ(game->textDisp->text,
+              UnicodeTools::lookup("Step on the blue ring to reach the station.", UnicodeTools::lowerToUpper));
 
     walkRight();
     walkRight();

@@ -75,6 +75,15 @@ Frames warpAppear() {
     return frames;
 }
 
+/// The small mark under a use prompt, 6 x 3: a pointed bracket.
+Frames decorMark() {
+    Canvas c(6, 3);
+    c.fillRect(0, 0, 6, 1, 0xFFF0E8D0);
+    c.fillRect(2, 1, 2, 1, 0xFFF0E8D0);
+    c.outline(kOutline);
+    return one(std::move(c));
+}
+
 /// A rolled scroll, 12 x 10.
 Frames scroll() {
     Canvas c(12, 10);
@@ -145,6 +154,7 @@ void addLevelObjectDrawings(std::map<std::string, std::function<Frames()>>& tabl
     table["warpPad"] = warpPad;
     table["warpAppear"] = warpAppear;
     table["scroll"] = scroll;
+    table["decorMark"] = decorMark;
     table["unknown"] = unknown;
     table["signBackground"] = signBackground;
     table["signScroll"] = signScroll;

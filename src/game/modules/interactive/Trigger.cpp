@@ -2,6 +2,9 @@
 
 #include "game/LocaleImpl.hpp"
 #include "game/modules/LevelObjectUtil.hpp"
+#include "game/scenes/GameScene.hpp"
+#include "game/objects/ModularEntity.hpp"
+#include "game/Main.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/GridModule.hpp"
 #include "game/modules/base/InteractionModule.hpp"

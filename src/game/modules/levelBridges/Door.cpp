@@ -5,6 +5,7 @@
 #include "game/modules/FieldBlockReader.hpp"
 #include "game/modules/FieldBlockWriter.hpp"
 #include "game/modules/LevelObjectUtil.hpp"
+#include "game/Main.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/ProceduralSaveState.hpp"
 #include "game/modules/base/GridModule.hpp"

@@ -88,14 +88,13 @@ TEST_F(InformationSignTest, OpensInOneSecondAndClosesOnAKeyInPointEightSeconds) 
     EXPECT_NEAR(untilShown(2.0), 1.0, 2.5 * DT);
 }
 
-TEST_F(InformationSignTest, AKeyHeldWhenThePanelIsOpenClosesItOnTheNextFrame) {
+TEST_F(InformationSignTest, AKeyHeldWhenThePanelIsOpenClosesItAsSoonAsTheSlideEnds) {
     sign()->use->altUse();
     EngineInput::keyDown(KeyCodes::A);
     untilShown(2.0);
     ASSERT_TRUE(sign()->shown);
-    EXPECT_FALSE(sign()->guiMoveTween->active);
-    frame();
-    EXPECT_TRUE(sign()->guiMoveTween->active) << "closing";
+    EXPECT_TRUE(sign()->guiMoveTween->active) << "closing in the frame the opening slide ended";
+    EXPECT_EQ(sign()->guiBg->alpha, 1.0);
     EngineInput::keyUp(KeyCodes::A);
 }
 

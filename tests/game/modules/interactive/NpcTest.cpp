@@ -40,7 +40,7 @@ protected:
     std::shared_ptr<NPC> npc() const { return object<NPC>(2); }
     gui::Dialog& dialog() const { return *game->dialog; }
     void build(TiledProperties properties) {
-        enter(makeRoom("here", {at(1, PLAYER, 1, 7), at(2, NPC, 8, 7, std::move(properties), "sage")}));
+        enter(makeRoom("here", {at(1, PLAYER, 1, 7), at(2, CHARACTER, 8, 7, std::move(properties), "sage")}));
         utils::Scripter::run("assets/none", Value());
         utils::Scripter::instance->setVar("count", Value(0));
     }

@@ -36,6 +36,7 @@ protected:
     }
     /// The hero steps onto the scroll; true when its text showed.
     bool touch() {
+        arrive(4, 7);
         clearBanner();
         arrive(5, 7);
         return !banner().empty();
@@ -81,7 +82,7 @@ TEST_F(ScrollTest, TheTextShownIsTheLocalisedTextOfTheScrollsKey) {
     build({{"text", "raw\\ntext\\Nhere"}});
     EXPECT_EQ(scroll()->text.toText(), "raw\ntext\nhere");
     EXPECT_TRUE(touch());
-    EXPECT_EQ(banner(), "PRESS JUMP");
+    EXPECT_EQ(banner(), onBanner("Press jump"));
     EXPECT_EQ(sounds, (Texts{"assets/sfx/scroll.ogg"}));
 }
 
@@ -148,7 +149,7 @@ TEST_F(ScrollTest, ATextSignIsAScrollUnderItsOwnName) {
     EXPECT_EQ(sign->get_name(), "modules.interactive.TextSign");
     clearBanner();
     arrive(5, 7);
-    EXPECT_EQ(banner(), "PRESS JUMP");
+    EXPECT_EQ(banner(), onBanner("Press jump"));
     EXPECT_TRUE(sign->shown);
 }
 

@@ -72,7 +72,7 @@ TEST_F(TriggerTest, EnterAndLeaveScriptsRunForAnyEntityTheTextOnlyForTheHero) {
     for (int visit = 0; visit < 2; ++visit) {
         clearBanner();
         arrive(5, 7);
-        EXPECT_EQ(banner(), "MIND THE GAP") << visit;
+        EXPECT_EQ(banner(), onBanner("Mind the gap")) << visit;
         arrive(6, 7);
     }
     EXPECT_EQ(ranNames(), (Texts{"enter", "leave", "enter", "leave", "enter", "leave"}));

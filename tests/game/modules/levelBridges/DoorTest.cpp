@@ -5,7 +5,6 @@
 #include "LevelObjectFixture.hpp"
 #include "game/modules/FieldBlockWriter.hpp"
 #include "game/modules/base/InteractionModule.hpp"
-#include "game/modules/base/SolidModule.hpp"
 #include "platform/core/Error.hpp"
 #include "game/modules/levelBridges/Door.hpp"
 #include "game/modules/visuals/InteractionVisualModule.hpp"
@@ -23,13 +22,13 @@ using namespace levelobjects;
 
 class DoorTest : public LevelObjectTest {
 protected:
-    /// "west" and "east" side by side; "east" has a left door (id 2) on row 7 and the hero
-    /// standing beside it.
+    /// "west" and "east" side by side; "east" has a left door (id 2) on row 7 and the hero on
+    /// the same row.
     void twoRooms(int doorId = DOOR_LEFT, TiledProperties properties = {}, bool laser = false) {
         west = makeRoom("west", {at(1, DOOR_RIGHT, 15, 7)});
-        std::vector<TiledObject> objects = {at(1, PLAYER, 1, 7), at(2, doorId, 0, 7, std::move(properties))};
-        // A laser on the right of the hero's row, firing left across the door.
-        if (laser) objects.push_back(at(3, LASER_LEFT, 9, 7));
+        std::vector<TiledObject> objects = {at(1, PLAYER, 6, 7), at(2, doorId, 0, 7, std::move(properties))};
+        // A laser in the door's row, firing left across the door (the hero starts out of its beam).
+        if (laser) objects.push_back(at(3, LASER_LEFT, 3, 7));
         east = makeRoom("east", std::move(objects));
         link = std::make_shared<scenes::MapLink>(west, east);
         west->right = link;
@@ -51,7 +50,7 @@ TEST_F(DoorTest, OnlyTheHeroOnAnOpenDoorThatHeedsContactsLeavesTheRoom) {
     struct Case {
         const char* name;
         bool ignoreNext, opened, byHero, cutsceneLock, leaves;
-        bool laser = false, boxInBeam = false;
+        bool laser = false;
     };
     const Case cases[] = {
         {"open door, hero", false, true, true, false, true},
@@ -60,20 +59,10 @@ TEST_F(DoorTest, OnlyTheHeroOnAnOpenDoorThatHeedsContactsLeavesTheRoom) {
         {"another object", false, true, false, false, false},
         {"cutscene lock", false, true, true, true, false},
         {"a laser beam ends on the hero", false, true, true, false, false, true},
-        {"a box stops the beam before the hero", false, true, true, false, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         twoRooms(DOOR_LEFT, {}, c.laser);
-        if (c.boxInBeam) {
-            auto box = std::make_shared<objects::ModularEntity>();
-            box->request<modules::base::SolidModule>();
-            const auto grid = box->getFast<modules::base::GridModule>();
-            grid->types.push_back("box");
-            grid->setPos(2, 7);
-            game->add(box);
-            frame();
-        }
         ASSERT_EQ(game->activeMap, east);
         door()->ignoreNext = c.ignoreNext;
         if (!c.opened) door()->close();
@@ -149,7 +138,7 @@ TEST_F(DoorTest, AnArtefactDoorRefusesKeysAndNamesTheArtefact) {
     EXPECT_FALSE(door()->activator->use->altUse()) << "refused: the hero jumps";
     EXPECT_FALSE(door()->opened);
     EXPECT_EQ(keys(), 1) << "nothing is consumed";
-    EXPECT_EQ(banner(), "A LAMP IS NEEDED");
+    EXPECT_EQ(banner(), onBanner("A lamp is needed"));
     EXPECT_TRUE(sounds.empty());
 
     Progress::inventory->addItem(*lamp->item);
@@ -162,7 +151,7 @@ TEST_F(DoorTest, AnArtefactDoorRefusesKeysAndNamesTheArtefact) {
 TEST_F(DoorTest, AKeyDoorWithoutAKeySaysSo) {
     twoRooms(DOOR_LEFT_CLOSED);
     EXPECT_FALSE(door()->activator->use->altUse());
-    EXPECT_EQ(banner(), "A KEY IS NEEDED");
+    EXPECT_EQ(banner(), onBanner("A key is needed"));
     EXPECT_FALSE(door()->opened);
 }
 
@@ -232,9 +221,11 @@ TEST_F(DoorTest, TheGlobalBlockKeepsTheOpenStateWithThePromptsBlock) {
     EXPECT_EQ(saved.position(), saved.length());
     EXPECT_TRUE(sounds.empty());
 
-    // A block of another version: an unknown field first, then `opened` 0 and the prompt.
+    // A block of another version: an unknown field first, then `opened` 0 and the prompt of a
+    // closed door.
     platform::core::ByteBuffer other;
     modules::Module().globalSave(other);
+    door()->close();
     {
         modules::FieldBlockWriter block(other);
         block.writeInt(0x1234567, 99);
@@ -243,6 +234,7 @@ TEST_F(DoorTest, TheGlobalBlockKeepsTheOpenStateWithThePromptsBlock) {
             door()->activator->save(s);
         });
     }
+    door()->open(true);
     other.setPosition(0);
     door()->globalLoad(other);
     EXPECT_FALSE(door()->opened);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "game/gui/GuiController.hpp"
 #include "game/MainTestSupport.hpp"
 #include "game/Progress.hpp"
+#include "game/UnicodeTools.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/GridModule.hpp"
 #include "game/modules/base/MoveableModule.hpp"
@@ -42,7 +44,7 @@ using Texts = std::vector<std::string>;
 
 // Object ids of the level objects in the test registry.
 constexpr int DOOR_LEFT = 40, DOOR_RIGHT = 41, DOOR_LEFT_CLOSED = 42, DOOR_UP = 43, WARP = 44, TRIGGER = 45,
-              SCROLL = 46, TEXT_SIGN = 47, INTERACTOR = 48, NPC = 49, INFO_SIGN = 50, VISUAL = 51, LASER_LEFT = 52;
+              SCROLL = 46, TEXT_SIGN = 47, INTERACTOR = 48, CHARACTER = 49, INFO_SIGN = 50, VISUAL = 51, LASER_LEFT = 52;
 
 class LevelObjectTest : public main_test::MainFixture {
 protected:
@@ -60,7 +62,7 @@ protected:
         registerObject(SCROLL, "modules.interactive.Scroll", {});
         registerObject(TEXT_SIGN, "modules.interactive.TextSign", {});
         registerObject(INTERACTOR, "modules.interactive.ScriptedInteractor", {});
-        registerObject(NPC, "modules.interactive.NPC", {});
+        registerObject(CHARACTER, "modules.interactive.NPC", {});
         registerObject(INFO_SIGN, "modules.interactive.InformationSign", {});
         registerObject(VISUAL, "modules.visuals.ScriptableVisual", {});
         registerObject(LASER_LEFT, "modules.interactive.Laser", {enumArg("Left")});
@@ -85,6 +87,9 @@ protected:
         game->player->grid->setPos(0, 0);
     }
     void TearDown() override {
+        // The trace tells why a room could not be built.
+        if (HasFailure())
+            for (const auto& line : consoleLines()) std::cerr << "trace: " << line << "\n";
         utils::Scripter::instance = nullptr;
         game->removeAll();
         game->updateLists();
@@ -135,6 +140,7 @@ protected:
         put("assets/objects/door_closed.png", 16, 20);
         put("assets/objects/door_frame.png", 16, 20);
         put("assets/objects/key.png", 8, 8);
+        put("assets/objects/decor_mark.png", 6, 3);
         put("assets/objects/warp.png", 16, 16);
         put("assets/objects/warp_appear.gif", 16, 16, 3);
         put("assets/objects/unknown.gif", 8, 8);
@@ -216,13 +222,12 @@ protected:
         game->player->movement->move(heroCell().first + dx, heroCell().second);
         for (int i = 0; i < 30 && game->player->movement->moving; ++i) frame();
     }
-    /// The hero on the cell, arriving there (contacts are raised).
-    void arrive(int column, int row) {
-        game->player->grid->setPos(column, row);
-        game->player->movement->trigger(column, row);
-    }
+    /// The hero put on the cell; entering it raises the contacts there.
+    void arrive(int column, int row) { game->player->grid->setPos(column, row); }
     /// The text on the banner (upper-cased), emptied by clearBanner.
     const std::string& banner() const { return game->textDisp->text; }
+    /// A text as the banner shows it (upper-cased as far as the case tables go).
+    static std::string onBanner(const std::string& text) { return UnicodeTools::lookup(text, UnicodeTools::lowerToUpper); }
     void clearBanner() { game->textDisp->text.clear(); }
 
     RoomWorld world;
