@@ -105,10 +105,10 @@ TEST_F(ArtefactsStep, ShelfHitBoxesFollowTheFileCells) {
     for (const auto& [name, x, y] : cases) {
         const auto box = record(name)->hitbox;
         ASSERT_NE(box, nullptr) << name;
-        EXPECT_EQ(box->x, x) << name;
-        EXPECT_EQ(box->y, y) << name;
-        EXPECT_EQ(box->width, 19);
-        EXPECT_EQ(box->height, 19);
+        EXPECT_EQ(box->rect->x, x) << name;
+        EXPECT_EQ(box->rect->y, y) << name;
+        EXPECT_EQ(box->rect->width, 19);
+        EXPECT_EQ(box->rect->height, 19);
     }
 }
 
@@ -210,9 +210,9 @@ TEST_F(CollectionSteps, HintsAreLaidOutInARowAndMainSelectsByName) {
         ASSERT_NE(hint->image, nullptr);
         EXPECT_EQ(hint->image->x, x) << i;
         EXPECT_EQ(hint->image->y, y) << i;
-        EXPECT_EQ(hint->hitbox->x, 0);
-        EXPECT_EQ(hint->hitbox->width, w) << i;
-        EXPECT_EQ(hint->hitbox->height, h) << i;
+        EXPECT_EQ(hint->hitbox->rect->x, 0);
+        EXPECT_EQ(hint->hitbox->rect->width, w) << i;
+        EXPECT_EQ(hint->hitbox->rect->height, h) << i;
     }
 }
 
@@ -253,8 +253,8 @@ TEST_F(CollectionSteps, DiaryPagesSplitAtTwoEmptyLines) {
     EXPECT_EQ(first->text, (std::vector<std::string>{"A\nB\n\nC\n", "D\n"}));
     EXPECT_EQ(first->icon->width, 8);
     EXPECT_EQ(first->display->height, 12);
-    EXPECT_EQ(first->hitbox->width, 8);
-    EXPECT_EQ(first->hitbox->height, 8);
+    EXPECT_EQ(first->hitbox->rect->width, 8);
+    EXPECT_EQ(first->hitbox->rect->height, 8);
 
     const auto& second = scenes::DiaryMenu::diary[1];
     EXPECT_FALSE(second->unlocked);

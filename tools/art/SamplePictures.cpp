@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Error.hpp"
+#include "tools/art/GuiPictures.hpp"
 
 namespace tools::art {
 
@@ -790,6 +791,7 @@ const std::map<std::string, std::function<Frames()>>& drawings() {
         {"heroIdleAlt", [] { return heroIdle(kCostume); }},
         {"heroWalkAlt", [] { return heroWalk(kCostume); }},
         };
+        for (const auto& [name, draw] : guiDrawings()) t[name] = draw;
         for (const auto& [name, draw] : heroDrawings()) {
             t[name] = [draw] { return draw(kPlain); };
             t[name + "Alt"] = [draw] { return draw(kCostume); };

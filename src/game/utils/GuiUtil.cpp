@@ -1,0 +1,42 @@
+#include "game/utils/GuiUtil.hpp"
+
+#include "game/LocaleImpl.hpp"
+#include "game/scenes/GameScene.hpp"
+#include "platform/engine/EngineCore.hpp"
+#include "platform/engine/EngineGlobals.hpp"
+
+namespace utils {
+
+using gui::shared::TextButton;
+using platform::engine::EngineGlobals;
+
+std::shared_ptr<TextButton> GuiUtil::backButton(platform::engine::EngineScene* scene) {
+    return makeBack(scene, "#MENU_BACK", &GuiUtil::onBackClick);
+}
+
+std::shared_ptr<TextButton> GuiUtil::altBack(platform::engine::EngineScene* scene, std::function<void()> action) {
+    return makeBack(scene, "#MENU_BACK_SM", std::move(action));
+}
+
+void GuiUtil::onBackClick() {
+    if (EngineGlobals::engine) EngineGlobals::engine->set_scene(scenes::GameScene::i);
+}
+
+void GuiUtil::updateTextButton(TextButton& button) { button.set_x((EngineGlobals::width - button.width) * 0.5); }
+
+std::shared_ptr<TextButton> GuiUtil::makeBack(platform::engine::EngineScene* scene, const std::string& key,
+                                              std::function<void()> action) {
+    auto button = std::make_shared<TextButton>(key, 0, BACK_Y, std::move(action));
+    // Added after the button's own locale listener, so it runs once the label is laid out anew.
+    std::weak_ptr<TextButton> weak = button;
+    LocaleImpl::onLocaleChange.add([weak] {
+        if (auto b = weak.lock()) updateTextButton(*b);
+    });
+    if (scene) scene->add(button);
+    button->button->linkTo = false;
+    button->hotkey = "back";
+    button->set_x((EngineGlobals::width - button->width) * 0.5 - 1);
+    return button;
+}
+
+}  // namespace utils

@@ -1,0 +1,185 @@
+// A small menu of the sample world's text buttons and an image button, linked by the linker and
+// driven by scripted input in the headless host: a key press switches the focus controller from
+// mouse to keyboard mode and moves the focus down; moving the mouse onto another button switches
+// back. The screenshots show the focused label on the focus background and the others on the
+// resting one, each painted in its palette.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SampleWorldTextScene.hpp"
+#include "game/Boot.hpp"
+#include "game/gui/GuiController.hpp"
+#include "game/gui/GuiLinker.hpp"
+#include "game/gui/components/VolumeBar.hpp"
+#include "game/gui/shared/Button.hpp"
+#include "game/gui/shared/RainbowText.hpp"
+#include "game/gui/shared/TextButton.hpp"
+#include "harness/InputScript.hpp"
+#include "platform/engine/EngineInput.hpp"
+#include "platform/engine/EngineScene.hpp"
+#include "platform/engine/KeyCodes.hpp"
+
+namespace {
+
+using gui::GuiController;
+using gui::shared::RainbowText;
+using gui::shared::TextButton;
+using platform::engine::KeyCodes;
+
+constexpr int kZoom = 3;
+
+/// A menu screen: the controller takes its step after the scene's entities, as in the game frame.
+class MenuScene : public platform::engine::EngineScene {
+public:
+    void update() override {
+        EngineScene::update();
+        if (GuiController::i) GuiController::i->update();
+    }
+};
+
+class GuiMenuSceneTest : public SampleWorldTextScene {
+protected:
+    void SetUp() override {
+        open(256 * kZoom, 160 * kZoom);
+        platform::engine::EngineInput::define("left", {KeyCodes::Left});
+        platform::engine::EngineInput::define("right", {KeyCodes::Right});
+        platform::engine::EngineInput::define("up", {KeyCodes::Up});
+        platform::engine::EngineInput::define("down", {KeyCodes::Down});
+        platform::engine::EngineInput::define("jump", {KeyCodes::X});
+        GuiController::boot();
+        GuiController::playSfx = [this](const std::string& name) { sounds.push_back(name); };
+        controller = std::make_shared<GuiController>();
+    }
+    void TearDown() override {
+        controller.reset();
+        GuiController::playSfx = nullptr;
+        GuiController::boot();
+        SampleWorldTextScene::TearDown();
+        platform::engine::EngineInput::reset();
+    }
+
+    /// Counts the screenshot's pixels of a colour inside a hitbox (logical pixels).
+    int pixelsIn(const platform::display::Rect& box, std::uint32_t color) const {
+        const auto& shot = host_->screenshot();
+        int count = 0;
+        for (int y = static_cast<int>(box.y) * kZoom; y < static_cast<int>(box.bottom()) * kZoom; ++y)
+            for (int x = static_cast<int>(box.x) * kZoom; x < static_cast<int>(box.right()) * kZoom; ++x)
+                if (x >= 0 && y >= 0 && x < shot.width() && y < shot.height() && shot.getPixel32(x, y) == color)
+                    ++count;
+        return count;
+    }
+
+    /// The label shows the focused look (background and alternative palette) and not the resting one.
+    void expectFocused(const TextButton& b, bool focused) {
+        const auto& box = *b.rect;
+        const std::uint32_t on = 0xFF002237u, off = 0xFF1C374Eu;
+        EXPECT_GT(pixelsIn(box, focused ? on : off), 0) << b.text;
+        EXPECT_EQ(pixelsIn(box, focused ? off : on), 0) << b.text;
+        const std::uint32_t first = 0xFF000000u | static_cast<std::uint32_t>(
+                                                      focused ? RainbowText::PALETTE_ALT[0] : RainbowText::PALETTE[0]);
+        EXPECT_GT(pixelsIn(box, first), 0) << b.text << ": first letter in colour 0 of its palette";
+    }
+
+    std::shared_ptr<GuiController> controller;
+    std::vector<std::string> sounds;
+};
+
+TEST_F(GuiMenuSceneTest, KeyboardAndMouseMoveTheFocusOverAMenuOfButtons) {
+    Boot::bootGraphics();
+    Boot::bootFonts();
+
+    auto scene = std::make_shared<MenuScene>();
+    std::vector<std::shared_ptr<TextButton>> rows;
+    int clicked = -1;
+    const std::vector<std::string> keys = {"#MENU_START", "#MENU_CONTINUE", "#MENU_QUIT"};
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        rows.push_back(std::make_shared<TextButton>(keys[i], 90, 40 + 25 * static_cast<int>(i),
+                                                    [&clicked, i] { clicked = static_cast<int>(i); }));
+        scene->add(rows.back());
+    }
+    auto map = std::make_shared<gui::shared::Button>("assets/gui/map/node", 200, 65, nullptr);
+    scene->add(map);
+    scene->updateLists();
+
+    gui::GuiLinker::begin();
+    for (const auto& row : rows) gui::GuiLinker::buttons->push_back(row->button);
+    gui::GuiLinker::end();
+    controller->canAutochangeMode = true;
+    controller->deselectable = false;
+    engine_->set_scene(scene);
+
+    // Frames 5 and 6: the down key, pressed and let go; frame 20: the pointer onto the last row;
+    // frames 30 and 31: a click there.
+    const auto& last = *rows[2]->rect;
+    const int px = static_cast<int>(last.x + 3) * kZoom, py = static_cast<int>(last.y + 3) * kZoom;
+    host_->setScript(harness::InputScript::parse("5 keydown DOWN\n6 keyup DOWN\n20 mousemove " +
+                                                 std::to_string(px) + " " + std::to_string(py) +
+                                                 "\n30 mousedown 0\n31 mouseup 0\n"));
+    host_->run(10);
+    ASSERT_FALSE(controller->mouseMode) << "the key switched to keyboard mode";
+    ASSERT_EQ(controller->hover, rows[1]->button.get()) << "the first row got the focus, the key moved it down";
+    expectFocused(*rows[0], false);
+    expectFocused(*rows[1], true);
+    expectFocused(*rows[2], false);
+
+    host_->run(15);
+    ASSERT_TRUE(controller->mouseMode) << "the pointer moved: back to mouse mode";
+    ASSERT_EQ(controller->hover, rows[2]->button.get());
+    EXPECT_TRUE(engine_->handCursor);
+    expectFocused(*rows[1], false);
+    expectFocused(*rows[2], true);
+
+    host_->run(10);
+    EXPECT_EQ(clicked, 2);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"click"}));
+}
+
+/// The pixels of a window row within the logical columns [from, to) that have the colour.
+int runOf(const platform::display::PixelImage& shot, int logicalRow, int from, int to, std::uint32_t color) {
+    int count = 0;
+    const int y = logicalRow * kZoom + kZoom / 2;
+    for (int x = from * kZoom; x < to * kZoom; ++x) count += shot.getPixel32(x, y) == color;
+    return count;
+}
+
+TEST_F(GuiMenuSceneTest, VolumeBarFillsAsTheMouseDragsItToItsEnds) {
+    Boot::bootGraphics();
+    Boot::bootFonts();
+    auto scene = std::make_shared<MenuScene>();
+    std::vector<double> reported;
+    auto bar = std::make_shared<gui::components::VolumeBar>(false, 73, 60, 0.25,
+                                                           [&](double v) { reported.push_back(v); });
+    scene->add(bar);
+    scene->updateLists();
+    GuiController::activate(bar->button.get());
+    engine_->set_scene(scene);
+
+    // The sample world's filled line: a green band with a lighter top row; the empty line is dark blue.
+    constexpr std::uint32_t fill = 0xFF68A941u, empty = 0xFF243A4Eu;
+    host_->run(3);
+    EXPECT_EQ(runOf(host_->screenshot(), 63, 73, 183, fill), 28 * kZoom) << "0.25 shows 28 pixels";
+    EXPECT_EQ(runOf(host_->screenshot(), 63, 73, 183, empty), (110 - 28) * kZoom);
+
+    // Press inside the bar, drag far to the right, then far to the left, releasing there.
+    const auto at = [this](int frame) { return std::to_string(host_->frame() + frame); };
+    host_->setScript(harness::InputScript::parse(at(0) + " mousemove 300 189\n" + at(1) + " mousedown 0\n" + at(4) +
+                                                 " mousemove 760 300\n" + at(8) + " mousemove 5 300\n" + at(12) +
+                                                 " mouseup 0\n"));
+    host_->run(7);
+    EXPECT_DOUBLE_EQ(bar->value, 1.0);
+    EXPECT_EQ(runOf(host_->screenshot(), 63, 73, 183, fill), 110 * kZoom);
+    host_->run(10);
+    EXPECT_DOUBLE_EQ(bar->value, 0.0);
+    EXPECT_FALSE(bar->pressed);
+    EXPECT_EQ(runOf(host_->screenshot(), 63, 73, 183, fill), 0);
+    EXPECT_EQ(runOf(host_->screenshot(), 63, 73, 183, empty), 110 * kZoom);
+    ASSERT_FALSE(reported.empty());
+    EXPECT_DOUBLE_EQ(reported.front(), (100 - 73) / 110.0) << "the press read the pointer";
+    EXPECT_DOUBLE_EQ(reported.back(), 0.0);
+}
+
+}  // namespace
