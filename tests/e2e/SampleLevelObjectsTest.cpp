@@ -42,6 +42,8 @@ protected:
         MainFixture::SetUp();
         const fs::path folder = PM_ASSET_DIR;
         ASSERT_TRUE(fs::exists(folder / "manifest")) << "the asset folder is not built: " << folder;
+        // The scratch directory is left again by the fixture's tear-down.
+        fs::current_path(folder);
         platform::display::AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>(folder.string(), false));
         platform::engine::EngineGlobals::reset();
         Boot::bootGraphics();

@@ -161,6 +161,12 @@ void InformationSign::onGuiAnimated(EngineTween&) {
 }
 
 void InformationSign::load(platform::core::ByteBuffer& stream) {
+    // A panel that was up gives back its modal layer and the hero, or the menus stay shut out.
+    if (guiEnt->visible) {
+        if (auto* controller = guiController()) controller->removeLayer();
+        const auto game = LevelObjectUtil::gameOf(*this);
+        if (game && game->player) game->player->unlock("sign");
+    }
     guiEnt->visible = false;
     bgAlphaTween->active = false;
     guiMoveTween->active = false;

@@ -6,7 +6,8 @@
 // input (a pad, a key held or released, a mouse button released) closes it again: the background
 // fades out (0.4 s) while the scroll leaves upwards (0.8 s, back in). The panel is a second entity
 // of the sign; the two number tweens belong to the sign's entity and are applied in `update`.
-// The sign saves nothing of its own; loading a room state closes the panel at once.
+// The sign saves nothing of its own; loading a room state closes the panel at once, giving back
+// the modal layer and the hero.
 
 #include <memory>
 
@@ -49,7 +50,8 @@ public:
     void update() override;
     void entityAdded() override;
     void entityRemoved() override;
-    /// Closes the panel at once (no sound), then the base load.
+    /// Closes the panel at once (no sound; a panel that was up gives back its modal layer and the
+    /// hero's lock), then the base load.
     void load(platform::core::ByteBuffer& stream) override;
 
     /// The jump use: opens the panel.

@@ -30,7 +30,7 @@ protected:
         sounds.clear();
     }
     std::shared_ptr<InformationSign> sign() const { return object<InformationSign>(3); }
-    int layers() const { return main->gui->layers; }
+    int layers() const { return static_cast<int>(main->gui->layers.size()); }
     /// Frames until the panel is fully open, at most `seconds`; the seconds it took.
     double untilShown(double seconds) {
         int frames = 0;
@@ -113,6 +113,13 @@ TEST_F(InformationSignTest, ALoadedStateClosesThePanelAtOnce) {
     EXPECT_FALSE(sign()->guiMoveTween->active);
     EXPECT_TRUE(sign()->useIcon->enabled);
     EXPECT_TRUE(sounds.empty());
+    EXPECT_EQ(layers(), 0) << "the menus are reachable again";
+    EXPECT_FALSE(game->player->lockedBy("sign"));
+    // A load while the panel is closed gives back nothing it did not take.
+    main->gui->addLayer();
+    saved.setPosition(0);
+    sign()->load(saved);
+    EXPECT_EQ(layers(), 1);
 }
 
 TEST_F(InformationSignTest, ASignWithoutItsPictureStillOpens) {

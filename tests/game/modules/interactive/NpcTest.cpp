@@ -119,6 +119,15 @@ TEST_F(NpcTest, AStoryCharacterTalksByItselfOnceInTheWholeGame) {
     EXPECT_TRUE(dialog().shown);
 }
 
+TEST_F(NpcTest, ACharacterWithoutAPictureStillTalks) {
+    enter(makeRoom("here", {at(1, PLAYER, 1, 7), at(2, CHARACTER, 8, 7, {{"text", "a"}}, "nobody")}));
+    EXPECT_EQ(npc()->draw->get("body"), nullptr);
+    EXPECT_EQ(npc()->useIcon->grid->rawGridX, 7);
+    EXPECT_TRUE(speak());
+    EXPECT_TRUE(dialog().shown);
+    EXPECT_EQ(dialog().iconName, "nobody");
+}
+
 TEST_F(NpcTest, ConditionsAndABusyBoxKeepItSilent) {
     build({{"text", "a"}, {"condition", "memo:met"}, {"iconCondition", "memo:seen"}});
     arrive(7, 7);
