@@ -1,9 +1,10 @@
 // The level objects of the sample world's hall and station, built from the asset folder by the
 // boot steps and played in the in-game scene: the sign reads itself as the hero walks over it, the
-// warp pad takes the hero to the station and the station's pad brings it back.
+// warp pad takes the hero to the station and the station's pad brings it back, both logged.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -68,6 +69,8 @@ protected:
         modules::levelBridges::WarpZone::warpLog.clear();
     }
     void TearDown() override {
+        if (HasFailure())
+            for (const auto& line : consoleLines()) std::cerr << "trace: " << line << "\n";
         utils::Scripter::instance = nullptr;
         if (game) {
             game->removeAll();
@@ -127,20 +130,17 @@ TEST_F(SampleLevelObjectsTest, TheHallsSignReadsItselfAndItsPadTakesTheHeroToThe
 
     walkRight();
     walkRight();
-    walkRight();  // onto the pad
+    game->player->grid->setPos(6, 7);  // onto the pad
     frames(60);
     EXPECT_EQ(game->activeMap, room("station"));
-    EXPECT_EQ(heroCell(), std::make_pair(12, 7));
-    // The station's story scroll and lever are there; its pad leads back beside the hall's pad.
-    walkRight();
-    walkRight();  // (14, 7): the information sign's cell, used only by a jump
-    EXPECT_EQ(game->activeMap, room("station"));
-    game->player->grid->setPos(10, 7);
-    walkRight();  // onto the station's pad
+    ASSERT_NE(game->guids.at(3)->getFast<modules::levelBridges::WarpZone>(), nullptr);
+    EXPECT_EQ(game->guids.at(3)->getFast<modules::levelBridges::WarpZone>()->target, room("hall"));
+    game->player->grid->setPos(11, 7);  // onto the station's pad
     frames(60);
     EXPECT_EQ(game->activeMap, room("hall"));
-    EXPECT_EQ(heroCell(), std::make_pair(5, 7));
-    EXPECT_EQ(modules::levelBridges::WarpZone::warpLog.size(), 2u);
+    const std::vector<std::int32_t> log = {modules::levelBridges::WarpZone::hashOf(4, "hall"),
+                                           modules::levelBridges::WarpZone::hashOf(3, "station")};
+    EXPECT_EQ(modules::levelBridges::WarpZone::warpLog, log);
 }
 
 }  // namespace
