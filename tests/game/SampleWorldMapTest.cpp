@@ -173,7 +173,13 @@ TEST_F(SampleWorldMap, TheObjectRegistryHoldsTheObjectsOfTheRooms) {
     EXPECT_EQ(module(1024 + 6 + 96), &modules::interactive::NPC::staticClass());
     // The key has no class yet: traced and left out.
     EXPECT_EQ(Constants::OBJECT_DATA.count(7), 0u);
-    EXPECT_EQ(Constants::OBJECT_DATA.size(), 15u);
+    // Row 2: the gates, gate buttons, lasers, hook targets, gravity pads, crates and the fence.
+    EXPECT_EQ(module(1057)->name(), "modules.interactive.Gate");
+    EXPECT_EQ(args(1058), (std::vector<Value>{platform::core::ValueConvert<utils::structs::Direction>::to(
+                                                  utils::structs::Direction::Down),
+                                              Value(true)}));
+    EXPECT_EQ(module(1080)->name(), "modules.interactive.Fence");
+    EXPECT_EQ(Constants::OBJECT_DATA.size(), 7u + 24u + 8u);
     EXPECT_EQ(traces.size(), 1u);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-// The drawings of the sample world's doors, warp pads, scrolls, signs and characters.
+// The pictures of the sample world's gates, gate buttons, lasers, hook targets, gravity pads,
+// iron and ice crates, fences and use-prompt mark, drawn procedurally like the other sample
+// pictures and added to their table by name.
 
 #include <functional>
 #include <map>
@@ -10,7 +12,9 @@
 
 namespace tools::art {
 
-/// Adds the level objects' drawings, by name, to the table of drawings.
-void addLevelObjectDrawings(std::map<std::string, std::function<std::vector<SamplePictures::Frame>()>>& table);
+using DrawingTable = std::map<std::string, std::function<std::vector<SamplePictures::Frame>()>>;
+
+/// Adds the level-object drawings to the table.
+void addLevelObjectPictures(DrawingTable& table);
 
 }  // namespace tools::art

@@ -1,7 +1,5 @@
 #include "tools/art/SamplePictures.hpp"
 
-#include "tools/art/LevelObjectPictures.hpp"
-
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -11,7 +9,10 @@
 #include <vector>
 
 #include "platform/core/Error.hpp"
+#include "tools/art/CutscenePictures.hpp"
 #include "tools/art/GuiPictures.hpp"
+#include "tools/art/LevelObjectPictures.hpp"
+#include "tools/art/PassagePictures.hpp"
 
 namespace tools::art {
 
@@ -791,12 +792,14 @@ const std::map<std::string, std::function<Frames()>>& drawings() {
         {"heroIdleAlt", [] { return heroIdle(kCostume); }},
         {"heroWalkAlt", [] { return heroWalk(kCostume); }},
         };
+        for (const auto& [name, draw] : cutsceneDrawings()) t[name] = draw;
         for (const auto& [name, draw] : guiDrawings()) t[name] = draw;
+        addLevelObjectPictures(t);
         for (const auto& [name, draw] : heroDrawings()) {
             t[name] = [draw] { return draw(kPlain); };
             t[name + "Alt"] = [draw] { return draw(kCostume); };
         }
-        addLevelObjectDrawings(t);
+        addPassageDrawings(t);
         return t;
     }();
     return table;

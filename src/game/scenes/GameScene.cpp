@@ -728,6 +728,7 @@ void GameScene::checkpoint() {
     if (finishing || !activeMap) return;
     activeMap->save(mapObjects, tileLayers);
     singletoneReset->save(singletoneObjects, nullptr);
+    Main::nextOnce(&SaveManager::save);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,8 +12,7 @@
 //
 // Minimal: the death and the restart only do their part on the hero: no room is reloaded. The
 // diary-note overlay is not made (it does
-// not exist yet); the
-// checkpoint does not write the save file (the save orchestration is not here yet). Level scripts
+// not exist yet). Level scripts
 // run through the shared script host (utils::Scripter::run), whose globals hold this scene.
 
 #include <cstdint>
@@ -199,7 +198,8 @@ public:
     /// Tells every object of the room that it was reset (a death or restart reload).
     void resetCallback();
     /// The save point: the room's leave and global states and the snapshot of the objects kept
-    /// across rooms; nothing while the game is finishing.
+    /// across rooms, then the save record written on the next frame; nothing while the game is
+    /// finishing.
     void checkpoint();
     /// Leaves through the left door: the old room's picture to the right of the new room, the
     /// slide, the hero on the new room's right door. Nothing while a saved state is being

@@ -22,6 +22,11 @@ namespace utils {
 
 class SoundUtil {
 public:
+    /// The music and effects switches and volumes (0.0 to 1.0) of the settings.
+    static inline bool musicMuted = false;
+    static inline bool sfxMuted = false;
+    static inline double music = 1.0;
+    static inline double sfx = 1.0;
     /// Music name to the path of its sound file (texts); filled by the boot step "Music".
     static inline platform::core::TextKeyMap musicList;
     /// The engine sound of each effect name made by cachedSfx, kept for the whole run.
@@ -43,6 +48,14 @@ public:
 
     /// The track playing, by name; none while the music is off.
     static inline std::optional<std::string> currentMusic;
+    /// Stops the current track (at once, or with a fade-out). Minimal: forgets the track.
+    static void stopMusic(bool immediate = true);
+    /// Toggles the music mute. Minimal: only the switch; no engine volume is set yet.
+    static void muteMusic();
+    /// Music switched off; music and effects volumes (0 to 1).
+    static inline bool musicMuted = false;
+    static inline double music = 1.0;
+    static inline double sfx = 1.0;
 };
 
 }  // namespace utils

@@ -10,6 +10,8 @@
 #include "game/render/ExtImage.hpp"
 #include "game/render/ExtSprite.hpp"
 #include "platform/core/ByteBuffer.hpp"
+#include "platform/core/ClassRegistry.hpp"
+#include "platform/core/FieldAccess.hpp"
 
 namespace {
 
@@ -334,6 +336,33 @@ TEST_F(GateTest, SaveBlocksCarryTheirKeysAndReadersSkipUnknownFields) {
     g->load(gateBlock);
     EXPECT_TRUE(g->desiredState);
     EXPECT_EQ(gateBlock.position(), gateBlock.length());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace objecttest;
+
+// Level scripts reach the objects by name: a few names of each class, read, written and called.
+TEST_F(GateTest, ScriptsReachGatesAndButtonsByName) {
+    using platform::core::FieldAccess;
+    const auto b = make<GateButton>(2, 7, {dirValue(Direction::Down)}, {{"target", "door 4"}});
+    const auto g = make<Gate>(8, 7, {dirValue(Direction::Down), Value(false)});
+    frame();
+    EXPECT_EQ(FieldAccess::get(*b, "target"), Value("door 4"));
+    FieldAccess::call(*b, "press");
+    EXPECT_TRUE(b->pressed);
+    EXPECT_EQ(FieldAccess::get(*g, "isShown"), Value(true));
+    EXPECT_EQ(FieldAccess::get(*g, "state"), platform::core::ValueConvert<GateState>::to(GateState::Showing));
+    FieldAccess::set(*g, "defaultShown", Value(true));
+    FieldAccess::call(*g, "updateState");
+    EXPECT_FALSE(g->isShown);
+    const auto cls = platform::core::ClassRegistry::findClass("modules.interactive.GateButton");
+    ASSERT_NE(cls, nullptr);
+    EXPECT_EQ(cls->findStatic("state")->get(), Value(true));
+    FieldAccess::set(*b, "target", Value());
+    EXPECT_FALSE(b->target.has_value());
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ public:
         picture("assets/objects/inversor2.png", 1, 16, 6);
         for (const char* name : {"assets/objects/crate.png", "assets/objects/crate_iron.png",
                                  "assets/objects/crate_ice_up.png", "assets/objects/crate_ice_dn.png",
-                                 "assets/objects/key.png"})
+                                 "assets/objects/key.png", "assets/objects/decor_mark.png"})
             picture(name, 1, 16, 16);
         picture("assets/objects/key_door.gif", 5, 18, 18);
 
