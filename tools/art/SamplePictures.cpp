@@ -12,6 +12,7 @@
 #include "tools/art/CutscenePictures.hpp"
 #include "tools/art/GuiPictures.hpp"
 #include "tools/art/LevelObjectPictures.hpp"
+#include "tools/art/PassagePictures.hpp"
 
 namespace tools::art {
 
@@ -798,6 +799,7 @@ const std::map<std::string, std::function<Frames()>>& drawings() {
             t[name] = [draw] { return draw(kPlain); };
             t[name + "Alt"] = [draw] { return draw(kCostume); };
         }
+        addPassageDrawings(t);
         return t;
     }();
     return table;
