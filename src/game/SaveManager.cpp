@@ -130,6 +130,8 @@ void SaveManager::load() {
                     PM_TRACE(std::string("The saved game is damaged: ") + e.what() + "; the room \"" + room->name +
                              "\" starts afresh");
                     room->clean();
+                    localStates->remove(room->name);
+                    globalStates->remove(room->name);
                     game.singletoneReset->set_stream(nullptr);
                     game.loadMap(room);
                 }

@@ -6,6 +6,7 @@
 #include "game/LocaleImpl.hpp"
 #include "game/Main.hpp"
 #include "game/Util.hpp"
+#include "game/gui/shared/Hint.hpp"
 #include "game/utils/SoundUtil.hpp"
 #include "platform/app/WindowControl.hpp"
 #include "platform/core/ClassRegistry.hpp"
@@ -59,7 +60,6 @@ void writeSetting(const char* className, const char* field, bool& fallback, bool
     if (!owner.isNull()) FieldAccess::set(owner, field, Value(on));
 }
 
-constexpr const char* CAPTIONS_CLASS = "gui.Hint";
 constexpr const char* SCROLL_CLASS = "modules.interactive.Scroll";
 
 /// A number of the record: Int or Float as it is, Bool 0 or 1, anything else (missing) 0.
@@ -74,8 +74,8 @@ constexpr const char* AGGREGATE_GROUP = "keyboardControls";
 
 }  // namespace
 
-bool OptionsMenu::captionsEnabled() { return readSetting(CAPTIONS_CLASS, "captionsEnabled", captionsFallback); }
-void OptionsMenu::setCaptionsEnabled(bool on) { writeSetting(CAPTIONS_CLASS, "captionsEnabled", captionsFallback, on); }
+bool OptionsMenu::captionsEnabled() { return gui::shared::Hint::captionsEnabled; }
+void OptionsMenu::setCaptionsEnabled(bool on) { gui::shared::Hint::captionsEnabled = on; }
 bool OptionsMenu::showHints() { return readSetting(SCROLL_CLASS, "showHints", showHintsFallback); }
 void OptionsMenu::setShowHints(bool on) { writeSetting(SCROLL_CLASS, "showHints", showHintsFallback, on); }
 

@@ -52,12 +52,10 @@ public:
     /// Refreshes the settings screen from a loaded record. Minimal: there is no screen yet.
     static void load(const platform::core::Value& record);
 
-    /// Captions under focused buttons; stands in while the caption class is not part of the
-    /// program (once it is, its own static is read and written).
-    static inline bool captionsFallback = true;
-    /// Scroll hints; the same stand-in for the scroll class.
+    /// Scroll hints; stands in while the scroll class is not part of the program (once it is,
+    /// its own static is read and written).
     static inline bool showHintsFallback = true;
-    /// The setting, from its owner (or the stand-in above).
+    /// The settings, from their owners (Hint.captionsEnabled, Scroll.showHints).
     static bool captionsEnabled();
     static void setCaptionsEnabled(bool on);
     static bool showHints();
