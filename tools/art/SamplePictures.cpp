@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "platform/core/Error.hpp"
+#include "tools/art/CutscenePictures.hpp"
 #include "tools/art/GuiPictures.hpp"
 #include "tools/art/LevelObjectPictures.hpp"
+#include "tools/art/PickupPictures.hpp"
+#include "tools/art/PassagePictures.hpp"
 
 namespace tools::art {
 
@@ -790,12 +793,15 @@ const std::map<std::string, std::function<Frames()>>& drawings() {
         {"heroIdleAlt", [] { return heroIdle(kCostume); }},
         {"heroWalkAlt", [] { return heroWalk(kCostume); }},
         };
+        for (const auto& [name, draw] : cutsceneDrawings()) t[name] = draw;
         for (const auto& [name, draw] : guiDrawings()) t[name] = draw;
         addLevelObjectPictures(t);
+        addPickupPictures(t);
         for (const auto& [name, draw] : heroDrawings()) {
             t[name] = [draw] { return draw(kPlain); };
             t[name + "Alt"] = [draw] { return draw(kCostume); };
         }
+        addPassageDrawings(t);
         return t;
     }();
     return table;

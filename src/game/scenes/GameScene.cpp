@@ -26,6 +26,7 @@
 #include "game/modules/levelBridges/Door.hpp"
 #include "game/modules/levelBridges/Exit.hpp"
 #include "game/modules/visuals/SfxModule.hpp"
+#include "game/modules/visuals/NoteDisplay.hpp"
 #include "game/objects/CompactTileAtlas.hpp"
 #include "game/objects/MapLoader.hpp"
 #include "game/objects/MapLayer.hpp"
@@ -121,6 +122,7 @@ PM_REGISTER_CLASS(scenes::GameScene, "scenes.GameScene", scenes::SceneWrapper) {
     c.field("finishing", &T::finishing);
     c.readonlyField("mainMenu", &T::mainMenu);
     c.readonlyField("dialog", &T::dialog);
+    c.readonlyField("noteDisplay", &T::noteDisplay);
     c.readonlyField("background", &T::background);
     c.readonlyField("border", &T::border);
     c.field("reloading", &T::reloading);
@@ -244,6 +246,10 @@ void GameScene::build() {
 
     map = std::make_shared<objects::GameMap>();
     add(map);
+    noteDisplay = std::make_shared<modules::visuals::NoteDisplay>();
+    auto noteOwner = std::make_shared<objects::ModularEntity>();
+    noteOwner->add(noteDisplay, false, true);
+    add(noteOwner);
     PM_TRACE("Note/MM/Dialog");
 
     border = addGraphic(utils::ImageUtil::hasImage(BORDER_PICTURE) ? utils::ImageUtil::stamp(BORDER_PICTURE) : nullptr,
@@ -1009,7 +1015,7 @@ void GameScene::checkpoint() {
     if (finishing || !activeMap) return;
     activeMap->save(mapObjects, tileLayers);
     singletoneReset->save(singletoneObjects, nullptr);
-    // Minimal: the save file is not written yet (the save orchestration is not here yet).
+    Main::nextOnce(&SaveManager::save);
 }
 
 void GameScene::finish(bool secret) {

@@ -10,9 +10,8 @@
 // banner 1, border 4, fade overlay 5, transit snapshot 100, room tile layers from 1000 down,
 // backdrop 1001.
 //
-// Minimal: the diary-note overlay is not made (it does not exist yet); the checkpoint does not
-// write the save file (the save orchestration is not here yet). Level scripts run through the
-// shared script host (utils::Scripter::run), whose globals hold this scene.
+// Level scripts run through the shared script host (utils::Scripter::run), whose globals hold
+// this scene.
 
 #include <cstdint>
 #include <functional>
@@ -35,6 +34,9 @@
 
 namespace modules {
 class PlayerModule;
+}
+namespace modules::visuals {
+class NoteDisplay;
 }
 namespace objects {
 class CompactTileAtlas;
@@ -197,8 +199,8 @@ public:
     /// Tells every object of the room that it was reset (a death or restart reload).
     void resetCallback();
     /// The save point: the room's leave and global states and the snapshot of the objects kept
-    /// across rooms (restored by a death and a restart); nothing while the game is finishing or
-    /// before the first room.
+    /// across rooms (restored by a death and a restart), then the save record written on the next
+    /// frame; nothing while the game is finishing or before the first room.
     void checkpoint();
     /// Leaves through the left door: the old room's picture to the right of the new room, the
     /// slide, the hero on the new room's right door. Nothing while a saved state is being
@@ -323,6 +325,8 @@ public:
     std::shared_ptr<gui::MainMenu> mainMenu;
     /// The conversation box.
     std::shared_ptr<gui::Dialog> dialog;
+    /// The found-note overlay, on an entity of its own in this scene for the scene's whole life.
+    std::shared_ptr<modules::visuals::NoteDisplay> noteDisplay;
     /// Holds the room's backdrop picture (set by room loading), and the screen border picture.
     std::shared_ptr<platform::engine::EngineEntity> background;
     std::shared_ptr<platform::engine::EngineEntity> border;
