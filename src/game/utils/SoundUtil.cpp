@@ -260,8 +260,4 @@ void SoundUtil::reset() {
     sfx = 1.0;
 }
 
-void SoundUtil::stopMusic(bool) { currentMusic.reset(); }
-
-void SoundUtil::muteMusic() { musicMuted = !musicMuted; }
-
 }  // namespace utils

@@ -98,7 +98,7 @@ protected:
         modules::visuals::SfxModule::playSound = previousPlayer;
         utils::SoundUtil::sfxCache2.clear();
         utils::SoundUtil::musicList.clear();
-        utils::SoundUtil::currentMusic.reset();
+        utils::SoundUtil::activeMusic.reset();
         scenes::AchievementsMenu::data.clear();
         scenes::MapMenu::index.clear();
         Progress::artefacts.clear();
