@@ -90,7 +90,7 @@ protected:
         game->map->clear();
         game.reset();
         utils::SoundUtil::musicList.clear();
-        utils::SoundUtil::reset();
+        utils::SoundUtil::currentMusic.reset();
         MainFixture::TearDown();
         world.uninstall();
     }
