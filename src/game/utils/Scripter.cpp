@@ -628,9 +628,13 @@ void Scripter::tweenAlpha(const Value& graphic, double from, double to, double s
     fade->tween(target, from, to, seconds);
 }
 
-// Minimal: engine sounds report no end yet, so the completion function is not called.
-void Scripter::playSfx(const std::string& name, const Value&) {
-    modules::visuals::SfxModule::playSound(Value(Util::sfx(name)), 1.0);
+void Scripter::playSfx(const std::string& name, const Value& function) {
+    const auto sound = Util::sfx(name);
+    if (function.isFunction()) {
+        const auto call = function.asFunction();
+        sound->complete = platform::engine::EngineSound::Listener([call](platform::engine::EngineSound&) { call->call({}); });
+    }
+    modules::visuals::SfxModule::playSound(Value(sound), 1.0);
 }
 
 void Scripter::warp(const std::string& room, int x, int y, bool noFade) {
