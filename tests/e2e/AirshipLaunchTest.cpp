@@ -7,13 +7,20 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
+#include <unistd.h>
+
+#include "game/Boot.hpp"
 #include "game/DefaultAssetLibrary.hpp"
 #include "game/Main.hpp"
 #include "game/NativePreloader.hpp"
 #include "game/Progress.hpp"
+#include "game/SaveManager.hpp"
 #include "game/Scenes.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/GridModule.hpp"
@@ -28,9 +35,11 @@
 #include "game/scenes/AchievementsMenu.hpp"
 #include "game/scenes/ArtefactInfo.hpp"
 #include "game/scenes/CutsceneMenu.hpp"
+#include "game/scenes/DiaryMenu.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/MapMenu.hpp"
 #include "game/scenes/MapNode.hpp"
+#include "game/utils/CustomSharedObject.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "game/utils/InventoryManager.hpp"
 #include "game/utils/SoundUtil.hpp"
@@ -61,8 +70,15 @@ protected:
         if (!sampleWorldBuilt()) GTEST_SKIP() << "sample world not built";
         previous_ = fs::current_path();
         fs::current_path(buildFolder());
+        // The run saves the game into a folder of its own, and the achievements it unlocks are put
+        // back as they were, so that no later run starts from this one's ending.
+        store_ = buildFolder() / "e2e-work" / ("Airship-" + std::to_string(::getpid()));
+        fs::remove_all(store_);
+        fs::create_directories(store_);
+        achievementsFile_ = readIfThere(buildFolder() / ACHIEVEMENTS_FILE);
         platform::display::AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>(buildFolder().string(), false));
         Main::boot();
+        SaveManager::so = utils::CustomSharedObject::getLocal("data", "/", false, store_.string());
         scenes::GameScene::noMainMenu = true;
         Progress::memo.clear();
         main_ = std::make_shared<Main>();
@@ -75,6 +91,9 @@ protected:
         ASSERT_TRUE(main_->bootReady) << "the boot did not end";
         host_->run(2);
         game_ = scenes::GameScene::i;
+        // No saved game: a new game opens with the intro, skipped here.
+        if (const auto intro = std::dynamic_pointer_cast<scenes::CutsceneMenu>(main_->get_scene())) intro->finish();
+        host_->run(3);
         ASSERT_EQ(main_->get_scene(), game_);
     }
     void TearDown() override {
@@ -84,11 +103,26 @@ protected:
         host_.reset();
         main_.reset();
         Progress::memo.clear();
+        SaveManager::so = nullptr;
+        SaveManager::localStates->clear();
+        SaveManager::globalStates->clear();
         scenes::GameScene::noMainMenu = false;
         Scenes::global = nullptr;
         scenes::GameScene::i = nullptr;
         scenes::MapMenu::i = nullptr;
+        scenes::DiaryMenu::i = nullptr;
         NativePreloader::instance = nullptr;
+        // Everything that holds pictures of the atlas, so the next run can make its textures.
+        Progress::artefacts.clear();
+        Boot::artefacts.clear();
+        Boot::hints.clear();
+        Boot::nodes.clear();
+        scenes::DiaryMenu::diary.clear();
+        scenes::DiaryMenu::diaryNames.clear();
+        scenes::MapMenu::index.clear();
+        scenes::MapMenu::regions.clear();
+        Progress::inventory = nullptr;
+        Progress::hasJump = false;
         objects::MapLoader::tilesets->clear();
         utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
         utils::ImageUtil::sources.clear();
@@ -96,7 +130,21 @@ protected:
         platform::engine::DrawList::current().clear();
         platform::display::AssetAccess::setInstance(nullptr);
         Main::boot();
+        const fs::path achievements = buildFolder() / ACHIEVEMENTS_FILE;
+        if (achievementsFile_) {
+            std::ofstream(achievements, std::ios::binary | std::ios::trunc) << *achievementsFile_;
+        } else {
+            fs::remove(achievements);
+        }
+        if (!HasFailure()) fs::remove_all(store_);
         fs::current_path(previous_);
+    }
+
+    static constexpr const char* ACHIEVEMENTS_FILE = "achievements.local";
+    static std::optional<std::string> readIfThere(const fs::path& path) {
+        if (!fs::exists(path)) return std::nullopt;
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     void seconds(double s) { host_->run(static_cast<int>(s * 60 + 0.5)); }
@@ -135,6 +183,8 @@ protected:
     }
 
     fs::path previous_;
+    fs::path store_;
+    std::optional<std::string> achievementsFile_;
     std::shared_ptr<Main> main_;
     std::unique_ptr<harness::HeadlessHost> host_;
     std::shared_ptr<scenes::GameScene> game_;
