@@ -211,7 +211,10 @@ double Util::easeOutElastic(double t) {
 std::shared_ptr<platform::engine::EngineSound> Util::sfx(const std::string& name) {
     static constexpr std::string_view folder = "assets/sfx/";
     const std::string path = name.starts_with(folder) ? name : std::string(folder) + name;
-    const bool wave = platform::display::AssetAccess::instance().exists(path + ".wav", "SOUND");
+    // Effects are Ogg Vorbis unless a WAVE file of the name exists. The sound opens its file
+    // only when played, so it can be made before (or without) an asset layer.
+    const bool wave = platform::display::AssetAccess::hasInstance() &&
+                      platform::display::AssetAccess::instance().exists(path + ".wav", "SOUND");
     return std::make_shared<platform::engine::EngineSound>(path + (wave ? ".wav" : ".ogg"), "sfx");
 }
 

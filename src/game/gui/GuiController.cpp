@@ -47,12 +47,15 @@ void GuiController::boot() {
     noSoundOnce = false;
 }
 
-// Minimal: the sound front end has no effect pools yet, so the click pools ("click" and
-// "click_old", four in-order variants each) are not registered; "click" plays its one sound.
 GuiController::GuiController() {
     recordPointer();
     mouseZoom = EngineGlobals::screen().scaleX;
     i = this;
+    // Four in-order variants each (the second twice), at most four at once, a new click cutting
+    // the oldest, none closer than 0.03 s. The controller plays "click"; the conversation box
+    // plays "click_old".
+    utils::SoundUtil::registerSfx("click", {"click", "click 1", "click 3", "click 1"}, 1, 4, true, 0.03);
+    utils::SoundUtil::registerSfx("click_old", {"p4/click", "p4/click 1", "p4/click 3", "p4/click 1"}, 1, 4, true, 0.03);
 }
 
 GuiController::~GuiController() {

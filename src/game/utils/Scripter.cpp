@@ -75,6 +75,10 @@ PM_REGISTER_CLASS(utils::Scripter, "utils.Scripter", platform::core::Object) {
     c.method("tween", &T::tween);
     c.method("tweenAlpha", &T::tweenAlpha);
     c.method("playSfx", &T::playSfx);
+    c.method("loop", &T::loop);
+    c.method("mute", &T::mute);
+    c.method("playMusic", &T::playMusic);
+    c.method("asItem", &T::asItem);
     c.method("warp", &T::warp);
     c.method("unlockDiary", &T::unlockDiary);
     c.method("brotherhoodCheevo", &T::brotherhoodCheevo);
@@ -102,11 +106,6 @@ using structs::InventoryItem;
 using Value = platform::core::Value;
 
 namespace {
-
-/// The global names the host cannot offer yet; a script that uses one is told so in the trace.
-bool unavailableGlobal(const std::string& name) {
-    return name == "loop" || name == "mute" || name == "playMusic" || name == "asItem";
-}
 
 Value nativeFunction(const std::string& name, Function::Body body) {
     return Value(std::make_shared<Function>(std::move(body), CallbackKey::unique(), name));
@@ -345,6 +344,10 @@ void Scripter::makeGlobals() {
     method("tween", "tween");
     method("tweenAlpha", "tweenAlpha");
     method("sfx", "playSfx");
+    method("loop", "loop");
+    method("mute", "mute");
+    method("playMusic", "playMusic");
+    method("asItem", "asItem");
     method("warp", "warp");
     put("Ease", easeObject());
     put("Locale", Value(&LocaleImpl::staticClass()));
@@ -411,8 +414,6 @@ Value Scripter::runScript(const std::string& name, const Value& target) {
     try {
         return executeScript(parser.parseString(assets.getText(path)));
     } catch (const platform::script::ScriptError& e) {
-        if (e.kind() == platform::script::ScriptError::Kind::UnknownVariable && unavailableGlobal(e.detail()))
-            PM_TRACE("The level-script global " + e.detail() + " is not available yet");
         PM_TRACE("Level script failed: " + path);
         throw;
     } catch (...) {
@@ -587,6 +588,29 @@ void Scripter::playSfx(const std::string& name, const Value& function) {
         sound->complete = platform::engine::EngineSound::Listener([call](platform::engine::EngineSound&) { call->call({}); });
     }
     modules::visuals::SfxModule::playSound(Value(sound), 1.0);
+}
+
+void Scripter::loop(const std::string& name, double range, int gridX, int gridY) {
+    SoundUtil::addAmbient(Util::sfx(name), range, gridX, gridY);
+}
+
+void Scripter::mute() { SoundUtil::clearAmbients(); }
+
+void Scripter::playMusic(const std::string& name, bool immediate, bool once) {
+    if (once)
+        SoundUtil::playOnce(name);
+    else
+        SoundUtil::playMusic(name, immediate);
+}
+
+std::optional<InventoryItem> Scripter::asItem(const std::string& name) {
+    if (name == "TKey") return InventoryItem::TKey();
+    auto record = artefactRecord(name);
+    if (!record) {
+        PM_TRACE("asItem: no artefact is named \"" + name + "\"");
+        return std::nullopt;
+    }
+    return InventoryItem::TArtefact(std::move(record));
 }
 
 void Scripter::warp(const std::string& room, int x, int y, bool noFade) {

@@ -22,9 +22,11 @@
 
 #include <memory>
 #include <string>
+#include <optional>
 #include <vector>
 
 #include "game/utils/PropInterp.hpp"
+#include "game/utils/struct/InventoryItem.hpp"
 #include "platform/core/ClassBuilder.hpp"
 #include "platform/core/TextKeyMap.hpp"
 #include "platform/engine/EngineScene.hpp"
@@ -128,6 +130,18 @@ public:
     void tweenAlpha(const Value& graphic, double from, double to, double seconds);
     /// ["sfx"] Plays a new sound of the effect once.
     void playSfx(const std::string& name, const Value& function);
+    /// ["loop"] Starts a new sound of the effect as an ambient loop at the cell, its volume
+    /// following the hero's distance within the range (cells).
+    void loop(const std::string& name, double range, int gridX, int gridY);
+    /// ["mute"] Stops and forgets every ambient loop.
+    void mute();
+    /// ["playMusic"] Switches to the track (immediate: without the fade); with once, the track
+    /// plays one pass and then the room's music returns.
+    void playMusic(const std::string& name, bool immediate, bool once);
+    /// ["asItem"] The inventory item of that name: the key for "TKey", else the artefact item of
+    /// its record; none (null to the script) when no artefact has that name, since an artefact
+    /// item without its record can be neither held nor given to a script.
+    std::optional<structs::InventoryItem> asItem(const std::string& name);
     /// Warps the hero to the room registered under exactly that name, on cell (x, y) (0, 0: the
     /// room's start), without the fade when noFade is true. An unknown room is traced and ignored.
     void warp(const std::string& room, int x, int y, bool noFade);

@@ -162,6 +162,11 @@ void AssetAccess::setInstance(std::shared_ptr<AssetAccess> instance) {
     installed() = std::move(instance);
 }
 
+bool AssetAccess::hasInstance() {
+    std::lock_guard lock(installedMutex());
+    return installed() != nullptr;
+}
+
 AssetAccess& AssetAccess::instance() {
     std::lock_guard lock(installedMutex());
     if (!installed()) throw core::Error("The asset layer is not initialised");

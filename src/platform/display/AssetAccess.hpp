@@ -51,6 +51,8 @@ public:
     static void setInstance(std::shared_ptr<AssetAccess> instance);
     /// core::Error when none was set.
     static AssetAccess& instance();
+    /// Whether an asset layer is installed.
+    static bool hasInstance();
 
 protected:
     /// The file's bytes, or false when it cannot be read.

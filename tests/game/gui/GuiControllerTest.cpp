@@ -7,6 +7,8 @@
 
 #include "GuiFixture.hpp"
 #include "game/gui/GuiLinker.hpp"
+#include "game/utils/SfxCache.hpp"
+#include "game/utils/SoundUtil.hpp"
 #include "platform/engine/EngineScreen.hpp"
 
 namespace guitest {
@@ -137,6 +139,24 @@ TEST_F(GridTest, JumpPressesAndClicksTheFocusedElementWithTheClickSound) {
     EngineInput::keyUp(KeyCodes::X);
     frame();
     EXPECT_EQ(log, (std::vector<std::string>{"B:press", "B:click"}));
+}
+
+TEST_F(GuiTest, TheControllerRegistersTheTwoClickPools) {
+    for (const auto& [name, variants] : std::map<std::string, std::vector<std::string>>{
+             {"click", {"assets/sfx/click.ogg", "assets/sfx/click 1.ogg", "assets/sfx/click 3.ogg", "assets/sfx/click 1.ogg"}},
+             {"click_old",
+              {"assets/sfx/p4/click.ogg", "assets/sfx/p4/click 1.ogg", "assets/sfx/p4/click 3.ogg", "assets/sfx/p4/click 1.ogg"}}}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(utils::SoundUtil::sfxCache.contains(name));
+        const auto& pool = *utils::SoundUtil::sfxCache.at(name);
+        std::vector<std::string> paths;
+        for (const auto& sound : pool.variants) paths.push_back(sound->path);
+        EXPECT_EQ(paths, variants);
+        EXPECT_EQ(pool.mode, 1);
+        EXPECT_EQ(pool.limitAtOnce, 4);
+        EXPECT_TRUE(pool.prioritize);
+        EXPECT_DOUBLE_EQ(pool.playTimeout, 0.03);
+    }
 }
 
 TEST_F(GridTest, MovingAwayWhileHeldReleasesOutside) {

@@ -11,6 +11,7 @@
 
 #include "game/Controls.hpp"
 #include "game/gui/GuiController.hpp"
+#include "game/utils/SoundUtil.hpp"
 #include "game/gui/components/SimpleBox.hpp"
 #include "platform/core/TimeStamp.hpp"
 #include "platform/engine/EngineCore.hpp"
@@ -69,6 +70,7 @@ public:
 
     void tearDownGui() {
         controller.reset();
+        utils::SoundUtil::sfxCache.clear();  // the controller's click pools
         gui::GuiController::boot();
         gui::GuiController::playSfx = nullptr;
         platform::core::TimeStamp::resetClock();

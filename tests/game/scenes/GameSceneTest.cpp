@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/utils/SoundUtil.hpp"
 #include "game/Controls.hpp"
 #include "game/MainTestSupport.hpp"
 #include "game/Progress.hpp"
@@ -59,6 +60,8 @@ protected:
         make();
         main->bootReady = true;
         main->gui = std::make_shared<gui::GuiController>();
+        // Without the controller's click pools a click plays the one effect the test records.
+        utils::SoundUtil::sfxCache.clear();
         Scenes::global = std::make_shared<scenes::GlobalScene>();
         EngineInput::define("gui", {KeyCodes::Space});
         EngineInput::define("reset", {KeyCodes::R});

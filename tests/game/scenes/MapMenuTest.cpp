@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GameRoomFixture.hpp"
+#include "game/utils/SoundUtil.hpp"
 #include "game/Boot.hpp"
 #include "game/LocaleImpl.hpp"
 #include "game/Progress.hpp"
@@ -53,6 +54,8 @@ protected:
     void SetUp() override {
         GameRoomTest::SetUp();
         if (!main->gui) main->gui = std::make_shared<gui::GuiController>();
+        // Without the controller's click pools a click plays the one effect the test records.
+        utils::SoundUtil::sfxCache.clear();
         gui::GuiController::i = main->gui.get();
         for (const auto& [group, key] : std::vector<std::pair<const char*, int>>{
                  {"left", KeyCodes::Left}, {"right", KeyCodes::Right}, {"up", KeyCodes::Up}, {"down", KeyCodes::Down},

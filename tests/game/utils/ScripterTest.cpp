@@ -202,13 +202,13 @@ TEST_F(ScripterTest, GlobalsAreSharedBetweenRunsButTopLevelVarsAreNot) {
     EXPECT_THROW(run(*other, "shared"), ScriptError);
 }
 
-TEST_F(ScripterTest, TheHostOffersItsGlobalsAndTracesThoseNotAvailable) {
+TEST_F(ScripterTest, TheHostOffersItsGlobals) {
     const std::vector<std::string> offered = {
         "null", "true", "false", "trace", "Math", "getName", "getTrigger", "getItem", "getObj", "getPortal",
         "getText", "player", "game", "showCoins", "showCrystalls", "hideCoins", "hasMemo", "setMemo", "delMemo",
         "elapsed", "useItem", "itemCount", "addItem", "setTile", "getLayer", "removeTile", "showHint", "delay",
-        "tween", "tweenAlpha", "sfx", "warp", "Ease", "Locale", "unlockDiary", "brotherhood", "touchAchievement",
-        "run", "lock", "unlock", "setVar", "localStorage"};
+        "tween", "tweenAlpha", "sfx", "loop", "mute", "warp", "Ease", "Locale", "unlockDiary", "asItem",
+        "brotherhood", "touchAchievement", "run", "lock", "unlock", "setVar", "playMusic", "localStorage"};
     std::set<std::string> names;
     for (const auto& [name, value] : host->interp->variables) names.insert(name);
     EXPECT_EQ(names, std::set<std::string>(offered.begin(), offered.end()));
@@ -216,11 +216,6 @@ TEST_F(ScripterTest, TheHostOffersItsGlobalsAndTracesThoseNotAvailable) {
         EXPECT_TRUE(global(function).isFunction()) << function;
     EXPECT_TRUE(global("Locale") == Value(&LocaleImpl::staticClass()));
     EXPECT_TRUE(global("game").isNull());  // no in-game scene when the host was made
-    assets->put("assets/scripts/ambient.lvs", "loop('engine', 3, 1, 1);");
-    traces.clear();
-    EXPECT_THROW(host->runScript("ambient", Value()), ScriptError);
-    ASSERT_EQ(traces.size(), 2u);
-    EXPECT_EQ(traces[0], "The level-script global loop is not available yet");
 }
 
 TEST_F(ScripterTest, PlayerAndGameAreTheInGameScenesWhateverTheTarget) {
@@ -327,6 +322,10 @@ TEST_F(ScripterTest, ItemsComeAndGoThroughTheInventory) {
         {"useItem('Nothing')", Value(false), {}},
         {"addItem('Nothing')", Value(false), {}},
         {"itemCount('Nothing')", Value(0), {}},
+        // asItem names the key, an artefact's item, or nothing.
+        {"asItem('TKey') == asItem('TKey')", Value(true), {}},
+        {"asItem('Gem') == asItem('TKey')", Value(false), {}},
+        {"asItem('Nothing') == null", Value(true), {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -336,6 +335,9 @@ TEST_F(ScripterTest, ItemsComeAndGoThroughTheInventory) {
     }
     EXPECT_TRUE(gem->obtained);
     EXPECT_TRUE(map->obtained);
+    const auto gemItem = utils::structs::InventoryItem::fromValue(run("asItem('Gem')"));
+    ASSERT_TRUE(gemItem.has_value());
+    EXPECT_EQ(*gemItem, utils::structs::InventoryItem::TArtefact(gem));
     EXPECT_EQ(inv.coins, 1);
     EXPECT_EQ(inv.freeSlots, utils::InventoryManager::SLOTS);  // coins and the map took no slot
     // The last coin can be spent, no coin below it.
