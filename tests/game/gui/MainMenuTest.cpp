@@ -172,7 +172,6 @@ TEST_F(MainMenuTest, ASecondShowAddsNothingAndBuildsAFreshLayer) {
 TEST_F(MainMenuTest, SettingsLeavesTheMenuMarkedShown) {
     menu().show();
     frame();
-    auto other = std::make_shared<platform::engine::EngineScene>();
     scenes::OptionsMenu::i = nullptr;
     menu().onSettingsClick();  // no settings screen: nothing happens
     EXPECT_TRUE(menu().shown);
