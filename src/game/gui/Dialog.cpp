@@ -11,6 +11,7 @@
 #include "game/gui/GuiServices.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/scenes/GameScene.hpp"
+#include "game/gui/PictureFallback.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "platform/core/Utf8Text.hpp"
 #include "platform/engine/Easing.hpp"
@@ -68,23 +69,25 @@ Dialog::Dialog() {
     activeSound = "dialog";
     busy = false;
 
-    auto background = utils::ImageUtil::stamp("assets/gui/dialog/bg.png");
-    close = utils::ImageUtil::stamp("assets/gui/dialog/close.png", 192, 32);
-    next = utils::ImageUtil::sprite("assets/gui/dialog/next.gif", 192, 32);
+    auto background = PictureFallback::stamp("assets/gui/dialog/bg.png");
+    close = PictureFallback::stamp("assets/gui/dialog/close.png", 192, 32);
+    next = PictureFallback::sprite("assets/gui/dialog/next.gif", 192, 32);
 
     skipAllText = skipText("hooge_top", 0x88305B);
     auto skipLower = skipText("hooge_bottom", 0x581E28);
     skipLower->listenOther(skipAllText);
     skipAllBG = std::make_shared<render::ScalableGraphic>();
-    skipAllBG->initHorizontal("assets/gui/dialog/skip_l.png", "assets/gui/dialog/skip_c.png",
-                              "assets/gui/dialog/skip_r.png");
+    skipAllBG->initHorizontal(PictureFallback::resolve("assets/gui/dialog/skip_l.png"),
+                              PictureFallback::resolve("assets/gui/dialog/skip_c.png"),
+                              PictureFallback::resolve("assets/gui/dialog/skip_r.png"));
     auto hoverUpper = skipText("hooge_top", TEXT_COLOR);
     auto hoverLower = skipText("hooge_bottom", CAPITAL_COLOR);
     hoverUpper->listenOther(skipAllText);
     hoverLower->listenOther(skipAllText);
     skipAllBGHover = std::make_shared<render::ScalableGraphic>();
-    skipAllBGHover->initHorizontal("assets/gui/dialog/skip_l_hover.png", "assets/gui/dialog/skip_c_hover.png",
-                                   "assets/gui/dialog/skip_r_hover.png");
+    skipAllBGHover->initHorizontal(PictureFallback::resolve("assets/gui/dialog/skip_l_hover.png"),
+                                   PictureFallback::resolve("assets/gui/dialog/skip_c_hover.png"),
+                                   PictureFallback::resolve("assets/gui/dialog/skip_r_hover.png"));
     skipAllText->localeReplace->set("<BTN>", Value(getSkipButton()));
     skipAllText->listenLocale("#DIALOG_SKIP");
     skipAllBG->setInnerSize(skipAllText->width, 19);
@@ -106,15 +109,15 @@ Dialog::Dialog() {
     btn->onClick.add([this] { showNext(); });
 
     accept = std::make_shared<components::ComposedButton>(
-        Set{utils::ImageUtil::stamp("assets/gui/dialog/accept.png", 165, 32)},
-        Set{utils::ImageUtil::sprite("assets/gui/dialog/accept_hover.gif", 165, 32)}, std::nullopt,
+        Set{PictureFallback::stamp("assets/gui/dialog/accept.png", 165, 32)},
+        Set{PictureFallback::sprite("assets/gui/dialog/accept_hover.gif", 165, 32)}, std::nullopt,
         platform::display::Rect{179, 74, 20, 20});
     accept->pressedOffset = 1;
     accept->visible = false;
     accept->onClick = [this] { onAccept(); };
     deny = std::make_shared<components::ComposedButton>(
-        Set{utils::ImageUtil::stamp("assets/gui/dialog/close.png", 192, 32)},
-        Set{utils::ImageUtil::sprite("assets/gui/dialog/deny_hover.gif", 192, 32)}, std::nullopt,
+        Set{PictureFallback::stamp("assets/gui/dialog/close.png", 192, 32)},
+        Set{PictureFallback::sprite("assets/gui/dialog/deny_hover.gif", 192, 32)}, std::nullopt,
         platform::display::Rect{207, 74, 20, 20});
     deny->pressedOffset = 1;
     deny->visible = false;

@@ -7,6 +7,7 @@
 #include "game/modules/PlayerModule.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/OptionsMenu.hpp"
+#include "game/gui/PictureFallback.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "platform/core/TraceLog.hpp"
 #include "platform/display/SystemServices.hpp"
@@ -33,7 +34,7 @@ namespace {
 using platform::engine::EngineEntity;
 
 std::shared_ptr<EngineEntity> pictureEntity(const char* picture, double x, double y, int layer) {
-    auto entity = std::make_shared<EngineEntity>(x, y, utils::ImageUtil::stamp(picture));
+    auto entity = std::make_shared<EngineEntity>(x, y, PictureFallback::stamp(picture));
     entity->set_layer(layer);
     return entity;
 }

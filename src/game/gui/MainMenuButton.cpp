@@ -3,6 +3,7 @@
 #include "game/LocaleImpl.hpp"
 #include "game/gui/shared/RainbowText.hpp"
 #include "game/render/ExtGraphiclist.hpp"
+#include "game/gui/PictureFallback.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "platform/core/Callback.hpp"
 #include "platform/engine/EngineGlobals.hpp"
@@ -33,7 +34,7 @@ MainMenuButton::MainMenuButton(const std::string& textId, const MainMenuButton* 
     button->onPress.add([this] { onPress(); });
     button->onClick.add([this] { onRelease(); });
 
-    arrow = utils::ImageUtil::stamp("assets/gui/mm/sel.png", 9, 0);
+    arrow = PictureFallback::stamp("assets/gui/mm/sel.png", 9, 0);
     light = std::make_shared<render::BlitText>("main", 128, 14);
     light->background = RainbowText::BACKGROUND_DARK;
     dark = std::make_shared<render::BlitText>("main", 128, 14);

@@ -4,6 +4,7 @@
 #include "game/gui/GuiController.hpp"
 #include "game/gui/GuiServices.hpp"
 #include "game/render/BlitText.hpp"
+#include "game/gui/PictureFallback.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "platform/engine/EngineCore.hpp"
 #include "platform/engine/EngineGlobals.hpp"
@@ -38,7 +39,7 @@ const bool hooked = [] {
 }  // namespace
 
 NewGameConfirmation::NewGameConfirmation() {
-    auto background = std::make_shared<EngineEntity>(50, 28, utils::ImageUtil::stamp("assets/gui/options/popup.png"));
+    auto background = std::make_shared<EngineEntity>(50, 28, PictureFallback::stamp("assets/gui/options/popup.png"));
     background->set_layer(1);
     auto question = std::make_shared<render::BlitText>("hooge", 150, 0);
     question->align = render::Align::Center;
@@ -47,9 +48,9 @@ NewGameConfirmation::NewGameConfirmation() {
     question->blue = 65.0 / 255;
     question->listenLocale("#CONFIRM_NEW_GAME");
     auto questionEnt = std::make_shared<EngineEntity>(53, 54, question);
-    yes = std::make_shared<shared::Button>("assets/gui/options/yep", 103, 82, [this] { onAccept(); }, 12, 12);
+    yes = std::make_shared<shared::Button>(PictureFallback::resolve("assets/gui/options/yep"), 103, 82, [this] { onAccept(); }, 12, 12);
     yes->set_layer(0);
-    no = std::make_shared<shared::Button>("assets/gui/options/nope", 143, 82, [this] { onCancel(); }, 12, 12);
+    no = std::make_shared<shared::Button>(PictureFallback::resolve("assets/gui/options/nope"), 143, 82, [this] { onCancel(); }, 12, 12);
     no->set_layer(0);
     no->button->left = yes->button;
     yes->button->right = no->button;
