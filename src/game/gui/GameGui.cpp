@@ -301,7 +301,7 @@ void GameGui::hideDiary() {
     link();
 }
 
-bool GameGui::noticeShown() const { return noticeEnt->get_scene() != nullptr; }
+bool GameGui::noticeShown() const { return noticeOn_; }
 
 void GameGui::showNotice(const std::string& text, platform::core::Callback<> handler, std::optional<std::string> sfx) {
     if (noticeShown()) {
@@ -318,6 +318,7 @@ void GameGui::showNotice(const std::string& text, platform::core::Callback<> han
     noticeEnt->set_x((platform::engine::EngineGlobals::width - 2 * noticeLeft->width - w) * 0.5);
     noticeMotion->setMotion(0, -4 - noticeCenter->height, 0, NOTICE_Y, NOTICE_SLIDE, &Util::easeBackOut);
     if (game) game->add(noticeEnt);
+    noticeOn_ = true;
     noticeHandler = nullptr;
     if (handler) {
         noticeHandler = std::move(handler);
@@ -341,7 +342,11 @@ void GameGui::onNoticeAnimated() {
 void GameGui::removeNotice() {
     noticeMotion->active = false;
     noticeMotion->delay = 0;
-    if (auto* scene = noticeEnt->get_scene()) scene->remove(noticeEnt);
+    if (auto* scene = noticeEnt->get_scene())
+        scene->remove(noticeEnt);
+    else if (game && noticeOn_)
+        game->remove(noticeEnt);  // cancels an addition still waiting for the list update
+    noticeOn_ = false;
     noticeButton->hide();
     noticeHandler = nullptr;
     if (!noticeQueue.empty()) Main::next(Main::Callback::bind(this, &GameGui::checkNoticeQueue));
@@ -353,7 +358,7 @@ void GameGui::checkNoticeQueue() {
         Main::next(Main::Callback::bind(this, &GameGui::checkNoticeQueue));
         return;
     }
-    // A notice came up meanwhile: the queue waits for its removal.
+    // A notice came up meanwhile: its removal queues the next check.
     if (noticeShown()) return;
     const std::string text = noticeQueue.front();
     noticeQueue.erase(noticeQueue.begin());

@@ -75,7 +75,8 @@ public:
     void removeNotice();
     void checkNoticeQueue();
     void onNoticeAnimated();
-    /// A notice is on screen: its entity belongs to a scene.
+    /// A notice is on screen: from showNotice until removeNotice (its entity is in the scene,
+    /// or queued to join it).
     bool noticeShown() const;
 
     void onGuiToggle();
@@ -123,6 +124,7 @@ public:
 
 private:
     void onNoticeAnimatedStep(platform::engine::EngineTween&) { onNoticeAnimated(); }
+    bool noticeOn_ = false;
     /// The notice banner's graphic list.
     std::shared_ptr<render::ExtGraphiclist> noticeGraphic_;
 };
