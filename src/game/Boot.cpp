@@ -10,6 +10,7 @@
 #include "game/Progress.hpp"
 #include "game/SaveManager.hpp"
 #include "game/Scenes.hpp"
+#include "game/scenes/EndingScene.hpp"
 #include "game/Util.hpp"
 #include "game/NativePreloader.hpp"
 #include "game/ObjectInitData.hpp"
@@ -663,6 +664,8 @@ void Boot::bootScenes() {
     // locale and controls screens are made here, in that order, once they exist.
     scenes::GameScene::create();
     PM_TRACE("GameScene");
+    scenes::EndingScene::create();
+    PM_TRACE("EndingScene");
 }
 
 void Boot::start() {

@@ -168,7 +168,13 @@ TEST_F(SampleWorldMap, TheObjectRegistryHoldsTheObjectsOfTheRooms) {
     // The key and the sign have no classes yet: traced and left out.
     EXPECT_EQ(Constants::OBJECT_DATA.count(7), 0u);
     EXPECT_EQ(Constants::OBJECT_DATA.count(8), 0u);
-    EXPECT_EQ(Constants::OBJECT_DATA.size(), 6u);
+    // Row 2: the gates, gate buttons, lasers, hook targets, gravity pads, crates and the fence.
+    EXPECT_EQ(module(1057)->name(), "modules.interactive.Gate");
+    EXPECT_EQ(args(1058), (std::vector<Value>{platform::core::ValueConvert<utils::structs::Direction>::to(
+                                                  utils::structs::Direction::Down),
+                                              Value(true)}));
+    EXPECT_EQ(module(1080)->name(), "modules.interactive.Fence");
+    EXPECT_EQ(Constants::OBJECT_DATA.size(), 6u + 24u);
     EXPECT_EQ(traces.size(), 2u);
 }
 

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/core/Error.hpp"
+#include "tools/art/CutscenePictures.hpp"
 #include "tools/art/GuiPictures.hpp"
+#include "tools/art/LevelObjectPictures.hpp"
 
 namespace tools::art {
 
@@ -789,7 +791,9 @@ const std::map<std::string, std::function<Frames()>>& drawings() {
         {"heroIdleAlt", [] { return heroIdle(kCostume); }},
         {"heroWalkAlt", [] { return heroWalk(kCostume); }},
         };
+        for (const auto& [name, draw] : cutsceneDrawings()) t[name] = draw;
         for (const auto& [name, draw] : guiDrawings()) t[name] = draw;
+        addLevelObjectPictures(t);
         for (const auto& [name, draw] : heroDrawings()) {
             t[name] = [draw] { return draw(kPlain); };
             t[name + "Alt"] = [draw] { return draw(kCostume); };

@@ -16,6 +16,7 @@
 #include "game/Scenes.hpp"
 #include "game/UnicodeTools.hpp"
 #include "game/gui/GuiController.hpp"
+#include "game/modules/interactive/GateButton.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/GravityModule.hpp"
 #include "game/modules/base/GridModule.hpp"
@@ -531,6 +532,7 @@ void GameScene::loadMap(std::shared_ptr<MapNode> room) {
     PM_TRACE("loadMap(" + room->name + ")");
     prevMap = activeMap;
     activeMap = room;
+    modules::interactive::GateButton::newMap();
     guidCounter = 0;
 
     removeList(EngineScene::EntityList(mapObjects.begin(), mapObjects.end()));

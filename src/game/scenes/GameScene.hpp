@@ -12,7 +12,7 @@
 //
 // Minimal: the death and the restart only do their part on the hero: no room is reloaded. The
 // diary-note overlay is not made (it does
-// not exist yet); loading a room does not tell the gate buttons (they do not exist yet); the
+// not exist yet); the
 // checkpoint does not write the save file (the save orchestration is not here yet). Level scripts
 // run through the shared script host (utils::Scripter::run), whose globals hold this scene.
 

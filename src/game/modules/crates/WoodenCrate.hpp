@@ -1,35 +1,18 @@
 #pragma once
-// The wooden crate: a one-cell block on the room grid that the walking hero pushes and the hook
-// pulls, and that rocket blasts and lasers destroy (they recognise it by this class).
-// Minimal: the crate's cell, its type names ("crate", "climb_blocker", "pushable",
-// "crate_wood") and its pusher kinds (1 and 2); its picture, the crushing of the hero and the
-// crate base class shared with the other crates are not here yet.
+// The wooden crate: pushed by the walking hero and pulled by the hook (pusher kinds 1 and 2);
+// rockets and lasers destroy it (they recognise it by this class). Type name "crate_wood".
 
-#include <memory>
-
-#include "game/modules/Module.hpp"
-
-namespace modules::base {
-class GridModule;
-class PushableModule;
-class SolidModule;
-}
+#include "game/modules/crates/CrateBase.hpp"
 
 namespace modules::crates {
 
-class WoodenCrate : public Module {
+class WoodenCrate : public CrateBase {
     PM_CLASS(WoodenCrate)
 public:
-    /// Crates get no per-frame update.
-    WoodenCrate();
+    WoodenCrate() = default;
 
-    /// Requests the grid, solidity and pushing components and sets the crate's type names and
-    /// pusher kinds.
+    /// The crate's base, its picture "img", its pusher kinds and its type name.
     void init() override;
-
-    std::shared_ptr<base::GridModule> grid;
-    std::shared_ptr<base::SolidModule> solid;
-    std::shared_ptr<base::PushableModule> push;
 };
 
 }  // namespace modules::crates

@@ -193,9 +193,15 @@ TEST_F(WeaponTest, OpenedFencesAndHiddenGatesLetTheHookPass) {
         ground(7, 4);
         auto barrier = marker(5, 4, {"box"});
         if (c.fence) {
-            barrier->request<modules::interactive::Fence>()->opened = c.open;
+            const auto fence = barrier->request<modules::interactive::Fence>();
+            if (c.open) fence->open(true);
         } else {
-            barrier->request<modules::interactive::Gate>()->isShown = c.open;
+            // Any picture serves the gate here.
+            utils::ImageUtil::index.set("assets/objects/block/down.gif", utils::ImageUtil::frames("assets/gui/white.png"));
+            // A gate shown by default while no button is pressed, or hidden.
+            barrier->request<modules::interactive::Gate>(
+                {platform::core::ValueConvert<utils::structs::Direction>::to(utils::structs::Direction::Down),
+                 platform::core::Value(c.open)});
         }
         hookHero();
         EXPECT_EQ(shoot(), c.shot);

@@ -58,6 +58,7 @@ protected:
             {"id": "assets/objects/rocket.gif", "frames": [
                 {"x": 0, "y": 8, "w": 10, "h": 5, "atlas": 0, "delay": 60},
                 {"x": 10, "y": 8, "w": 10, "h": 5, "atlas": 0, "delay": 60}]},
+            {"id": "assets/objects/crate.png", "frames": [{"x": 24, "y": 16, "w": 16, "h": 16, "atlas": 0}]},
             {"id": "assets/effects/crate_explosion.gif", "frames": [
                 {"x": 24, "y": 0, "w": 16, "h": 16, "atlas": 0, "delay": 50},
                 {"x": 40, "y": 0, "w": 16, "h": 16, "atlas": 0, "delay": 50}]}]})");
