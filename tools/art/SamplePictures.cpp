@@ -12,6 +12,8 @@
 #include "tools/art/CutscenePictures.hpp"
 #include "tools/art/GuiPictures.hpp"
 #include "tools/art/LevelObjectPictures.hpp"
+#include "tools/art/PickupPictures.hpp"
+#include "tools/art/PassagePictures.hpp"
 
 namespace tools::art {
 
@@ -794,10 +796,12 @@ const std::map<std::string, std::function<Frames()>>& drawings() {
         for (const auto& [name, draw] : cutsceneDrawings()) t[name] = draw;
         for (const auto& [name, draw] : guiDrawings()) t[name] = draw;
         addLevelObjectPictures(t);
+        addPickupPictures(t);
         for (const auto& [name, draw] : heroDrawings()) {
             t[name] = [draw] { return draw(kPlain); };
             t[name + "Alt"] = [draw] { return draw(kCostume); };
         }
+        addPassageDrawings(t);
         return t;
     }();
     return table;

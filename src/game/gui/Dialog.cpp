@@ -24,12 +24,17 @@ PM_REGISTER_CLASS(gui::Dialog, "gui.Dialog", platform::core::Object) {
     c.field("busy", &T::busy);
     c.field("accepted", &T::accepted);
     c.field("dialogSound", &T::dialogSound);
+    c.field("texts", &T::texts);
+    c.readonlyField("iconName", &T::iconName);
     c.method("update", &T::update);
     c.method("hide", [](T& self, const platform::core::Arguments& a) -> platform::core::Value {
         self.hide(a.get<bool>(0, false));
         return {};
     });
     c.method("setDiary", &T::setDiary);
+    c.method("setLocaleKeys", &T::setLocaleKeys);
+    c.method("show", &T::show);
+    c.method("showAccept", &T::showAccept);
 }
 
 namespace gui {
@@ -77,17 +82,15 @@ Dialog::Dialog() {
     auto skipLower = skipText("hooge_bottom", 0x581E28);
     skipLower->listenOther(skipAllText);
     skipAllBG = std::make_shared<render::ScalableGraphic>();
-    skipAllBG->initHorizontal(PictureFallback::resolve("assets/gui/dialog/skip_l.png"),
-                              PictureFallback::resolve("assets/gui/dialog/skip_c.png"),
-                              PictureFallback::resolve("assets/gui/dialog/skip_r.png"));
+    PictureFallback::initHorizontal(*skipAllBG, "assets/gui/dialog/skip_l.png", "assets/gui/dialog/skip_c.png",
+                                    "assets/gui/dialog/skip_r.png");
     auto hoverUpper = skipText("hooge_top", TEXT_COLOR);
     auto hoverLower = skipText("hooge_bottom", CAPITAL_COLOR);
     hoverUpper->listenOther(skipAllText);
     hoverLower->listenOther(skipAllText);
     skipAllBGHover = std::make_shared<render::ScalableGraphic>();
-    skipAllBGHover->initHorizontal(PictureFallback::resolve("assets/gui/dialog/skip_l_hover.png"),
-                                   PictureFallback::resolve("assets/gui/dialog/skip_c_hover.png"),
-                                   PictureFallback::resolve("assets/gui/dialog/skip_r_hover.png"));
+    PictureFallback::initHorizontal(*skipAllBGHover, "assets/gui/dialog/skip_l_hover.png",
+                                    "assets/gui/dialog/skip_c_hover.png", "assets/gui/dialog/skip_r_hover.png");
     skipAllText->localeReplace->set("<BTN>", Value(getSkipButton()));
     skipAllText->listenLocale("#DIALOG_SKIP");
     skipAllBG->setInnerSize(skipAllText->width, 19);
@@ -202,11 +205,13 @@ void Dialog::showTexts(std::vector<std::string>& pages, const std::string& iconN
     } else {
         font = "hooge";
     }
+    lines = pages;
     texts.resize(pages.size());
     for (std::size_t k = 0; k < pages.size(); ++k)
         texts[k] = render::BlitText::wordWrapText(pages[k], font, TEXT_WIDTH);
     if (GuiServices::playCachedSfx) GuiServices::playCachedSfx("scroll");
 
+    this->iconName = iconName;
     if (icon) graphics->remove(icon);
     icon = utils::ImageUtil::autoSprite("assets/mugshots/" + iconName);
     if (icon) {

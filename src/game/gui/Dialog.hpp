@@ -109,6 +109,11 @@ public:
     std::optional<std::u32string> tmpText;
     int tmpCaret = 0;
     std::shared_ptr<render::SizedGraphic> icon;
+    /// The portrait's name of the conversation last opened.
+    std::string iconName;
+    /// The pages of the conversation last opened, as given (after the page keys and the font
+    /// page), before word wrapping.
+    std::vector<std::string> lines;
     /// Recorded lines, one per page; none when the conversation has no voice.
     std::optional<std::vector<SoundPtr>> voices;
     SoundPtr voice;

@@ -102,8 +102,7 @@ GameGui::GameGui(scenes::GameScene* game) : game(game) {
     double x = MINIMAL_X;
     for (const auto& e : entries) {
         auto handler = e.handler;
-        auto b = std::make_shared<Button>(PictureFallback::resolve(e.image), x, BUTTON_Y,
-                                          [this, handler] { (this->*handler)(); });
+        auto b = PictureFallback::button(e.image, x, BUTTON_Y, [this, handler] { (this->*handler)(); });
         b->setHint(e.caption);
         offsetButtons.push_back(b);
         appearanceChangers[platform::core::PathText::fileName(e.image)] = b;

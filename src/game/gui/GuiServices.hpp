@@ -3,11 +3,6 @@
 // gathered in one place so that tests can watch them and so that each call site stays plain.
 // Every member has a default that goes to the real service; a test may replace any of them and
 // `boot` puts the defaults back.
-//
-// Minimal: the effect pools (register, loop, stop), playing and stopping a given engine sound,
-// the minimal-HUD setting, the diary unlock and the new-game reset are reached through the class
-// registry by name, or do nothing, until the sound front end and the save orchestration offer
-// them directly.
 
 #include <functional>
 #include <memory>

@@ -48,9 +48,9 @@ NewGameConfirmation::NewGameConfirmation() {
     question->blue = 65.0 / 255;
     question->listenLocale("#CONFIRM_NEW_GAME");
     auto questionEnt = std::make_shared<EngineEntity>(53, 54, question);
-    yes = std::make_shared<shared::Button>(PictureFallback::resolve("assets/gui/options/yep"), 103, 82, [this] { onAccept(); }, 12, 12);
+    yes = PictureFallback::button("assets/gui/options/yep", 103, 82, [this] { onAccept(); }, 12, 12);
     yes->set_layer(0);
-    no = std::make_shared<shared::Button>(PictureFallback::resolve("assets/gui/options/nope"), 143, 82, [this] { onCancel(); }, 12, 12);
+    no = PictureFallback::button("assets/gui/options/nope", 143, 82, [this] { onCancel(); }, 12, 12);
     no->set_layer(0);
     no->button->left = yes->button;
     yes->button->right = no->button;
