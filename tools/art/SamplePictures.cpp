@@ -11,6 +11,7 @@
 #include "platform/core/Error.hpp"
 #include "tools/art/CutscenePictures.hpp"
 #include "tools/art/GuiPictures.hpp"
+#include "tools/art/HudPictures.hpp"
 #include "tools/art/LevelObjectPictures.hpp"
 #include "tools/art/PickupPictures.hpp"
 #include "tools/art/PassagePictures.hpp"
@@ -795,6 +796,7 @@ const std::map<std::string, std::function<Frames()>>& drawings() {
         };
         for (const auto& [name, draw] : cutsceneDrawings()) t[name] = draw;
         for (const auto& [name, draw] : guiDrawings()) t[name] = draw;
+        for (const auto& [name, draw] : hudDrawings()) t[name] = draw;
         addLevelObjectPictures(t);
         addPickupPictures(t);
         for (const auto& [name, draw] : heroDrawings()) {
