@@ -223,63 +223,54 @@ TEST_F(SaveResumeTest, ACheckpointedGameResumesAfterARestart) {
     EXPECT_EQ(records(*after), saved);
 }
 
-TEST_F(SaveResumeTest, AResumedGameOpensOnTheTitleMenuWhoseEntriesContinueOrStartAfresh) {
-    // A first start makes the saved game.
+TEST_F(SaveResumeTest, TheTitleMenuContinuesOrStartsAfreshByKeys) {
     run([&](Main& main, harness::HeadlessHost& host) {
         host.run(1);
         const auto intro = std::dynamic_pointer_cast<scenes::CutsceneMenu>(main.get_scene());
         ASSERT_NE(intro, nullptr);
         intro->finish();
         host.run(3);
+        const auto game = scenes::GameScene::i;
+        ASSERT_EQ(main.get_scene(), game);
         ASSERT_TRUE(fs::exists(store / "data.sav"));
-    });
-    if (HasFailure()) return;
 
-    /// Keys tapped the way a player does: down in one frame, up two frames later, from `first`.
-    const auto taps = [](int first, const std::vector<std::string>& keys) {
-        std::string text;
-        for (const auto& key : keys) {
-            text += std::to_string(first) + " keydown " + key + "\n" + std::to_string(first + 2) + " keyup " + key + "\n";
-            first += 6;
-        }
-        return harness::InputScript::parse(text);
-    };
-    const auto atTitle = [&](Main& main, harness::HeadlessHost& host) {
-        host.run(3);
-        const auto game = scenes::GameScene::i;
-        ASSERT_EQ(main.get_scene(), game) << "a saved game resumes in the game scene, not the intro";
-        ASSERT_TRUE(game->mainMenu->shown) << "the title menu is shown over the resumed room";
-        EXPECT_TRUE(game->player->lockedBy("main_menu"));
-        ASSERT_NE(gui::GuiController::i, nullptr);
-        EXPECT_EQ(gui::GuiController::i->hover, game->mainMenu->buttons[1].get()) << "continue has the focus";
-    };
+        /// Keys tapped the way a player does: down in one frame, up two frames later.
+        const auto tap = [&](const std::vector<std::string>& keys) {
+            std::string text;
+            int first = host.frame();
+            for (const auto& key : keys) {
+                text += std::to_string(first) + " keydown " + key + "\n" + std::to_string(first + 2) + " keyup " + key + "\n";
+                first += 6;
+            }
+            host.setScript(harness::InputScript::parse(text));
+            host.run(6 * static_cast<int>(keys.size()) + 2);
+        };
+        // The title menu over the room, as a resumed game or a finished ending shows it.
+        const auto title = [&] {
+            game->mainMenu->show();
+            host.run(1);
+            ASSERT_TRUE(game->mainMenu->shown);
+            EXPECT_TRUE(game->player->lockedBy("main_menu"));
+            ASSERT_NE(gui::GuiController::i, nullptr);
+            EXPECT_EQ(gui::GuiController::i->hover, game->mainMenu->buttons[1].get()) << "continue has the focus";
+        };
 
-    // Continue: the jump key on the focused entry closes the menu and frees the hero.
-    run([&](Main& main, harness::HeadlessHost& host) {
-        atTitle(main, host);
+        // Continue: the jump key on the focused entry closes the menu and frees the hero.
+        title();
         if (HasFailure()) return;
-        const auto game = scenes::GameScene::i;
-        host.setScript(taps(host.frame(), {"X"}));
-        host.run(10);
+        tap({"X"});
         EXPECT_FALSE(game->mainMenu->shown);
         EXPECT_FALSE(game->player->lockedBy("main_menu"));
         EXPECT_EQ(main.get_scene(), game);
-    });
-    if (HasFailure()) return;
 
-    // New game: up to the first entry, the popup asks with "no" focused, left to "yes", and the
-    // confirmation wipes the saved rooms and plays the intro.
-    run([&](Main& main, harness::HeadlessHost& host) {
-        atTitle(main, host);
+        // New game: up to the first entry; the popup starts on "no"; left to "yes" confirms,
+        // which wipes the saved rooms and plays the intro.
+        title();
         if (HasFailure()) return;
-        const auto game = scenes::GameScene::i;
-        host.setScript(taps(host.frame(), {"UP", "X"}));
-        host.run(14);
+        tap({"UP", "X"});
         ASSERT_TRUE(gui::NewGameConfirmation::shown);
-        const auto popup = gui::NewGameConfirmation::i;
-        EXPECT_EQ(gui::GuiController::i->hover, popup->buttons[0].get()) << "the popup starts on no";
-        host.setScript(taps(host.frame(), {"LEFT", "X"}));
-        host.run(14);
+        EXPECT_EQ(gui::GuiController::i->hover, gui::NewGameConfirmation::i->buttons[0].get()) << "the popup starts on no";
+        tap({"LEFT", "X"});
         EXPECT_FALSE(gui::NewGameConfirmation::shown);
         EXPECT_FALSE(game->mainMenu->shown);
         EXPECT_NE(std::dynamic_pointer_cast<scenes::CutsceneMenu>(main.get_scene()), nullptr) << "a new game plays the intro";

@@ -1,6 +1,7 @@
 #include "game/gui/MainMenuButton.hpp"
 
 #include "game/LocaleImpl.hpp"
+#include "game/gui/LocaleListeners.hpp"
 #include "game/gui/shared/RainbowText.hpp"
 #include "game/render/ExtGraphiclist.hpp"
 #include "game/gui/PictureFallback.hpp"
@@ -46,7 +47,7 @@ MainMenuButton::MainMenuButton(const std::string& textId, const MainMenuButton* 
 }
 
 MainMenuButton::~MainMenuButton() {
-    LocaleImpl::onLocaleChange.remove(platform::core::Callback<>::bind(this, &MainMenuButton::updateText));
+    LocaleListeners::remove(platform::core::Callback<>::bind(this, &MainMenuButton::updateText));
 }
 
 void MainMenuButton::updateText() {
@@ -59,12 +60,12 @@ void MainMenuButton::updateText() {
 
 void MainMenuButton::added() {
     EngineEntity::added();
-    LocaleImpl::onLocaleChange.add(platform::core::Callback<>::bind(this, &MainMenuButton::updateText));
+    LocaleListeners::add(platform::core::Callback<>::bind(this, &MainMenuButton::updateText));
 }
 
 void MainMenuButton::removed() {
     EngineEntity::removed();
-    LocaleImpl::onLocaleChange.remove(platform::core::Callback<>::bind(this, &MainMenuButton::updateText));
+    LocaleListeners::remove(platform::core::Callback<>::bind(this, &MainMenuButton::updateText));
 }
 
 void MainMenuButton::update() {
