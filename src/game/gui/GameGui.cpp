@@ -326,7 +326,10 @@ void GameGui::showNotice(const std::string& text, platform::core::Callback<> han
         noticeButton->show();
     }
     if (sfx && GuiServices::playCachedSfx) GuiServices::playCachedSfx(*sfx);
-    if (game) game->updateLists(true);
+    // The banner joins the scene at its next list update. Applying the lists here would also
+    // apply removals that other objects queued in the middle of their own step (a notice may
+    // come from an achievement unlocked mid-step), and such an object could then step on after
+    // leaving the scene.
 }
 
 void GameGui::onNoticeAnimated() {

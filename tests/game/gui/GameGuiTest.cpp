@@ -253,4 +253,21 @@ TEST_F(NoticeTest, UsingNoNoticeDoesNothing) {
 }
 
 }  // namespace
+TEST_F(GameGuiTest, ANoticeLeavesRemovalsQueuedByOthersToTheScenesOwnListUpdate) {
+    // An object that leaves the scene in the middle of its step and announces an achievement
+    // there: its removal must wait for the scene, not be applied by the notice.
+    auto leaving = std::make_shared<platform::engine::EngineEntity>();
+    game->add(leaving);
+    game->updateLists();
+    game->remove(leaving);
+    hud().showNotice("First");
+    EXPECT_EQ(leaving->get_scene(), game.get());
+    EXPECT_TRUE(hud().noticeShown());
+    hud().showNotice("Second");
+    EXPECT_EQ(hud().noticeQueue, std::vector<std::string>{"Second"}) << "the first counts as shown at once";
+    frame();
+    EXPECT_EQ(leaving->get_scene(), nullptr);
+    EXPECT_TRUE(inGame(hud().noticeEnt));
+}
+
 }  // namespace guitest
