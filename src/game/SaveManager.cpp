@@ -157,8 +157,7 @@ void SaveManager::bootGame() {
 std::shared_ptr<scenes::CutsceneMenu> SaveManager::showIntro() { return Scenes::intro(scenes::GameScene::i); }
 
 void SaveManager::resetProgress() {
-    // Minimal: the music front end has no immediate stop yet; switching the music off stands in.
-    utils::SoundUtil::playMusic("off", true);
+    utils::SoundUtil::stopMusic(true);
     if (so) {
         if (const auto data = so->data.isObject() ? so->data.asObject() : nullptr)
             for (const char* field : {"localStates", "globalStates", "map", "reset"}) data->remove(field);

@@ -22,6 +22,9 @@
 #include "game/Main.hpp"
 #include "game/NativePreloader.hpp"
 #include "game/Progress.hpp"
+#include "game/gui/GuiController.hpp"
+#include "game/gui/MainMenu.hpp"
+#include "game/gui/NewGameConfirmation.hpp"
 #include "game/SaveManager.hpp"
 #include "game/Scenes.hpp"
 #include "game/modules/PlayerModule.hpp"
@@ -34,6 +37,7 @@
 #include "game/utils/ImageUtil.hpp"
 #include "game/utils/InventoryManager.hpp"
 #include "harness/HeadlessHost.hpp"
+#include "harness/InputScript.hpp"
 #include "platform/app/MainThread.hpp"
 #include "platform/display/AssetAccess.hpp"
 #include "platform/engine/DrawBatch.hpp"
@@ -92,6 +96,7 @@ protected:
         }
         Scenes::global = nullptr;
         scenes::GameScene::i = nullptr;
+        scenes::GameScene::noMainMenu = false;
         scenes::DiaryMenu::i = nullptr;
         NativePreloader::instance = nullptr;
         SaveManager::so = nullptr;
@@ -216,6 +221,65 @@ TEST_F(SaveResumeTest, ACheckpointedGameResumesAfterARestart) {
     const std::string mark = "e2e_mark";
     EXPECT_NE(std::search(saved.begin(), saved.end(), mark.begin(), mark.end()), saved.end()) << "the memo flag was saved";
     EXPECT_EQ(records(*after), saved);
+}
+
+TEST_F(SaveResumeTest, TheTitleMenuContinuesOrStartsAfreshByKeys) {
+    run([&](Main& main, harness::HeadlessHost& host) {
+        host.run(1);
+        const auto intro = std::dynamic_pointer_cast<scenes::CutsceneMenu>(main.get_scene());
+        ASSERT_NE(intro, nullptr);
+        intro->finish();
+        host.run(3);
+        const auto game = scenes::GameScene::i;
+        ASSERT_EQ(main.get_scene(), game);
+        ASSERT_TRUE(fs::exists(store / "data.sav"));
+
+        /// Keys tapped the way a player does: down in one frame, up two frames later.
+        const auto tap = [&](const std::vector<std::string>& keys) {
+            std::string text;
+            int first = host.frame();
+            for (const auto& key : keys) {
+                text += std::to_string(first) + " keydown " + key + "\n" + std::to_string(first + 2) + " keyup " + key + "\n";
+                first += 6;
+            }
+            host.setScript(harness::InputScript::parse(text));
+            host.run(6 * static_cast<int>(keys.size()) + 2);
+        };
+        // The title menu over the room, as a resumed game or a finished ending shows it.
+        const auto title = [&] {
+            game->mainMenu->show();
+            host.run(1);
+            ASSERT_TRUE(game->mainMenu->shown);
+            EXPECT_TRUE(game->player->lockedBy("main_menu"));
+            ASSERT_NE(gui::GuiController::i, nullptr);
+            EXPECT_EQ(gui::GuiController::i->hover, game->mainMenu->buttons[1].get()) << "continue has the focus";
+        };
+
+        // Continue: the jump key on the focused entry closes the menu and frees the hero.
+        title();
+        if (HasFailure()) return;
+        tap({"X"});
+        EXPECT_FALSE(game->mainMenu->shown);
+        EXPECT_FALSE(game->player->lockedBy("main_menu"));
+        EXPECT_EQ(main.get_scene(), game);
+
+        // New game: up to the first entry; the popup starts on "no"; left to "yes" confirms,
+        // which wipes the saved rooms and plays the intro.
+        title();
+        if (HasFailure()) return;
+        tap({"UP", "X"});
+        ASSERT_TRUE(gui::NewGameConfirmation::shown);
+        EXPECT_EQ(gui::GuiController::i->hover, gui::NewGameConfirmation::i->buttons[0].get()) << "the popup starts on no";
+        tap({"LEFT", "X"});
+        EXPECT_FALSE(gui::NewGameConfirmation::shown);
+        EXPECT_FALSE(game->mainMenu->shown);
+        EXPECT_NE(std::dynamic_pointer_cast<scenes::CutsceneMenu>(main.get_scene()), nullptr) << "a new game plays the intro";
+        const auto record = utils::CustomSharedObject::getLocal("data", "/", false, store.string());
+        EXPECT_FALSE(record->data.has("map"));
+        EXPECT_TRUE(record->data.has("settings"));
+    });
+    gui::NewGameConfirmation::i = nullptr;
+    gui::NewGameConfirmation::shown = false;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tools/art/AirshipPictures.hpp"
 #include "tools/art/CutscenePictures.hpp"
 #include "tools/art/GuiPictures.hpp"
+#include "tools/art/HudPictures.hpp"
 #include "tools/art/LevelObjectPictures.hpp"
 #include "tools/art/PickupPictures.hpp"
 #include "tools/art/PassagePictures.hpp"
@@ -796,6 +797,7 @@ const std::map<std::string, std::function<Frames()>>& drawings() {
         };
         for (const auto& [name, draw] : cutsceneDrawings()) t[name] = draw;
         for (const auto& [name, draw] : guiDrawings()) t[name] = draw;
+        for (const auto& [name, draw] : hudDrawings()) t[name] = draw;
         addLevelObjectPictures(t);
         addPickupPictures(t);
         for (const auto& [name, draw] : heroDrawings()) {

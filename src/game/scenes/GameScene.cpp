@@ -337,7 +337,7 @@ void GameScene::gameBoot() {
 
 void GameScene::end() {
     if (Scenes::global) color = Scenes::global->bgColor;
-    if (dialog->shown) dialog->hide();
+    if (dialog->shown) dialog->hide(true);
     if (Scenes::global) Scenes::global->setBackgroundColor(AWAY_COLOR);
     if (auto* controller = guiController()) controller->canAutochangeMode = true;
 }

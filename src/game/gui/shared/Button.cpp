@@ -5,6 +5,7 @@
 #include "game/Controls.hpp"
 #include "game/LocaleImpl.hpp"
 #include "game/gui/GuiController.hpp"
+#include "game/gui/LocaleListeners.hpp"
 #include "game/gui/shared/Hint.hpp"
 #include "game/render/ExtGraphiclist.hpp"
 #include "game/utils/ImageUtil.hpp"
@@ -47,12 +48,12 @@ Button::Button(const std::string& asset, double x, double y, Handler clickHandle
     set_layer(2);
 }
 
-Button::~Button() { LocaleImpl::onLocaleChange.remove(hintListener(this)); }
+Button::~Button() { LocaleListeners::remove(hintListener(this)); }
 
 std::shared_ptr<Button> Button::setHint(const std::string& key) {
     hintKey = key;
     hint = LocaleImpl::get(key);
-    LocaleImpl::onLocaleChange.add(hintListener(this));
+    LocaleListeners::add(hintListener(this));
     return std::static_pointer_cast<Button>(shared_from_this());
 }
 

@@ -105,7 +105,7 @@ TEST_F(NpcTest, AStoryCharacterTalksByItselfOnceInTheWholeGame) {
     arrive(7, 7);
     EXPECT_TRUE(dialog().shown);
     EXPECT_FALSE(npc()->storyNpc);
-    dialog().hide();
+    dialog().hide(true);
     platform::core::ByteBuffer saved;
     npc()->globalSave(saved);
 
@@ -171,7 +171,7 @@ TEST_F(NpcTest, ClosingTheBoxRunsTheScriptsAndAChangedPictureIsSaved) {
     speak();
     ASSERT_TRUE(dialog().diary.has_value());
     EXPECT_EQ(*dialog().diary, "sage");
-    dialog().hide();
+    dialog().hide(true);
     EXPECT_EQ(global("count"), Value(2));
     EXPECT_EQ(global("ended"), Value(true));
     EXPECT_EQ(npc()->spriteName, "ghost");

@@ -31,7 +31,7 @@ protected:
     static bool use(const objtest::EntityPtr& e) { return part<ShopEntry>(e)->activator->use->altUse(); }
     void answer(bool accept) {
         dialog->accepted = accept;
-        dialog->hide();
+        dialog->hide(true);
     }
     std::shared_ptr<scenes::ArtefactInfo> lamp;
     std::shared_ptr<gui::Dialog> dialog;
@@ -43,15 +43,16 @@ TEST_F(ShopEntryTest, WithExactlyThePriceThePurchaseIsOfferedAndMade) {
     EXPECT_TRUE(e->fullGlobal);
     EXPECT_TRUE(part<ShopEntry>(e)->activator->use->altUsable);
     EXPECT_TRUE(use(e));
-    EXPECT_TRUE(dialog->busy);
+    EXPECT_TRUE(dialog->shown);
     EXPECT_EQ(dialog->lines, std::vector<std::string>{"#need_coins_smith"});
-    EXPECT_EQ(dialog->portrait, "smith");
+    EXPECT_EQ(dialog->iconName, "smith");
     answer(true);
     scene->updateLists();
     EXPECT_EQ(Progress::inventory->coins, 0);
     EXPECT_TRUE(Progress::inventory->hasItem(*lamp->item));
     EXPECT_FALSE(inScene(e));
-    EXPECT_EQ(effects, std::vector<std::string>{"p4/bought_item"});
+    // The box sounds as it opens and closes, then the purchase.
+    EXPECT_EQ(effects, (std::vector<std::string>{"scroll", "scroll", "p4/bought_item"}));
     EXPECT_EQ(effectsShown(), 1);
 }
 
@@ -89,7 +90,7 @@ TEST_F(ShopEntryTest, DenyingLeavesEverythingAndTheEntryCanBeUsedAgain) {
     EXPECT_EQ(Progress::inventory->coins, 8);
     EXPECT_EQ(Progress::inventory->freeSlots, utils::InventoryManager::SLOTS);
     use(e);
-    EXPECT_TRUE(dialog->busy);
+    EXPECT_TRUE(dialog->shown);
     // A use while the conversation runs changes nothing.
     dialog->lines.clear();
     use(e);
