@@ -1,4 +1,5 @@
 #include "game/Boot.hpp"
+#include "game/scenes/PauseMenu.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -663,6 +664,9 @@ void Boot::bootScenes() {
     // locale and controls screens are made here, in that order, once they exist.
     scenes::GameScene::create();
     PM_TRACE("GameScene");
+    Scenes::pause = std::make_shared<scenes::PauseMenu>();
+    Controls::pauseScene = Scenes::pause;
+    PM_TRACE("PauseMenu");
 }
 
 void Boot::start() {

@@ -10,6 +10,7 @@
 
 #include "platform/core/Error.hpp"
 #include "tools/art/GuiPictures.hpp"
+#include "tools/art/MenuPictures.hpp"
 #include "tools/art/LevelObjectPictures.hpp"
 
 namespace tools::art {
@@ -792,6 +793,7 @@ const std::map<std::string, std::function<Frames()>>& drawings() {
         };
         for (const auto& [name, draw] : guiDrawings()) t[name] = draw;
         addLevelObjectPictures(t);
+        addMenuPictures(t);
         for (const auto& [name, draw] : heroDrawings()) {
             t[name] = [draw] { return draw(kPlain); };
             t[name + "Alt"] = [draw] { return draw(kCostume); };
