@@ -1,4 +1,5 @@
 #include "game/Boot.hpp"
+#include "game/scenes/LocaleMenu.hpp"
 #include "game/scenes/PauseMenu.hpp"
 
 #include <algorithm>
@@ -667,6 +668,8 @@ void Boot::bootScenes() {
     Scenes::pause = std::make_shared<scenes::PauseMenu>();
     Controls::pauseScene = Scenes::pause;
     PM_TRACE("PauseMenu");
+    Scenes::locales = std::make_shared<scenes::LocaleMenu>();
+    PM_TRACE("LocaleMenu");
 }
 
 void Boot::start() {
