@@ -1,5 +1,6 @@
 #include "game/Boot.hpp"
 #include "game/scenes/LocaleMenu.hpp"
+#include "game/scenes/OptionsMenu.hpp"
 #include "game/scenes/PauseMenu.hpp"
 
 #include <algorithm>
@@ -665,6 +666,8 @@ void Boot::bootScenes() {
     // locale and controls screens are made here, in that order, once they exist.
     scenes::GameScene::create();
     PM_TRACE("GameScene");
+    scenes::OptionsMenu::i = std::make_shared<scenes::OptionsMenu>();
+    PM_TRACE("OptionsMenu");
     Scenes::pause = std::make_shared<scenes::PauseMenu>();
     Controls::pauseScene = Scenes::pause;
     PM_TRACE("PauseMenu");

@@ -35,6 +35,8 @@ protected:
         }
         for (const char* on : {"game_on", "options_on", "hints_on", "diary_on", "artefacts_on", "map_on", "medal_on"})
             picture(std::string("assets/gui/navigation/") + on + ".png", 16, 16);
+        for (const char* line : {"line", "line2", "line_zoom"})
+            picture(std::string("assets/gui/options/") + line + ".png", 110, 2);
         picture("assets/gui/pause_back.png", 1, 1);
         picture("assets/gui/back.png", 1, 1);
         picture("assets/gui/selection_line.png", 20, 2);
