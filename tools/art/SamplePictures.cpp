@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Error.hpp"
+#include "tools/art/CutscenePictures.hpp"
 #include "tools/art/GuiPictures.hpp"
 #include "tools/art/MenuPictures.hpp"
 #include "tools/art/LevelObjectPictures.hpp"
@@ -791,6 +792,7 @@ const std::map<std::string, std::function<Frames()>>& drawings() {
         {"heroIdleAlt", [] { return heroIdle(kCostume); }},
         {"heroWalkAlt", [] { return heroWalk(kCostume); }},
         };
+        for (const auto& [name, draw] : cutsceneDrawings()) t[name] = draw;
         for (const auto& [name, draw] : guiDrawings()) t[name] = draw;
         addLevelObjectPictures(t);
         addMenuPictures(t);

@@ -27,4 +27,8 @@ void SoundUtil::playMusic(const std::string& name, bool) {
     currentMusic = name;
 }
 
+void SoundUtil::stopMusic(bool) { currentMusic.reset(); }
+
+void SoundUtil::muteMusic() { musicMuted = !musicMuted; }
+
 }  // namespace utils

@@ -48,6 +48,14 @@ public:
 
     /// The track playing, by name; none while the music is off.
     static inline std::optional<std::string> currentMusic;
+    /// Stops the current track (at once, or with a fade-out). Minimal: forgets the track.
+    static void stopMusic(bool immediate = true);
+    /// Toggles the music mute. Minimal: only the switch; no engine volume is set yet.
+    static void muteMusic();
+    /// Music switched off; music and effects volumes (0 to 1).
+    static inline bool musicMuted = false;
+    static inline double music = 1.0;
+    static inline double sfx = 1.0;
 };
 
 }  // namespace utils

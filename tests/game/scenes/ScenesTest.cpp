@@ -46,8 +46,17 @@ protected:
             room->tmx = roomtest::roomMap({});
             scenes::MapMenu::index.set(name, platform::core::Value(room));
         }
-        // The hero's sounds and looks are looked up in an (empty) asset layer.
-        platform::display::AssetAccess::setInstance(std::make_shared<testsupport::MemoryAssets>());
+        // The hero's sounds and looks are looked up in an (empty) asset layer; each story script
+        // is one page, which stands until the test ends the player.
+        auto assets = std::make_shared<testsupport::MemoryAssets>();
+        for (const char* script : {Scenes::INTRO_SCRIPT, Scenes::CREDITS_SCRIPT, Scenes::OUTRO_SCRIPT,
+                                   Scenes::SECRET_OUTRO_SCRIPT})
+            assets->put(script, "#PAGE");
+        platform::display::AssetAccess::setInstance(assets);
+        // The pictures of the cutscene player's pages.
+        for (const char* picture : {"assets/intro/bg.png", "assets/gui/dialog/back.png", "assets/gui/dialog/back_hover.png",
+                                    "assets/gui/dialog/next.png", "assets/gui/dialog/next_hover.png"})
+            roomtest::registerPicture(picture, roomtest::region(tilesheet, 0, 0, 4, 4));
         scenetest::makeGameScene();
         game = GameScene::i;
         game->finishing = true;

@@ -1,0 +1,84 @@
+#include "game/scenes/introScenes/MapCutscene.hpp"
+
+#include "game/Main.hpp"
+#include "game/gui/GuiController.hpp"
+#include "game/objects/MapLoader.hpp"
+#include "game/scenes/CutsceneMenu.hpp"
+#include "game/scenes/introScenes/MotionScene.hpp"
+#include "platform/core/Error.hpp"
+#include "platform/display/AssetAccess.hpp"
+#include "platform/formats/TmxReader.hpp"
+
+using platform::core::Value;
+
+PM_REGISTER_CLASS(scenes::introScenes::MapCutscene, "scenes.introScenes.MapCutscene", platform::core::Object) {
+    using T = scenes::introScenes::MapCutscene;
+    c.constructor([](const platform::core::Arguments&) { return std::make_shared<T>(); });
+    c.readonlyField("hidden", &T::hidden);
+    c.method("next", &T::next);
+    c.method("fast", &T::fast);
+}
+
+namespace scenes::introScenes {
+
+namespace {
+gui::GuiController* controller() { return gui::GuiController::i; }
+}  // namespace
+
+MapCutscene::~MapCutscene() = default;
+
+void MapCutscene::init(CutsceneMenu& menu, const Value& args) {
+    owner = &menu;
+    hidden = true;
+    loader = std::make_shared<objects::MapLoader>(std::static_pointer_cast<platform::engine::EngineScene>(
+        std::static_pointer_cast<CutsceneMenu>(menu.shared_from_this())));
+    const Value name = args.get("name");
+    if (!name.isText()) throw platform::core::Error("A map cutscene needs the path of its map");
+    const std::string& path = name.asText();
+    auto map = std::make_shared<platform::formats::TiledMap>(
+        platform::formats::TmxReader::fromText(platform::display::AssetAccess::instance().getText(path), path));
+    platform::formats::TmxReader::fixObjectPlacement(*map);
+    map_ = map;
+    path_ = path;
+    loader->loadMap(map_, path_, false);
+    if (args.get("buttons").isBool() && args.get("buttons").asBool()) {
+        skip = MotionScene::makeSkipButton();
+        skip->onClick = [&menu] { menu.skip(); };
+        skipEnt = std::make_shared<platform::engine::EngineEntity>(0, 0, skip);
+    }
+}
+
+void MapCutscene::show() {
+    hidden = false;
+    if (!loader->mapName) loader->loadMap(map_, path_, false);
+    loader->addObjects(true);
+    owner->updateLists(true);
+    loader->runStartupScript(Value(std::static_pointer_cast<MapCutscene>(shared_from_this())));
+    if (skip) {
+        owner->add(skipEnt);
+        if (auto* gui = controller()) {
+            gui->clear();
+            gui->deselectable = false;
+            gui->canAutochangeMode = true;
+            gui::GuiController::activate(skip->button.get());
+            gui->select(skip->button.get());
+        }
+    }
+}
+
+void MapCutscene::hide() {
+    loader->unloadMap();
+    hidden = true;
+    if (skip) {
+        owner->remove(skipEnt);
+        if (auto* gui = controller()) gui->clear();
+    }
+}
+
+void MapCutscene::next() { owner->next(false); }
+
+void MapCutscene::fast() { owner->next(true); }
+
+void MapCutscene::release() { loader.reset(); }
+
+}  // namespace scenes::introScenes

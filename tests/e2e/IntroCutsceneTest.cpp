@@ -1,0 +1,126 @@
+// The sample world's intro on the headless host: the world booted in-process, then the intro
+// played as a new game plays it (returning to the in-game scene): its text pages, its motion
+// scene and its map cutscene run to the end of the script without input, and the story goes
+// on in the in-game scene with the completion callback run once; then the credits play their
+// cards and list to the end. (The world boots once per process, so this is one test.)
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "game/Main.hpp"
+#include "game/NativePreloader.hpp"
+#include "game/Scenes.hpp"
+#include "game/DefaultAssetLibrary.hpp"
+#include "game/scenes/CutsceneMenu.hpp"
+#include "game/scenes/GameScene.hpp"
+#include "game/scenes/introScenes/MapCutscene.hpp"
+#include "game/scenes/introScenes/MotionScene.hpp"
+#include "game/scenes/introScenes/TextCutscene.hpp"
+#include "game/scenes/introScenes/credits/CreditList.hpp"
+#include "game/scenes/introScenes/credits/MainCredits.hpp"
+#include "game/utils/ImageUtil.hpp"
+#include "harness/HeadlessHost.hpp"
+#include "platform/display/AssetAccess.hpp"
+#include "platform/engine/DrawBatch.hpp"
+#include "platform/engine/KeyCodes.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path buildFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+class IntroCutsceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path here = buildFolder();
+        if (!fs::exists(here / "manifest") || !fs::exists(here / "assets" / "intro" / "script.txt"))
+            GTEST_SKIP() << "sample world not built";
+        previous_ = fs::current_path();
+        fs::current_path(here);
+        platform::display::AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>(here.string(), false));
+        Main::boot();
+        main_ = std::make_shared<Main>();
+        host_ = std::make_unique<harness::HeadlessHost>(main_, 256, 160);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!main_->bootReady && std::chrono::steady_clock::now() < deadline) {
+            host_->run(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(main_->bootReady) << "the boot did not end";
+        host_->run(1);
+        ASSERT_EQ(main_->get_scene(), scenes::GameScene::i);
+    }
+    void TearDown() override {
+        if (previous_.empty()) return;
+        host_.reset();
+        main_.reset();
+        Scenes::global = nullptr;
+        scenes::GameScene::i = nullptr;
+        NativePreloader::instance = nullptr;
+        utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
+        utils::ImageUtil::sources.clear();
+        utils::ImageUtil::whiteReg = nullptr;
+        platform::engine::DrawList::current().clear();
+        platform::display::AssetAccess::setInstance(nullptr);
+        Main::boot();
+        fs::current_path(previous_);
+    }
+
+    /// Runs frames until the player is no longer the engine's scene (at most `limit`), noting
+    /// the kinds of what it showed.
+    int playOut(const std::shared_ptr<scenes::CutsceneMenu>& player, int limit) {
+        int frames = 0;
+        while (frames < limit) {
+            host_->run(1);
+            ++frames;
+            if (main_->get_scene() == player) {
+                if (player->mode == scenes::introScenes::CutsceneMode::MText) shown_.insert("page");
+                if (std::dynamic_pointer_cast<scenes::introScenes::MotionScene>(player->program)) shown_.insert("motion");
+                if (std::dynamic_pointer_cast<scenes::introScenes::MapCutscene>(player->program)) shown_.insert("map");
+                if (std::dynamic_pointer_cast<scenes::introScenes::credits::MainCredits>(player->program))
+                    shown_.insert("card");
+                if (std::dynamic_pointer_cast<scenes::introScenes::credits::CreditList>(player->program))
+                    shown_.insert("list");
+            } else if (frames > 2) {
+                break;
+            }
+        }
+        return frames;
+    }
+
+    fs::path previous_;
+    std::shared_ptr<Main> main_;
+    std::unique_ptr<harness::HeadlessHost> host_;
+    std::set<std::string> shown_;
+};
+
+TEST_F(IntroCutsceneTest, TheIntroAndTheCreditsPlayToTheirEndsAndReturnToTheGame) {
+    int completions = 0;
+    auto intro = Scenes::intro(scenes::GameScene::i);
+    intro->doneCallback = [&completions] { ++completions; };
+    // Pages, a motion scene and a map cutscene with their fades: well under a minute.
+    const int frames = playOut(intro, 60 * 60);
+    EXPECT_EQ(main_->get_scene(), scenes::GameScene::i);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(intro->scriptCaret, static_cast<int>(intro->script.size()));
+    EXPECT_EQ(shown_, (std::set<std::string>{"page", "motion", "map"}));
+    EXPECT_GT(frames, 60 * 15) << "every page and part took its time";
+    host_->run(120);
+    EXPECT_EQ(completions, 1);
+
+    // The credits, opened from the in-game scene, play their cards and list and come back.
+    shown_.clear();
+    Scenes::credits();
+    host_->run(1);
+    const auto credits = std::dynamic_pointer_cast<scenes::CutsceneMenu>(main_->get_scene());
+    ASSERT_NE(credits, nullptr);
+    playOut(credits, 60 * 90);
+    EXPECT_EQ(main_->get_scene(), scenes::GameScene::i);
+    EXPECT_EQ(shown_, (std::set<std::string>{"card", "list", "page"}));
+}
+
+}  // namespace
