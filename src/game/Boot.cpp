@@ -1,7 +1,4 @@
 #include "game/Boot.hpp"
-#include "game/scenes/LocaleMenu.hpp"
-#include "game/scenes/OptionsMenu.hpp"
-#include "game/scenes/PauseMenu.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -663,20 +660,12 @@ std::shared_ptr<render::ExtSprite> Boot::pageArrowDown(const scenes::MapNode& ro
 void Boot::bootScenes() {
     Scenes::global = std::make_shared<scenes::GlobalScene>();
     PM_TRACE("GlobalScene");
-    // Minimal: the diary, artefacts, world-map, hints, achievements and controls screens are made
-    // here, in the order diary, artefacts, world map, settings, hints, ending, achievements, pause,
-    // language, controls, once they exist.
+    // Minimal: the diary, artefacts, world-map, settings, hints, ending, achievements, pause,
+    // locale and controls screens are made here, in that order, once they exist.
     scenes::GameScene::create();
     PM_TRACE("GameScene");
-    scenes::OptionsMenu::i = std::make_shared<scenes::OptionsMenu>();
-    PM_TRACE("OptionsMenu");
     scenes::EndingScene::create();
     PM_TRACE("EndingScene");
-    Scenes::pause = std::make_shared<scenes::PauseMenu>();
-    Controls::pauseScene = Scenes::pause;
-    PM_TRACE("PauseMenu");
-    Scenes::locales = std::make_shared<scenes::LocaleMenu>();
-    PM_TRACE("LocaleMenu");
 }
 
 void Boot::start() {

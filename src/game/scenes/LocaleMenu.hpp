@@ -21,6 +21,8 @@ namespace scenes {
 class LocaleMenu : public MenuScene {
     PM_CLASS(LocaleMenu)
 public:
+    /// The layer of the screen's background picture, below the rows and the tab bar.
+    static constexpr int BACKGROUND_LAYER = 100;
     static constexpr const char* FLAGS_PATH = "assets/locales/flags.txt";
 
     /// Reads the flags file and makes a row for every locale; the boot step registers the

@@ -45,7 +45,7 @@ std::shared_ptr<render::BlitText> rowText(const std::string& key, double r, doub
 }  // namespace
 
 PauseMenu::PauseMenu() {
-    addGraphic(utils::ImageUtil::stamp("assets/gui/pause_back.png"));
+    addGraphic(utils::ImageUtil::stamp("assets/gui/pause_back.png"), BACKGROUND_LAYER);
     menuBar = gui::MenuBar::instance();
     makeButton("#START_NEW_GAME", [this] { onNewGameClick(); });
     continueBtn = makeButton("#START_CONTINUE", [this] { onContinueClick(); });

@@ -18,6 +18,8 @@ namespace scenes {
 class PauseMenu : public MenuScene {
     PM_CLASS(PauseMenu)
 public:
+    /// The layer of the screen's background picture, below the rows and the tab bar.
+    static constexpr int BACKGROUND_LAYER = 100;
     using Handler = std::function<void()>;
 
     /// The boot step registers the instance as Scenes::pause.

@@ -22,11 +22,6 @@ namespace utils {
 
 class SoundUtil {
 public:
-    /// The music and effects switches and volumes (0.0 to 1.0) of the settings.
-    static inline bool musicMuted = false;
-    static inline bool sfxMuted = false;
-    static inline double music = 1.0;
-    static inline double sfx = 1.0;
     /// Music name to the path of its sound file (texts); filled by the boot step "Music".
     static inline platform::core::TextKeyMap musicList;
     /// The engine sound of each effect name made by cachedSfx, kept for the whole run.
@@ -54,6 +49,8 @@ public:
     static void muteMusic();
     /// Music switched off; music and effects volumes (0 to 1).
     static inline bool musicMuted = false;
+    /// Effects switched off.
+    static inline bool sfxMuted = false;
     static inline double music = 1.0;
     static inline double sfx = 1.0;
 };
