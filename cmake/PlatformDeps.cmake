@@ -12,3 +12,8 @@ pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-ft)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 target_link_libraries(pm_platform PUBLIC PkgConfig::CAIRO PkgConfig::FREETYPE PkgConfig::HARFBUZZ)
+
+# Audio: output (OpenAL Soft) and Ogg Vorbis decoding (libvorbisfile).
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+target_link_libraries(pm_platform PUBLIC PkgConfig::OPENAL PkgConfig::VORBISFILE)

@@ -11,11 +11,14 @@ target_link_libraries(pm_tools PUBLIC pm_platform)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 target_link_libraries(pm_tools PUBLIC PkgConfig::FREETYPE)
 set(PM_OUTLINE_FONT_DIR /usr/share/fonts/truetype/dejavu CACHE PATH "Folder of the DejaVu outline fonts")
+# The sound maker encodes the sample music with libvorbisenc.
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
+target_link_libraries(pm_tools PUBLIC PkgConfig::VORBISENC)
 
 # Each tool is tools/<name>/main.cpp over the tool library and the platform layers.
 set(PM_TOOL_DIR ${CMAKE_BINARY_DIR}/tools)
 foreach(tool art_generator:art atlas_packer:atlas manifest_writer:manifest font_maker:fonts
-             tmx_converter:tmx_converter)
+             tmx_converter:tmx_converter sound_maker:sounds)
   string(REPLACE ":" ";" parts ${tool})
   list(GET parts 0 name)
   list(GET parts 1 folder)
@@ -67,11 +70,12 @@ add_custom_command(
   ${PM_COPY_SAMPLE_ASSETS}
   ${PM_EXTRACT_FALLBACK_FONT}
   COMMAND art_generator ${CMAKE_SOURCE_DIR}/sample/art/pictures.json ${PM_ASSET_DIR}
+  COMMAND sound_maker ${PM_ASSET_DIR}
   COMMAND font_maker ${PM_OUTLINE_FONT_DIR} ${PM_ASSET_DIR}
   COMMAND atlas_packer ${PM_ASSET_DIR}
   ${PM_CONVERT_SAMPLE_ROOMS}
   COMMAND manifest_writer ${PM_ASSET_DIR}
-  DEPENDS art_generator atlas_packer manifest_writer font_maker tmx_converter ${PM_SAMPLE_FILES}
+  DEPENDS art_generator atlas_packer manifest_writer font_maker tmx_converter sound_maker ${PM_SAMPLE_FILES}
           ${PM_CJK_COLLECTION}
   COMMENT "Building the sample world's asset folder"
   VERBATIM)
@@ -87,6 +91,12 @@ function(pm_connect_tool_tests)
     target_compile_definitions(tests_tools PRIVATE PM_ASSET_DIR="${PM_ASSET_DIR}")
     add_dependencies(tests_tools assets)
   endif()
+  # The audio tests encode their own small sound files with the sound maker's writers.
+  foreach(audio_tests tests_game_utils tests_game_utils_system tests_platform_app bench_audio)
+    if(TARGET ${audio_tests})
+      target_link_libraries(${audio_tests} PRIVATE pm_tools)
+    endif()
+  endforeach()
   if(TARGET tests_e2e)
     target_compile_definitions(tests_e2e PRIVATE PM_ASSET_DIR="${PM_ASSET_DIR}")
     add_dependencies(tests_e2e assets)

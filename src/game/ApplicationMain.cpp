@@ -8,6 +8,7 @@
 #include "game/Main.hpp"
 #include "game/Util.hpp"
 #include "platform/app/AppHost.hpp"
+#include "platform/app/AudioDevice.hpp"
 #include "platform/app/GlRenderBackend.hpp"
 #include "platform/app/InputBridge.hpp"
 #include "platform/core/ClassRegistry.hpp"
@@ -16,6 +17,7 @@
 #include "platform/display/DisplayStage.hpp"
 #include "platform/display/FullScreenEvent.hpp"
 #include "platform/display/SystemServices.hpp"
+#include "platform/engine/EngineSound.hpp"
 
 using platform::core::Error;
 
@@ -25,6 +27,8 @@ namespace {
 std::unique_ptr<platform::app::AppHost> host_;
 std::unique_ptr<platform::app::GlRenderBackend> renderer_;
 std::unique_ptr<platform::app::InputBridge> input_;
+// The sound output; null when no audio device opens (the game then runs silent).
+std::unique_ptr<platform::app::AudioDevice> audio_;
 
 /// A positive whole number from an environment variable, or 0.
 int positiveNumber(const std::string& text) {
@@ -85,6 +89,8 @@ void ApplicationMain::create() {
     Util::nextFrame = [](std::function<void()> call) { Main::next(Main::Callback(std::move(call))); };
     renderer_ = std::make_unique<platform::app::GlRenderBackend>(window);
     input_ = std::make_unique<platform::app::InputBridge>(*host_, &window);
+    audio_ = platform::app::AudioDevice::openDefault();
+    platform::engine::EngineSound::setOutput(audio_.get());
 
     preloader = std::make_shared<platform::app::AppPreloader>();
     host_->setPreloader(preloader);
@@ -140,6 +146,8 @@ void ApplicationMain::release() {
     Util::nextFrame = nullptr;
     Main::window = nullptr;
     input_ = nullptr;
+    platform::engine::EngineSound::setOutput(nullptr);
+    audio_ = nullptr;
     renderer_ = nullptr;
     host_ = nullptr;
     preloader = nullptr;

@@ -32,6 +32,7 @@
 #include "game/scenes/ArtefactInfo.hpp"
 #include "game/scenes/DecorationInfo.hpp"
 #include "game/scenes/DiaryMenu.hpp"
+#include "game/scenes/OptionsMenu.hpp"
 #include "game/scenes/HintData.hpp"
 #include "game/gui/components/SimpleBox.hpp"
 #include "game/render/BlitText.hpp"
@@ -130,21 +131,17 @@ void Boot::bootControls() {
                                               "}");
     }
 
-    // Minimal: the settings screen's mapping update is not here yet; its "keyboardControls"
-    // group is all keys of the defined groups together.
-    std::vector<int> allKeys;
-    for (const auto& [group, keys] : EngineInput::groups())
-        if (group != "keyboardControls") allKeys.insert(allKeys.end(), keys.begin(), keys.end());
-    EngineInput::define("keyboardControls", std::move(allKeys));
+    scenes::OptionsMenu::updateMapping();
     modules::visuals::InteractionVisualModule::hotkeyValue = &Controls::hotkeyValue;
 }
 
 // Starts the store client, opens the save store "data" in the program's folder once and applies
-// its settings (minimal: the settings record is not applied yet).
+// its settings.
 void Boot::bootIntegration() {
     if (!utils::integrations::IntegrationSteam::init())
         throw platform::core::Error("Integration service initialization error!");
     if (!SaveManager::so) SaveManager::so = utils::CustomSharedObject::getLocal("data", "/");
+    SaveManager::loadSettings();
 }
 
 void Boot::bootGraphics() {
@@ -660,8 +657,12 @@ std::shared_ptr<render::ExtSprite> Boot::pageArrowDown(const scenes::MapNode& ro
 void Boot::bootScenes() {
     Scenes::global = std::make_shared<scenes::GlobalScene>();
     PM_TRACE("GlobalScene");
-    // Minimal: the diary, artefacts, world-map, settings, hints, ending, achievements, pause,
-    // locale and controls screens are made here, in that order, once they exist.
+    scenes::DiaryMenu::i = std::make_shared<scenes::DiaryMenu>();
+    PM_TRACE("DiaryMenu");
+    // Minimal: the artefacts, settings, hints, ending, achievements, pause, locale and controls
+    // screens are made here, in that order, once they exist.
+    Controls::mapMenu = scenes::MapMenu::create();
+    PM_TRACE("MapMenu");
     scenes::GameScene::create();
     PM_TRACE("GameScene");
     scenes::EndingScene::create();

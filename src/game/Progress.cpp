@@ -2,6 +2,8 @@
 
 #include "game/Util.hpp"
 #include "game/scenes/ArtefactInfo.hpp"
+#include "game/scenes/DiaryMenu.hpp"
+#include "game/utils/InventoryManager.hpp"
 
 void Progress::save(platform::core::ByteBuffer& bytes) {
     bytes.writeInt(hasJump ? 1 : 0);
@@ -12,17 +14,39 @@ void Progress::save(platform::core::ByteBuffer& bytes) {
         bytes.writeInt(info && info->obtained ? 1 : 0);
     }
     Util::writeStringArray(bytes, memo);
+    if (inventory)
+        inventory->save(bytes);
+    else
+        utils::InventoryManager().save(bytes);
+    scenes::DiaryMenu::save(bytes);
 }
 
 void Progress::load(platform::core::ByteBuffer& bytes) {
-    hasJump = bytes.readInt() == 1;
-    const std::int32_t artefactCount = bytes.readInt();
-    for (std::int32_t i = 0; i < artefactCount; ++i) {
-        const std::string name = Util::readAlignedUTF(bytes);
-        const bool obtained = bytes.readInt() == 1;
-        if (const auto info = artefacts.get(name).as<scenes::ArtefactInfo>()) info->obtained = obtained;
+    const std::size_t start = bytes.position();
+    bool jump = false;
+    std::vector<std::pair<std::string, bool>> obtained;
+    std::vector<std::string> savedMemo;
+    try {
+        jump = bytes.readInt() == 1;
+        const std::int32_t artefactCount = bytes.readInt();
+        for (std::int32_t i = 0; i < artefactCount; ++i) {
+            std::string name = Util::readAlignedUTF(bytes);
+            const bool on = bytes.readInt() == 1;
+            obtained.emplace_back(std::move(name), on);
+        }
+        Util::readStringArray(bytes, savedMemo);
+    } catch (const platform::core::EOFError& e) {
+        throw platform::core::EOFError("The progress block at position " + std::to_string(start) +
+                                       " ends early: " + e.what());
     }
-    std::vector<std::string> saved;
-    Util::readStringArray(bytes, saved);
-    memo = std::move(saved);
+    const utils::InventoryManager::Block items = utils::InventoryManager::readBlock(bytes);
+    const scenes::DiaryMenu::State diary = scenes::DiaryMenu::readState(bytes);
+
+    // Everything was read: apply it.
+    hasJump = jump;
+    for (const auto& [name, on] : obtained)
+        if (const auto info = artefacts.get(name).as<scenes::ArtefactInfo>()) info->obtained = on;
+    memo = std::move(savedMemo);
+    if (inventory) inventory->apply(items);
+    scenes::DiaryMenu::applyState(diary);
 }

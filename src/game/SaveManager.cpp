@@ -1,5 +1,186 @@
 #include "game/SaveManager.hpp"
 
+#include "game/Main.hpp"
+#include "game/Progress.hpp"
+#include "game/Scenes.hpp"
+#include "game/Util.hpp"
+#include "game/gui/GuiController.hpp"
+#include "game/modules/PlayerModule.hpp"
+#include "game/modules/base/GravityModule.hpp"
+#include "game/modules/base/GridModule.hpp"
+#include "game/scenes/AchievementsMenu.hpp"
+#include "game/scenes/ArtefactInfo.hpp"
+#include "game/scenes/CutsceneMenu.hpp"
+#include "game/scenes/DiaryMenu.hpp"
+#include "game/scenes/GameScene.hpp"
+#include "game/scenes/MapMenu.hpp"
+#include "game/scenes/MapNode.hpp"
+#include "game/scenes/OptionsMenu.hpp"
+#include "game/utils/InventoryManager.hpp"
+#include "game/utils/SaveState.hpp"
+#include "game/utils/SoundUtil.hpp"
+#include "platform/core/ByteBuffer.hpp"
+#include "platform/core/DynamicObject.hpp"
+#include "platform/core/Error.hpp"
+#include "platform/core/FieldAccess.hpp"
 #include "platform/core/TraceLog.hpp"
 
-void SaveManager::load() { PM_TRACE("SaveManager: load"); }
+using platform::core::ByteBuffer;
+using platform::core::Value;
+
+namespace {
+
+/// The store's record when it is one of this version with settings; null otherwise.
+Value currentRecord() {
+    if (!SaveManager::so) return Value();
+    const Value data = SaveManager::so->data;
+    if (!data.has("settings") || !data.has("version") || !(data.get("version") == Value(SaveManager::VERSION)))
+        return Value();
+    return data;
+}
+
+/// An object with one field per room save of the map.
+Value statesObject(const platform::core::TextKeyMap& states) {
+    Value object = Value::object();
+    for (const auto& [name, stream] : states.entries()) object.set(name, stream);
+    return object;
+}
+
+/// The room saves of a record's object into the map; values that are no byte buffers are passed
+/// over.
+void readStates(const Value& object, platform::core::TextKeyMap& states) {
+    if (!object.isObject()) return;
+    for (const std::string& name : platform::core::FieldAccess::fields(object)) {
+        const Value stream = object.get(name);
+        if (stream.isBytes()) states.set(name, stream);
+    }
+}
+
+std::shared_ptr<scenes::MapNode> roomNamed(const Value& name) {
+    if (!name.isText()) return nullptr;
+    return scenes::MapMenu::index.get(name.asText()).as<scenes::MapNode>();
+}
+
+std::shared_ptr<scenes::MapNode> entryRoom() { return roomNamed(Main::globalConfig.get("entryPoint")); }
+
+scenes::GameScene& gameScene() {
+    if (!scenes::GameScene::i) throw platform::core::Error("SaveManager: the in-game scene was not made");
+    return *scenes::GameScene::i;
+}
+
+void playIntro() {
+    const auto intro = SaveManager::showIntro();
+    if (intro) intro->doneCallback = &SaveManager::bootGame;
+}
+
+}  // namespace
+
+void SaveManager::save() {
+    if (!so) return;
+    const Value data = so->data;
+    Value settings = Value::object();
+    scenes::OptionsMenu::save(settings);
+    data.set("version", Value(VERSION));
+    data.set("settings", settings);
+    Value achievements = Value::object();
+    scenes::AchievementsMenu::save(achievements);
+    data.set("achievements", achievements);
+    data.set("localStates", statesObject(*localStates));
+    data.set("globalStates", statesObject(*globalStates));
+    const auto game = scenes::GameScene::i;
+    if (game && game->activeMap) data.set("map", Value(game->activeMap->name));
+    const auto own = game && game->singletoneReset ? game->singletoneReset->get_stream() : nullptr;
+    data.set("reset", own ? Value(own) : Value());
+    so->flush();
+}
+
+void SaveManager::loadSettings() {
+    const Value record = currentRecord();
+    if (record.isNull())
+        scenes::OptionsMenu::defaultSettings();
+    else
+        scenes::OptionsMenu::loadSettings(record.get("settings"));
+}
+
+void SaveManager::load() {
+    localStates->clear();
+    globalStates->clear();
+    const Value data = currentRecord();
+    if (data.isNull()) {
+        PM_TRACE("CLEAN SAVESTATE");
+        PM_TRACE("No savegame present.");
+        playIntro();
+    } else {
+        scenes::OptionsMenu::load(data.get("settings"));
+        scenes::AchievementsMenu::load(data.get("achievements"));
+        readStates(data.get("localStates"), *localStates);
+        readStates(data.get("globalStates"), *globalStates);
+        for (const auto& [name, node] : scenes::MapMenu::index.entries())
+            if (const auto room = node.as<scenes::MapNode>()) room->restore();
+
+        if (data.has("globalStates")) {
+            scenes::GameScene& game = gameScene();
+            if (const auto room = roomNamed(data.get("map"))) {
+                try {
+                    const Value own = data.get("reset");
+                    game.singletoneReset->set_stream(own.isBytes() ? own.asBytes() : nullptr);
+                    game.singletoneReset->load(game.singletoneObjects, nullptr, true);
+                    game.loadMap(room);
+                } catch (const platform::core::EOFError& e) {
+                    PM_TRACE(std::string("The saved game is damaged: ") + e.what() + "; the room \"" + room->name +
+                             "\" starts afresh");
+                    room->clean();
+                    localStates->remove(room->name);
+                    globalStates->remove(room->name);
+                    game.singletoneReset->set_stream(nullptr);
+                    game.loadMap(room);
+                }
+            } else {
+                game.singletoneReset->set_stream(nullptr);
+                game.loadMap(entryRoom());
+            }
+        } else {
+            PM_TRACE("GlobalState == null");
+            PM_TRACE("No savegame present.");
+            playIntro();
+        }
+    }
+    Util::allocTrace("Post load()");
+}
+
+void SaveManager::bootGame() {
+    scenes::GameScene::noMainMenu = true;
+    gui::GuiController::clicksound = true;
+    gameScene().loadMap(entryRoom());
+}
+
+std::shared_ptr<scenes::CutsceneMenu> SaveManager::showIntro() { return Scenes::intro(scenes::GameScene::i); }
+
+void SaveManager::resetProgress() {
+    // Minimal: the music front end has no immediate stop yet; switching the music off stands in.
+    utils::SoundUtil::playMusic("off", true);
+    if (so) {
+        if (const auto data = so->data.isObject() ? so->data.asObject() : nullptr)
+            for (const char* field : {"localStates", "globalStates", "map", "reset"}) data->remove(field);
+        so->flush();
+    }
+    scenes::GameScene& game = gameScene();
+    if (game.player) game.player->marioMode = false;
+    for (const auto& [name, record] : Progress::artefacts.entries())
+        if (const auto info = record.as<scenes::ArtefactInfo>()) info->obtained = false;
+    for (const auto& [name, node] : scenes::MapMenu::index.entries())
+        if (const auto room = node.as<scenes::MapNode>()) room->clean();
+    if (Progress::inventory) Progress::inventory->clear();
+    Progress::hasJump = false;
+    Progress::memo.clear();
+    scenes::DiaryMenu::reset();
+    if (Main::instance && Main::instance->get_scene() != scenes::GameScene::i) Main::instance->set_scene(scenes::GameScene::i);
+    if (const auto hero = game.player) {
+        hero->reset();
+        hero->changeWeapon(modules::structs::PlayerWeapon::None, true);
+        if (hero->grav && hero->grav->get_reverseGravity()) hero->grav->set_reverseGravity(false);
+        if (hero->grid) hero->grid->setGrid(0, 0);
+        hero->inputLockReasons.clear();
+    }
+    load();
+}

@@ -1,15 +1,32 @@
 #pragma once
-// The save orchestration.
-// Minimal: the open save store, the maps of room saves and the loading flag, and a load that
-// only traces; resuming or starting a game and writing the save record are not here yet.
+// The save orchestration: the save record in the store, applying the saved settings at boot,
+// resuming the saved game (or starting a new one with the intro) when the boot ends, and wiping
+// the progress for a new game.
+//
+// Save record (the store's `data` object):
+//   "version"       54; a record of any other version is not used
+//   "settings"      the settings record (scenes::OptionsMenu)
+//   "achievements"  the achievements record (scenes::AchievementsMenu)
+//   "localStates"   save name -> room save (byte buffer) of the rooms' own objects
+//   "globalStates"  save name -> room save of the objects kept across rooms
+//   "map"           the name of the room the game scene has loaded
+//   "reset"         the game scene's own room save: the hero, then the singleton saver with
+//                   the progress block
 
 #include <memory>
 
 #include "game/utils/CustomSharedObject.hpp"
 #include "platform/core/TextKeyMap.hpp"
 
+namespace scenes {
+class CutsceneMenu;
+}
+
 class SaveManager {
 public:
+    /// The version of the save record this program writes and reads.
+    static constexpr int VERSION = 54;
+
     /// The open save store; null until the boot step "Integration" opens it.
     static inline std::shared_ptr<utils::CustomSharedObject> so;
 
@@ -23,7 +40,27 @@ public:
     /// True while a room save restores entities (room transits do nothing meanwhile).
     static inline bool loadSequence = false;
 
-    /// Called once by the end of the boot, on the main thread, with the in-game scene current.
-    /// Minimal: traces "SaveManager: load" and does nothing more.
+    /// Builds the save record into the store and flushes it. The two objects of room saves are
+    /// written afresh from the maps, so a room state dropped during play stays dropped. Without
+    /// a loaded room "map" keeps its value. Nothing without a store.
+    static void save();
+    /// During the boot: applies the saved settings when the store holds a record of this version
+    /// with settings, else the defaults (the window mode).
+    static void loadSettings();
+    /// At the end of the boot, on the main thread, with the in-game scene current: with a record
+    /// of this version with settings, restores the achievement counters and every room's saved
+    /// states; with room saves it resumes in the saved room (the entry room when that room no
+    /// longer exists), restoring the game scene's own save first. A room save cut short drops that
+    /// room's states and the game scene's own save and loads the room fresh. Otherwise the intro
+    /// plays and the game starts in the entry room after it.
     static void load();
+    /// A new game: the music stopped, the progress dropped from the store (settings and
+    /// achievements stay), the progress statics, the rooms, the inventory and the diary reset,
+    /// the hero reset and freed; then load, which plays the intro.
+    static void resetProgress();
+    /// Starts play in the entry room ("entryPoint" of the global configuration), without the
+    /// title menu.
+    static void bootGame();
+    /// The intro cutscene, returning to the game scene.
+    static std::shared_ptr<scenes::CutsceneMenu> showIntro();
 };

@@ -14,6 +14,8 @@
 #include "game/Boot.hpp"
 #include "game/Main.hpp"
 #include "game/Progress.hpp"
+#include "game/SaveManager.hpp"
+#include "game/utils/CustomSharedObject.hpp"
 #include "game/scenes/AchievementsMenu.hpp"
 #include "game/scenes/DiaryEntry.hpp"
 #include "game/scenes/DiaryMenu.hpp"
@@ -22,6 +24,7 @@
 #include "game/Scenes.hpp"
 #include "game/DefaultAssetLibrary.hpp"
 #include "game/render/ExtStamp.hpp"
+#include "game/scenes/CutsceneMenu.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "harness/HeadlessHost.hpp"
@@ -90,7 +93,8 @@ TEST(BootProgram, TheWindowOpensAndTheBootRunsItsStepsThenStarts) {
         ::unsetenv("LC_ALL");
         ::setenv("LANG", "ru_RU.UTF-8", 1);
         ::unsetenv("PELLMOOR_CRASH_HOST");
-        ::execl(program.c_str(), program.c_str(), "-log", static_cast<char*>(nullptr));
+        // Without a saved game the first start would switch to full screen.
+        ::execl(program.c_str(), program.c_str(), "-log", "-windowed", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     int status = 0;
@@ -125,14 +129,14 @@ TEST(BootProgram, TheWindowOpensAndTheBootRunsItsStepsThenStarts) {
         previous = message;
         if (message == "Preloader: Threaded booting" || message == "Loading start" ||
             message == "Done processing: Scenes; Running GarbageCollection..." || message == "Resource loading: Done" ||
-            message == "SaveManager: load")
+            message == "No savegame present.")
             marks.push_back(message);
     }
     EXPECT_EQ(processed, kSteps) << log;
     EXPECT_EQ(languageBeforeClient, "russian") << log;
     EXPECT_EQ(marks, (std::vector<std::string>{"Preloader: Threaded booting", "Loading start",
                                                "Done processing: Scenes; Running GarbageCollection...",
-                                               "Resource loading: Done", "SaveManager: load"}))
+                                               "Resource loading: Done", "No savegame present."}))
         << log;
     if (!HasFailure()) fs::remove_all(folder);
 }
@@ -146,6 +150,9 @@ TEST(BootHeadless, ThePreloaderBarGrowsOnScreenUntilTheGameStarts) {
     fs::current_path(here);
     platform::display::AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>(here.string(), false));
     Main::boot();
+    // An empty store of its own, whatever a run of the program left in the build folder.
+    const fs::path storeFolder = here / "e2e-work" / ("BootHeadless-" + std::to_string(::getpid()));
+    SaveManager::so = std::make_shared<utils::CustomSharedObject>("data", "/", storeFolder.string());
 
     constexpr std::uint32_t kFrameBody = 0x3E4C66;   // the bar's frame, its body row
     constexpr std::uint32_t kFillBody = 0xE0A030;    // the bar's fill, its body row
@@ -174,7 +181,10 @@ TEST(BootHeadless, ThePreloaderBarGrowsOnScreenUntilTheGameStarts) {
         EXPECT_EQ(at150, kFillBody) << "at 150 pixels it does";
         EXPECT_GE(startFrame, 222) << "the bar grows one pixel per frame";
         host.run(1);
-        EXPECT_EQ(main->get_scene(), scenes::GameScene::i);
+        // No saved game: the intro plays, returning to the in-game scene.
+        const auto intro = std::dynamic_pointer_cast<scenes::CutsceneMenu>(main->get_scene());
+        ASSERT_NE(intro, nullptr);
+        EXPECT_EQ(intro->backScene, scenes::GameScene::i);
         ASSERT_NE(Scenes::global, nullptr);
         EXPECT_TRUE(Main::globalConfig.isObject());
         EXPECT_NE(main->gui, nullptr);
@@ -195,6 +205,7 @@ TEST(BootHeadless, ThePreloaderBarGrowsOnScreenUntilTheGameStarts) {
     }
     Scenes::global = nullptr;
     scenes::GameScene::i = nullptr;
+    SaveManager::so = nullptr;
     NativePreloader::instance = nullptr;
     utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
     utils::ImageUtil::sources.clear();

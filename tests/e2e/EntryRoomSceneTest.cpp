@@ -77,8 +77,9 @@ protected:
         loader_ = std::make_shared<objects::MapLoader>(scene_);
         loader_->loadMap(room_->tmx, "start", true);
         loader_->addObjects();
-        // The screen is compared with the tile layers alone: the hero is not drawn.
+        // The screen is compared with the tile layers alone: the hero and the door are not drawn.
         loader_->playerOwner->visible = false;
+        for (const auto& object : loader_->objects) object->visible = false;
         engine->set_scene(scene_);
         host_->run(1);
         zoom_ = zoom;

@@ -131,6 +131,8 @@ public:
 TEST_F(ProgramTest, OpensItsResizable768By480WindowTitledPellmoor) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display: run the tests under xvfb-run";
     linkSampleWorld();
+    // Without a saved game the first start would switch to full screen.
+    std::ofstream(folder / "args.txt") << "-windowed\n";
     const ProgramRun r = run({{"SDL_VIDEODRIVER", "x11"}, {"PELLMOOR_TEST_EXIT_AFTER_FRAMES", "5"}});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("window: title=Pellmoor width=768 height=480 resizable=1 fullscreen=0"), std::string::npos)

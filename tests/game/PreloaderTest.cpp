@@ -13,6 +13,7 @@
 #include "game/MainTestSupport.hpp"
 #include "game/NativePreloader.hpp"
 #include "game/render/ExtStamp.hpp"
+#include "game/scenes/CutsceneMenu.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/GlobalScene.hpp"
 #include "game/utils/AtlasFixture.hpp"
@@ -159,8 +160,11 @@ TEST_F(PreloaderTest, OneMessagePerFrameAndOnePixelPerFrame) {
         EXPECT_EQ(Main::instance->bootReady, s.started);
     }
     EXPECT_EQ(lineCount("Resource loading: Done"), 1) << "start runs once";
-    EXPECT_EQ(lineCount("SaveManager: load"), 1);
-    EXPECT_EQ(main->pendingScene(), scenes::GameScene::i) << "the in-game scene is made current";
+    EXPECT_EQ(lineCount("No savegame present."), 1);
+    // No saved game: the in-game scene was made current, then the intro, which returns to it.
+    const auto intro = std::dynamic_pointer_cast<scenes::CutsceneMenu>(main->pendingScene());
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(intro->backScene, scenes::GameScene::i);
     EXPECT_TRUE(preloader->texts.empty());
     EXPECT_TRUE(preloader->values.empty());
 }

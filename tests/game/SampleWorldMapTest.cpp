@@ -13,7 +13,11 @@
 #include "game/Constants.hpp"
 #include "game/ObjectInitData.hpp"
 #include "game/Progress.hpp"
+#include "game/modules/interactive/NPC.hpp"
+#include "game/modules/interactive/TextSign.hpp"
 #include "game/modules/levelBridges/Door.hpp"
+#include "game/modules/struct/PlayerWeapon.hpp"
+#include "game/modules/levelBridges/WarpZone.hpp"
 #include "game/render/ExtSprite.hpp"
 #include "game/render/ExtStamp.hpp"
 #include "game/scenes/ArtefactInfo.hpp"
@@ -165,17 +169,24 @@ TEST_F(SampleWorldMap, TheObjectRegistryHoldsTheObjectsOfTheRooms) {
     EXPECT_EQ(module(1030), &modules::levelBridges::Door::staticClass());
     EXPECT_EQ(args(1029), std::vector<Value>{platform::core::ValueConvert<utils::structs::Direction>::to(utils::structs::Direction::Left)});
     EXPECT_EQ(args(1030), std::vector<Value>{platform::core::ValueConvert<utils::structs::Direction>::to(utils::structs::Direction::Right)});
-    // The key and the sign have no classes yet: traced and left out.
-    EXPECT_EQ(Constants::OBJECT_DATA.count(7), 0u);
-    EXPECT_EQ(Constants::OBJECT_DATA.count(8), 0u);
+    EXPECT_EQ(module(1031)->name(), "modules.pickups.KeyModule");
+    EXPECT_EQ(module(1032), &modules::interactive::TextSign::staticClass());
+    EXPECT_EQ(module(1024 + 1 + 96), &modules::levelBridges::WarpZone::staticClass());
+    EXPECT_EQ(module(1024 + 6 + 96), &modules::interactive::NPC::staticClass());
     // Row 2: the gates, gate buttons, lasers, hook targets, gravity pads, crates and the fence.
     EXPECT_EQ(module(1057)->name(), "modules.interactive.Gate");
     EXPECT_EQ(args(1058), (std::vector<Value>{platform::core::ValueConvert<utils::structs::Direction>::to(
                                                   utils::structs::Direction::Down),
                                               Value(true)}));
     EXPECT_EQ(module(1080)->name(), "modules.interactive.Fence");
-    EXPECT_EQ(Constants::OBJECT_DATA.size(), 6u + 24u);
-    EXPECT_EQ(traces.size(), 2u);
+    // Row 3: items, chests, diary areas, the six weapon slots, shop entries, pedestals, podiums.
+    EXPECT_EQ(module(1089)->name(), "modules.pickups.ItemModule");
+    EXPECT_EQ(args(1096), (std::vector<Value>{platform::core::ValueConvert<modules::structs::PlayerWeapon>::to(
+                                                  modules::structs::PlayerWeapon::RocketLauncher),
+                                              Value(true)}));
+    EXPECT_EQ(module(1100)->name(), "modules.interactive.SpriteSwitcher");
+    EXPECT_EQ(Constants::OBJECT_DATA.size(), 8u + 24u + 12u + 8u);
+    EXPECT_EQ(traces.size(), 0u);
 }
 
 /// A 16 x 10 room as the world design draws it: a ground layer with the ladder cells given, and

@@ -13,6 +13,8 @@
 #include "tools/art/GuiPictures.hpp"
 #include "tools/art/MenuPictures.hpp"
 #include "tools/art/LevelObjectPictures.hpp"
+#include "tools/art/PickupPictures.hpp"
+#include "tools/art/PassagePictures.hpp"
 
 namespace tools::art {
 
@@ -796,10 +798,12 @@ const std::map<std::string, std::function<Frames()>>& drawings() {
         for (const auto& [name, draw] : guiDrawings()) t[name] = draw;
         addLevelObjectPictures(t);
         addMenuPictures(t);
+        addPickupPictures(t);
         for (const auto& [name, draw] : heroDrawings()) {
             t[name] = [draw] { return draw(kPlain); };
             t[name + "Alt"] = [draw] { return draw(kCostume); };
         }
+        addPassageDrawings(t);
         return t;
     }();
     return table;

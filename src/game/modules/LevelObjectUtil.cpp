@@ -16,6 +16,7 @@
 #include "game/utils/SoundUtil.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/NumberText.hpp"
+#include "platform/core/Regex.hpp"
 #include "platform/engine/EngineSound.hpp"
 
 namespace modules {
@@ -37,6 +38,16 @@ std::optional<std::string> LevelObjectUtil::text(const PropertyTable& properties
     const auto found = properties.find(key);
     if (found == properties.end()) return std::nullopt;
     return found->second;
+}
+
+platform::core::Value LevelObjectUtil::textValue(const PropertyTable& properties, std::string_view key) {
+    const auto found = properties.find(key);
+    return found == properties.end() ? platform::core::Value() : platform::core::Value(found->second);
+}
+
+std::string LevelObjectUtil::lineBreaks(const std::string& text) {
+    static const platform::core::Regex mark("\\\\n", "i");
+    return mark.replaceAll(text, "\n");
 }
 
 bool LevelObjectUtil::has(const PropertyTable& properties, std::string_view key) {

@@ -33,6 +33,10 @@ public:
 
     /// The property's text, or none when the object does not have it.
     static std::optional<std::string> text(const PropertyTable& properties, std::string_view key);
+    /// The property's text as a script value: null when the object does not have it.
+    static platform::core::Value textValue(const PropertyTable& properties, std::string_view key);
+    /// The text with every backslash followed by "n" or "N" turned into a line break.
+    static std::string lineBreaks(const std::string& text);
     /// The object has the property (for properties that act by presence alone).
     static bool has(const PropertyTable& properties, std::string_view key);
     /// The property read by the integer rule of the map data ("0x" hexadecimal accepted); an

@@ -1,7 +1,9 @@
 #include "game/scenes/AchievementsMenu.hpp"
 
+#include "game/LocaleImpl.hpp"
 #include "game/Main.hpp"
 #include "game/Scenes.hpp"
+#include "game/scenes/GameScene.hpp"
 #include "game/utils/integrations/IntegrationSteam.hpp"
 
 namespace scenes {
@@ -19,6 +21,12 @@ void AchievementsMenu::markUnlocked(Achievement& achievement, int index) {
     utils::integrations::IntegrationSteam::unlockAchievement(achievement.id);
     achievement.achieved = true;
     last = index;
+    // The HUD takes the notice also while another scene is current.
+    const auto game = GameScene::i;
+    if (game && game->gui) {
+        game->gui->showNotice(LocaleImpl::get("#ACHIEVEMENT_UNLOCKED"), &AchievementsMenu::onAchievementClick);
+        // Minimal: the HUD's notice takes no sound yet; "achievement" goes with it once it does.
+    }
 }
 
 void AchievementsMenu::unlock(const std::string& id) {

@@ -1,8 +1,7 @@
 #pragma once
 // The achievement list and its operations: unlocking, progress counters and the achievements
 // record of the save.
-// Minimal: the achievements screen itself and the HUD notice shown on an unlock are not here
-// yet; an unlock still reaches the store client and the records.
+// Minimal: the achievements screen itself is not here yet.
 
 #include <memory>
 #include <string>
@@ -25,7 +24,8 @@ public:
     static inline int last = 0;
 
     /// Unlocks the first achievement of that id unless it is achieved already: reports it to the
-    /// store client, sets `achieved` and `last`. Unknown ids do nothing.
+    /// store client, sets `achieved` and `last` and shows the "#ACHIEVEMENT_UNLOCKED" notice on the
+    /// HUD, whose click opens the achievements screen. Unknown ids do nothing.
     static void unlock(const std::string& id);
     /// Adds to the first achievement of that id (not when achieved): unlocks it at `total`, else
     /// reports the progress once when the counter passes 75 %, 50 % or 25 % of `total`.

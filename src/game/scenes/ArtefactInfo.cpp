@@ -10,4 +10,5 @@ PM_REGISTER_CLASS(scenes::ArtefactInfo, "scenes.ArtefactInfo", platform::core::O
     c.field("display_x", &T::display_x);
     c.field("display_y", &T::display_y);
     c.field("obtained", &T::obtained);
+    c.field("item", &T::item);
 }

@@ -25,6 +25,8 @@
 #include "game/modules/base/TemporarySolidType.hpp"
 #include "game/modules/levelBridges/Door.hpp"
 #include "game/modules/levelBridges/Exit.hpp"
+#include "game/modules/visuals/SfxModule.hpp"
+#include "game/modules/visuals/NoteDisplay.hpp"
 #include "game/objects/CompactTileAtlas.hpp"
 #include "game/objects/MapLoader.hpp"
 #include "game/objects/MapLayer.hpp"
@@ -120,6 +122,7 @@ PM_REGISTER_CLASS(scenes::GameScene, "scenes.GameScene", scenes::SceneWrapper) {
     c.field("finishing", &T::finishing);
     c.readonlyField("mainMenu", &T::mainMenu);
     c.readonlyField("dialog", &T::dialog);
+    c.readonlyField("noteDisplay", &T::noteDisplay);
     c.readonlyField("background", &T::background);
     c.readonlyField("border", &T::border);
     c.field("reloading", &T::reloading);
@@ -200,6 +203,11 @@ PM_REGISTER_CLASS(scenes::GameScene, "scenes.GameScene", scenes::SceneWrapper) {
     c.method("onDyingDone", &T::onDyingDone);
     c.method("onRestartClick", &T::onRestartClick);
     c.method("onRestartFade", &T::onRestartFade);
+    c.method("finish", [](T& self, const Arguments& a) -> Value {
+        self.finish(a.get<bool>(0, false));
+        return {};
+    });
+    c.method("onFinished", &T::onFinished);
 }
 
 namespace scenes {
@@ -238,6 +246,10 @@ void GameScene::build() {
 
     map = std::make_shared<objects::GameMap>();
     add(map);
+    noteDisplay = std::make_shared<modules::visuals::NoteDisplay>();
+    auto noteOwner = std::make_shared<objects::ModularEntity>();
+    noteOwner->add(noteDisplay, false, true);
+    add(noteOwner);
     PM_TRACE("Note/MM/Dialog");
 
     border = addGraphic(utils::ImageUtil::hasImage(BORDER_PICTURE) ? utils::ImageUtil::stamp(BORDER_PICTURE) : nullptr,
@@ -724,12 +736,6 @@ void GameScene::resetCallback() {
     for (const auto& entity : objects) entity->onReset();
 }
 
-void GameScene::checkpoint() {
-    if (finishing || !activeMap) return;
-    activeMap->save(mapObjects, tileLayers);
-    singletoneReset->save(singletoneObjects, nullptr);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Transits and warps
 
@@ -923,32 +929,113 @@ void GameScene::warp(std::shared_ptr<MapNode> room, int x, int y, bool noFade) {
 void GameScene::onWarpFade() { transitImage->visible = false; }
 
 // ---------------------------------------------------------------------------------------------
-// Death and restart
+// Death, restart, checkpoints and the end of the game
+
+namespace {
+
+/// The fade of a death and of a restart.
+constexpr double RELOAD_FADE_TIME = 0.4;
+/// The end of the game: the fade to the ending, and its fade back.
+constexpr double FINISH_FADE_TIME = 2.0;
+constexpr double FINISH_FADE_BACK_TIME = 0.4;
+constexpr const char* RESET_SOUND = "assets/sfx/reset";
+
+}  // namespace
+
+bool GameScene::fadeUnderWay() const {
+    // A fade just requested has not drawn its first step yet (the overlay is still invisible),
+    // but a second request would be dropped all the same.
+    return fadingOverlay->visible || fadingOverlayAlpha->active;
+}
 
 void GameScene::die() {
-    if (reloading) return;
+    if (fadeUnderWay() || reloading) return;
     reloading = true;
-    fadeScreen(RELOAD_FADE_COLOUR, platform::core::Callback<>::bind(this, &GameScene::onDyingDone), 0.4);
+    fadeScreen(RELOAD_FADE_COLOUR, platform::core::Callback<>::bind(this, &GameScene::onDyingDone), RELOAD_FADE_TIME);
     player->active = false;
 }
 
 void GameScene::onDyingDone() {
     player->active = true;
     player->reset();
+    // The loops the room started since the checkpoint stop; the room's reload starts its own again.
+    utils::SoundUtil::clearAmbients();
+    if (activeMap) load();
+    Main::next(Main::Callback::bind(this, &GameScene::resetCallback));
+    singletoneReset->load(singletoneObjects, nullptr, true);
+    releaseTransitHold();
     reloading = false;
 }
 
 void GameScene::onRestartClick() {
-    fadeScreen(RELOAD_FADE_COLOUR, platform::core::Callback<>::bind(this, &GameScene::onRestartFade), 0.4);
+    if (fadingOverlay->visible) return;
+    // A fade asked for in this frame is not on screen yet. A fade to opaque other than a reload's
+    // (a warp that found no cell for the hero) carries the restart to its opaque point; any other
+    // would drop the restart's own fade and leave the hero waiting for good.
+    const bool rideOnFade = fadingOverlayAlpha->active && !reloading && fadingOverlayAlpha->move > 0;
+    if (fadingOverlayAlpha->active && !rideOnFade) return;
+    if (!resetSound) resetSound = Util::sfx(RESET_SOUND);
+    modules::visuals::SfxModule::playSound(Value(resetSound), 1.0);
+    if (activeMap) activeMap->local = nullptr;
+    if (rideOnFade) {
+        platform::core::Callback<> pending = std::move(fadingOverlayCallback);
+        fadingOverlayCallback = platform::core::Callback<>([this, pending] {
+            if (pending) pending();
+            onRestartFade();
+        });
+    } else {
+        fadeScreen(RELOAD_FADE_COLOUR, platform::core::Callback<>::bind(this, &GameScene::onRestartFade),
+                   RELOAD_FADE_TIME);
+    }
     reloading = true;
     player->active = false;
 }
 
 void GameScene::onRestartFade() {
+    if (activeMap) activeMap->local = nullptr;
     reloading = false;
     player->active = true;
+    utils::SoundUtil::clearAmbients();
+    utils::Scripter::reset();
+    if (activeMap) load();
+    Main::next(Main::Callback::bind(this, &GameScene::resetCallback));
+    singletoneReset->load(singletoneObjects, nullptr, true);
     player->reset();
+    player->grid->setGrid(playerStartX, playerStartY);
     player->warp();
+}
+
+void GameScene::releaseTransitHold() {
+    // The snapshot of the hero is taken a frame after it entered the room, while the slide still
+    // held it; no slide runs after a reload, so nothing would release that hold.
+    if (!transitMotion) player->unlock("transit");
+}
+
+void GameScene::checkpoint() {
+    if (finishing || !activeMap) return;
+    activeMap->save(mapObjects, tileLayers);
+    singletoneReset->save(singletoneObjects, nullptr);
+    Main::nextOnce(&SaveManager::save);
+}
+
+void GameScene::finish(bool secret) {
+    isSecret = secret;
+    player->lock("finish");
+    finishing = true;
+    fadeScreen(RELOAD_FADE_COLOUR, platform::core::Callback<>::bind(this, &GameScene::onFinished), FINISH_FADE_TIME);
+    if (auto* controller = guiController()) controller->doUpdate = false;
+}
+
+void GameScene::onFinished() {
+    fadingOverlayAlpha->duration = FINISH_FADE_BACK_TIME;
+    if (isSecret)
+        Scenes::secretEnging();
+    else
+        Scenes::normalEnding();
+    if (auto* controller = guiController()) controller->doUpdate = true;
+    gui->setMode(gui::GuiMode::GHidden);
+    player->unlock("finish");
+    utils::SoundUtil::clearAmbients();
 }
 
 }  // namespace scenes

@@ -10,11 +10,8 @@
 // banner 1, border 4, fade overlay 5, transit snapshot 100, room tile layers from 1000 down,
 // backdrop 1001.
 //
-// Minimal: the death and the restart only do their part on the hero: no room is reloaded. The
-// diary-note overlay is not made (it does
-// not exist yet); the
-// checkpoint does not write the save file (the save orchestration is not here yet). Level scripts
-// run through the shared script host (utils::Scripter::run), whose globals hold this scene.
+// Level scripts run through the shared script host (utils::Scripter::run), whose globals hold
+// this scene.
 
 #include <cstdint>
 #include <functional>
@@ -37,6 +34,9 @@
 
 namespace modules {
 class PlayerModule;
+}
+namespace modules::visuals {
+class NoteDisplay;
 }
 namespace objects {
 class CompactTileAtlas;
@@ -199,7 +199,8 @@ public:
     /// Tells every object of the room that it was reset (a death or restart reload).
     void resetCallback();
     /// The save point: the room's leave and global states and the snapshot of the objects kept
-    /// across rooms; nothing while the game is finishing.
+    /// across rooms (restored by a death and a restart), then the save record written on the next
+    /// frame; nothing while the game is finishing or before the first room.
     void checkpoint();
     /// Leaves through the left door: the old room's picture to the right of the new room, the
     /// slide, the hero on the new room's right door. Nothing while a saved state is being
@@ -240,20 +241,34 @@ public:
     /// The warp fade is opaque: the snapshot is hidden.
     void onWarpFade();
 
-    // ---- death and restart
+    // ---- death, restart, checkpoints and the end of the game
 
-    /// The hero's death: unless reloading, `reloading` set, the 0.4 s fade towards onDyingDone,
-    /// the hero's component inactive meanwhile.
+    /// The hero's death: unless a fade is under way or a reload runs, `reloading` set, the 0.4 s
+    /// fade towards onDyingDone, the hero's component inactive meanwhile.
     void die();
-    /// The fade of a death is opaque: the hero active again and reset, `reloading` cleared.
-    /// Minimal: the room's state is not reloaded.
+    /// The fade of a death is opaque: the hero active again and reset, the room's ambient loops
+    /// stopped, the room reloaded (its leave state, else its clean state, then its global state
+    /// and its "load" script), the objects' reset queued for the next frame, the objects kept
+    /// across rooms back as the last checkpoint left them, `reloading` cleared.
     void onDyingDone();
-    /// The room restart: `reloading` set, the 0.4 s fade towards onRestartFade, the hero's
-    /// component inactive meanwhile. Minimal: no reset sound, the room's leave state is kept.
+    /// The room restart: nothing while a fade is on screen. The reset sound, the room's leave
+    /// state forgotten, the 0.4 s fade towards onRestartFade, `reloading` set, the hero's
+    /// component inactive meanwhile. A fade to opaque asked for in the same frame (not on screen
+    /// yet) carries the restart to its opaque point, unless it is a reload's own; any other fade
+    /// just asked for drops the request.
     void onRestartClick();
-    /// The fade of a restart is opaque: `reloading` cleared, the hero active again, reset and
-    /// warping. Minimal: the room is not reloaded and the hero keeps its cell.
+    /// The fade of a restart is opaque: the room's leave state forgotten, `reloading` cleared,
+    /// ambient loops and the scripts' alarms and tweens stopped, the room reloaded from its clean
+    /// and global states, the objects' reset queued, the objects kept across rooms back as the
+    /// last checkpoint left them, the hero reset on the room's start cell with its warp.
     void onRestartFade();
+    /// The end of the game: the hero held ("finish"), `finishing` set (the frame step and the
+    /// checkpoints stop), a 2.0 s fade towards onFinished, the GUI ignoring input.
+    void finish(bool secret = false);
+    /// The finish fade is opaque: its fade back shortened to 0.4 s, the ending (the secret one
+    /// when `isSecret`), the GUI back, the HUD hidden, the hero free, the ambient loops stopped.
+    /// `finishing` stays set until the ending comes back to the game.
+    void onFinished();
 
     // ---- fields, in declaration order
 
@@ -310,6 +325,8 @@ public:
     std::shared_ptr<gui::MainMenu> mainMenu;
     /// The conversation box.
     std::shared_ptr<gui::Dialog> dialog;
+    /// The found-note overlay, on an entity of its own in this scene for the scene's whole life.
+    std::shared_ptr<modules::visuals::NoteDisplay> noteDisplay;
     /// Holds the room's backdrop picture (set by room loading), and the screen border picture.
     std::shared_ptr<platform::engine::EngineEntity> background;
     std::shared_ptr<platform::engine::EngineEntity> border;
@@ -355,6 +372,10 @@ private:
     bool textLocked() const;
     /// Slides the counter in when it is hidden.
     void slideCounterIn(bool autoHide);
+    /// A fade is on screen, or asked for and about to be.
+    bool fadeUnderWay() const;
+    /// After a reload: the hero no longer waits for a slide that is not running.
+    void releaseTransitHold();
 };
 
 }  // namespace scenes

@@ -278,58 +278,10 @@ std::shared_ptr<scenes::ArtefactInfo> artefactRecord(const std::string& name) {
     return Progress::artefacts.get(name).as<scenes::ArtefactInfo>();
 }
 
-// Minimal: InventoryManager has no useItem, itemCount or checkCoinAdd yet; these three do the
-// same on its slots and counters until it has them. "Coin" and "CoinStar" count as coins,
-// "Crystall" as crystals.
-
-bool isArtefact(const InventoryItem& item, std::string_view name) {
-    return item.kind() == InventoryItem::Kind::TArtefact && item.name() == name;
-}
-
-/// Takes one such item out: a coin or a crystal from its counter (none left: false), any other
-/// item from the first slot holding an equal one.
-bool inventoryUseItem(InventoryManager& inv, const InventoryItem& item) {
-    if (isArtefact(item, "Coin") || isArtefact(item, "Crystall")) {
-        std::int32_t& counter = isArtefact(item, "Coin") ? inv.coins : inv.crystalls;
-        if (counter <= 0) return false;
-        --counter;
-        return true;
-    }
-    for (auto& slot : inv.items) {
-        if (slot && *slot == item) {
-            slot.reset();
-            ++inv.freeSlots;
-            return true;
-        }
-    }
-    return false;
-}
-
-int inventoryItemCount(const InventoryManager& inv, const InventoryItem& item) {
-    if (isArtefact(item, "Coin") || isArtefact(item, "CoinStar")) return inv.coins;
-    if (isArtefact(item, "Crystall")) return inv.crystalls;
-    return static_cast<int>(std::count_if(inv.items.begin(), inv.items.end(),
-                                          [&](const auto& slot) { return slot && *slot == item; }));
-}
-
-/// Adds a coin-like item to its counter ("CoinStar" is worth the configuration's "starPrice").
-bool inventoryCheckCoinAdd(InventoryManager& inv, const InventoryItem& item) {
-    if (isArtefact(item, "Coin")) {
-        ++inv.coins;
-    } else if (isArtefact(item, "CoinStar")) {
-        inv.coins += Main::globalConfig.get("starPrice").toInt();
-    } else if (isArtefact(item, "Crystall")) {
-        ++inv.crystalls;
-    } else {
-        return false;
-    }
-    return true;
-}
-
 /// Counted, or put into a free slot; false when there is none.
 bool giveToInventory(const InventoryItem& item) {
     InventoryManager& inv = inventory();
-    if (inventoryCheckCoinAdd(inv, item)) return true;
+    if (inv.checkCoinAdd(item)) return true;
     if (inv.freeSlots <= 0) return false;
     inv.addItem(item);
     return true;
@@ -557,19 +509,19 @@ void Scripter::delMemo(const std::string& name) {
 double Scripter::getElapsed() { return EngineGlobals::elapsed; }
 
 bool Scripter::useItem(const std::string& name) {
-    if (name == "TKey") return inventoryUseItem(inventory(), InventoryItem::TKey());
+    if (name == "TKey") return inventory().useItem(InventoryItem::TKey());
     const auto record = artefactRecord(name);
     if (!record) return false;
-    if (record->item && inventoryUseItem(inventory(), *record->item)) return true;
+    if (record->item && inventory().useItem(*record->item)) return true;
     modules::visuals::SfxModule::playSound(Value(SoundUtil::cachedSfx("no_item")), 1.0);
     return false;
 }
 
 int Scripter::itemCount(const std::string& name) {
-    if (name == "TKey") return inventoryItemCount(inventory(), InventoryItem::TKey());
+    if (name == "TKey") return inventory().itemCount(InventoryItem::TKey());
     const auto record = artefactRecord(name);
     if (!record || !record->item) return 0;
-    return inventoryItemCount(inventory(), *record->item);
+    return inventory().itemCount(*record->item);
 }
 
 bool Scripter::giveItem(const std::string& name) {
@@ -628,9 +580,13 @@ void Scripter::tweenAlpha(const Value& graphic, double from, double to, double s
     fade->tween(target, from, to, seconds);
 }
 
-// Minimal: engine sounds report no end yet, so the completion function is not called.
-void Scripter::playSfx(const std::string& name, const Value&) {
-    modules::visuals::SfxModule::playSound(Value(Util::sfx(name)), 1.0);
+void Scripter::playSfx(const std::string& name, const Value& function) {
+    const auto sound = Util::sfx(name);
+    if (function.isFunction()) {
+        const auto call = function.asFunction();
+        sound->complete = platform::engine::EngineSound::Listener([call](platform::engine::EngineSound&) { call->call({}); });
+    }
+    modules::visuals::SfxModule::playSound(Value(sound), 1.0);
 }
 
 void Scripter::warp(const std::string& room, int x, int y, bool noFade) {

@@ -7,7 +7,9 @@
 #include "platform/core/ClassRegistry.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/Function.hpp"
+#include "platform/core/IntKeyMap.hpp"
 #include "platform/core/Object.hpp"
+#include "platform/core/TextKeyMap.hpp"
 #include "platform/script/IntRange.hpp"
 #include "platform/script/ScriptClosure.hpp"
 #include "platform/script/ScriptOperators.hpp"
@@ -424,7 +426,7 @@ Value ScriptEvaluation::whileLoop(const ScriptNode& e) {
 }
 
 // Arrays give their elements (an element added during the loop is visited too), ranges their
-// integers; other values their iterator() when they have one, else they must have hasNext() and
+// integers, maps by text or number their values; other values their iterator() when they have one, else they must have hasNext() and
 // next() themselves.
 Value ScriptEvaluation::forLoop(const ScriptNode& e) {
     Value iterated = eval(*e.children[0]);
@@ -446,6 +448,21 @@ Value ScriptEvaluation::forLoop(const ScriptNode& e) {
     if (auto range = iterated.as<IntRange>()) {
         while (range->hasNext()) {
             bind(Value(range->next()));
+            if (!loopRound(body, mark)) break;
+        }
+        return Value();
+    }
+    // Maps by text or by number give their values in their order, as they were when the loop began.
+    const auto byText = iterated.as<platform::core::TextKeyMap>();
+    const auto byNumber = iterated.as<platform::core::IntKeyMap>();
+    if (byText || byNumber) {
+        std::vector<Value> values;
+        if (byText)
+            for (const auto& entry : byText->entries()) values.push_back(entry.second);
+        else
+            for (const auto& entry : byNumber->entries()) values.push_back(entry.second);
+        for (Value& value : values) {
+            bind(std::move(value));
             if (!loopRound(body, mark)) break;
         }
         return Value();

@@ -135,6 +135,12 @@ public:
         utils::ImageUtil::whiteReg = region(sheet, TILESET_X + TILESET_WIDTH + 1, 0, 1, 1);
         registerPicture(utils::ImageUtil::WHITE_PICTURE, utils::ImageUtil::whiteReg);
         registerPicture(objects::MapLoader::BORDER_PICTURE, region(sheet, TILESET_X + TILESET_WIDTH + 2, 0, 4, 4));
+        // Doors draw their opening, leaf and frame, and the key over the mark of their prompt.
+        for (const char* door : {"assets/objects/door_open.png", "assets/objects/door_closed.png",
+                                 "assets/objects/door_frame.png"})
+            registerPicture(door, region(sheet, TILESET_X, TILESET_Y, 16, 20));
+        registerPicture("assets/objects/key.png", region(sheet, TILESET_X, TILESET_Y, 8, 8));
+        registerPicture("assets/objects/decor_mark.png", region(sheet, TILESET_X, TILESET_Y, 6, 3));
         // The builder makes the hero: its configuration and six looks, without animations.
         Main::globalConfig = platform::formats::RelaxedJson::parse("{player: {walkSpeed: 60}}");
         for (const char* look : {"animation", "animation.hook", "animation.rocket"}) {

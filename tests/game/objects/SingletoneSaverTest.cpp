@@ -6,6 +6,7 @@
 
 #include "game/scenes/SceneSupport.hpp"
 #include "game//Progress.hpp"
+#include "game/utils/InventoryManager.hpp"
 #include "game/Util.hpp"
 #include "game/modules/interactive/WeaponSlotModule.hpp"
 #include "game/objects/SingletoneSaver.hpp"
@@ -60,9 +61,7 @@ TEST_F(SingletoneSaverTest, RecordIsTheWeaponSlotStateThenTheProgressBlock) {
     ByteBuffer expected;
     expected.writeInt(12);
     Util::writeAlignedUTF(expected, "cave");
-    expected.writeInt(1);
-    expected.writeInt(0);
-    Util::writeStringArray(expected, {"met_smith"});
+    Progress::save(expected);
     EXPECT_EQ(bytesOf(buffer), bytesOf(expected));
 }
 
@@ -118,6 +117,9 @@ TEST_F(SingletoneSaverTest, ProgressBlockJumpOnlyForOneAndUnknownArtefactsPassed
     Util::writeAlignedUTF(buffer, "lost_idol");
     buffer.writeInt(1);
     Util::writeStringArray(buffer, {"x"});
+    utils::InventoryManager().save(buffer);
+    buffer.writeInt(0);                   // no diary entries
+    Util::writeAlignedUTF(buffer, "");    // no newest entry
     Progress::hasJump = true;
     Progress::memo = {"old"};
     buffer.setPosition(0);
@@ -125,7 +127,7 @@ TEST_F(SingletoneSaverTest, ProgressBlockJumpOnlyForOneAndUnknownArtefactsPassed
     EXPECT_FALSE(Progress::hasJump);
     EXPECT_EQ(Progress::memo, std::vector<std::string>{"x"});
 
-    // Cut short: end of file, the memo list stays as it was.
+    // Cut short: end of file, nothing changes.
     ByteBuffer cut(Bytes(buffer.data().begin(), buffer.data().end() - 4));
     EXPECT_THROW(Progress::load(cut), EOFError);
     EXPECT_EQ(Progress::memo, std::vector<std::string>{"x"});

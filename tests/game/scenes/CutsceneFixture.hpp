@@ -54,7 +54,7 @@ protected:
         utils::SoundUtil::music = 1.0;
         utils::SoundUtil::sfx = 1.0;
         utils::SoundUtil::musicMuted = false;
-        utils::SoundUtil::currentMusic.reset();
+        utils::SoundUtil::activeMusic.reset();
         gui::GuiController::clicksound = true;
         MainFixture::TearDown();
     }

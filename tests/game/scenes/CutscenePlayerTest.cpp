@@ -169,10 +169,10 @@ TEST_F(CutscenePlayerTest, CommandsWithoutAPageRunAtOnce) {
     utils::SoundUtil::musicList.set("sky", platform::core::Value("assets/music/sky.ogg"));
     play();
     EXPECT_EQ(Scenes::global->bgColor, 0x123456u);
-    EXPECT_EQ(utils::SoundUtil::currentMusic, std::optional<std::string>("sky"));
+    EXPECT_EQ(utils::SoundUtil::activeMusic, std::optional<std::string>("sky"));
     EXPECT_EQ(pageKey(), "#A");
     player->next();
-    EXPECT_FALSE(utils::SoundUtil::currentMusic);
+    EXPECT_FALSE(utils::SoundUtil::activeMusic);
     EXPECT_EQ(pageKey(), "#B");
     utils::SoundUtil::musicList.clear();
 }

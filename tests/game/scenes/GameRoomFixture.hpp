@@ -90,7 +90,7 @@ protected:
         game->map->clear();
         game.reset();
         utils::SoundUtil::musicList.clear();
-        utils::SoundUtil::currentMusic.reset();
+        utils::SoundUtil::reset();
         MainFixture::TearDown();
         world.uninstall();
     }

@@ -55,7 +55,7 @@ TEST_F(RoomLoadingTest, TheRoomIsBuiltLayerByLayerWithItsObjectsAndTheHeroOnItsS
     EXPECT_EQ(game->rightMap, nullptr);
     EXPECT_TRUE(node->visited);
     EXPECT_FALSE(game->color) << "a room load forgets the colour of the last scene change";
-    EXPECT_EQ(utils::SoundUtil::currentMusic, std::optional<std::string>("sky"));
+    EXPECT_EQ(utils::SoundUtil::activeMusic, std::optional<std::string>("sky"));
     EXPECT_EQ(countTraces("loadMap(field)"), 1);
 
     // The backdrop in the default room colour, the drawn layers from 1000 down by 3 per map layer.

@@ -57,6 +57,12 @@ bool isHero(const InteractionVisualModule::EntityRef& entity) {
 
 }  // namespace
 
+InteractionVisualModule::~InteractionVisualModule() {
+    if (!grid) return;
+    grid->onContacted.remove(Callback<const EntityRef&>::bind(this, &InteractionVisualModule::onContactStart));
+    grid->onContactEnd.remove(Callback<const EntityRef&>::bind(this, &InteractionVisualModule::onContactEnd));
+}
+
 void InteractionVisualModule::init() {
     Module::init();
     renderEnt = std::make_shared<objects::ModularEntity>();

@@ -55,6 +55,10 @@ public:
 
     /// Makes the prompt entity, requests the owner's InteractionModule and GridModule, listens to
     /// the grid's contacts and enables the prompt.
+    /// Leaves the grid's contact events: a mover may end a contact with the cell after the
+    /// prompt's room is gone.
+    ~InteractionVisualModule() override;
+
     void init() override;
     /// Adds the prompt entity to the owner's scene.
     void entityAdded() override;

@@ -22,7 +22,9 @@ PM_REGISTER_CLASS(modules::visuals::SfxModule, "modules.visuals.SfxModule", modu
 namespace modules::visuals {
 
 SfxModule::SoundMaker SfxModule::makeSound = &SfxModule::effectSound;
-SfxModule::SoundPlayer SfxModule::playSound = [](const Value&, double) {};
+SfxModule::SoundPlayer SfxModule::playSound = [](const Value& sound, double volume) {
+    if (const auto engineSound = sound.as<platform::engine::EngineSound>()) engineSound->play(volume);
+};
 
 SfxModule::SfxModule() : sounds(std::make_shared<platform::core::TextKeyMap>()) {}
 

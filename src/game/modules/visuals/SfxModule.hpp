@@ -5,8 +5,7 @@
 // at once, no replay timeout.
 //
 // `makeSound` makes the sound object of an effect file (Util.sfx) and `playSound` starts a sound
-// object at a volume with pan 0 and no loop. Minimal: until the audio layer lands the default
-// `playSound` starts nothing.
+// object at a volume with pan 0 and no loop; tests replace either to watch what is played.
 
 #include <functional>
 #include <memory>
@@ -38,7 +37,7 @@ public:
     /// + file, the prefix not doubled, + ".wav" when such a sound asset exists, else ".ogg") and
     /// "type" ("sfx").
     static SoundMaker makeSound;
-    /// Starts a sound object at the volume. The default starts nothing.
+    /// Starts a sound object at the volume. The default plays an engine sound once.
     static SoundPlayer playSound;
     /// The default of makeSound.
     static platform::core::Value effectSound(const std::string& file);

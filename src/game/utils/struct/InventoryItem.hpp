@@ -3,11 +3,17 @@
 // an artefact that takes an inventory slot, carrying the artefact's record. Two artefact items
 // are equal when their records have the same name. The record owns its item, so the item points
 // back to it weakly and keeps the record's name (which never changes) itself.
-// Minimal: a C++ value only; it is not yet an enum of the class registry (scripts and saved
-// records cannot make one by name).
+//
+// As a Value an item is a value of the enum "utils.struct.InventoryItem": `TKey` (no argument)
+// or `TArtefact` with the record (a scenes.ArtefactInfo instance) as its one argument, so level
+// scripts and the class registry make and read items by name.
 
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "platform/core/EnumInfo.hpp"
+#include "platform/core/ValueConvert.hpp"
 
 namespace scenes {
 class ArtefactInfo;
@@ -26,12 +32,21 @@ public:
     Kind kind() const { return kind_; }
     /// The carried record; null for the key (and once the record is gone).
     std::shared_ptr<scenes::ArtefactInfo> record() const { return record_.lock(); }
-    /// "TKey" for the key, else the name of the carried record.
+    /// "TKey" for the key, else the name of the carried record: the item's saved form.
     const std::string& name() const { return name_; }
 
     friend bool operator==(const InventoryItem& a, const InventoryItem& b) {
         return a.kind_ == b.kind_ && a.name_ == b.name_;
     }
+
+    /// The registered enum "utils.struct.InventoryItem" with its constructors TKey and TArtefact.
+    static const platform::core::EnumInfo& enumInfo();
+    /// The item as an enum value (TArtefact carries its record; a record that is gone gives an
+    /// Error, since the value could not name it).
+    platform::core::Value toValue() const;
+    /// An item from an enum value of this enum; null gives none. Any other value, or an artefact
+    /// value without a record, is an Error naming what was given.
+    static std::optional<InventoryItem> fromValue(const platform::core::Value& value);
 
 private:
     InventoryItem(Kind kind, std::weak_ptr<scenes::ArtefactInfo> record, std::string name)
@@ -43,3 +58,20 @@ private:
 };
 
 }  // namespace utils::structs
+
+template <>
+struct platform::core::ValueConvert<utils::structs::InventoryItem> {
+    static Value to(const utils::structs::InventoryItem& item) { return item.toValue(); }
+    /// A value that is no item (null included) is an Error.
+    static utils::structs::InventoryItem from(const Value& v);
+};
+
+template <>
+struct platform::core::ValueConvert<std::optional<utils::structs::InventoryItem>> {
+    static Value to(const std::optional<utils::structs::InventoryItem>& item) {
+        return item ? item->toValue() : Value();
+    }
+    static std::optional<utils::structs::InventoryItem> from(const Value& v) {
+        return utils::structs::InventoryItem::fromValue(v);
+    }
+};

@@ -1,0 +1,221 @@
+// A saved game from start to resume on the sample world: the first start (in-process, on the
+// headless host) on an empty folder plays the intro and then enters the entry room, play moves on
+// to another room and checkpoints there; a second start of the program itself on those files
+// resumes in that room with the hero and the progress as saved.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "game/Boot.hpp"
+#include "game/DefaultAssetLibrary.hpp"
+#include "game/objects/MapLoader.hpp"
+#include "game/Main.hpp"
+#include "game/NativePreloader.hpp"
+#include "game/Progress.hpp"
+#include "game/SaveManager.hpp"
+#include "game/Scenes.hpp"
+#include "game/modules/PlayerModule.hpp"
+#include "game/modules/base/GridModule.hpp"
+#include "game/scenes/CutsceneMenu.hpp"
+#include "game/scenes/DiaryMenu.hpp"
+#include "game/scenes/GameScene.hpp"
+#include "game/scenes/MapMenu.hpp"
+#include "game/utils/CustomSharedObject.hpp"
+#include "game/utils/ImageUtil.hpp"
+#include "game/utils/InventoryManager.hpp"
+#include "harness/HeadlessHost.hpp"
+#include "platform/app/MainThread.hpp"
+#include "platform/display/AssetAccess.hpp"
+#include "platform/engine/DrawBatch.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path buildFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class SaveResumeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        here = buildFolder();
+        if (!fs::exists(here / "manifest") || !fs::exists(here / "assets" / "globalConfig.json"))
+            GTEST_SKIP() << "sample world not built";
+        previous = fs::current_path();
+        fs::current_path(here);
+        store = here / "e2e-work" / ("SaveResume-" + std::to_string(::getpid()));
+        fs::remove_all(store);
+        fs::create_directories(store);
+    }
+    void TearDown() override {
+        if (previous.empty()) return;
+        fs::current_path(previous);
+        if (!HasFailure()) fs::remove_all(store);
+    }
+
+    /// One run of the program in-process: boots the sample world with the store in `store`, runs
+    /// `play` once the boot is done, then forgets the run's statics.
+    void run(const std::function<void(Main&, harness::HeadlessHost&)>& play) {
+        platform::display::AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>(here.string(), false));
+        Main::boot();
+        SaveManager::so = utils::CustomSharedObject::getLocal("data", "/", false, store.string());
+        {
+            auto main = std::make_shared<Main>();
+            harness::HeadlessHost host(main, 768, 480);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+            while (!main->bootReady && std::chrono::steady_clock::now() < deadline) {
+                host.run(1);
+                // Calls the boot worker hands to the main thread (window calls, its errors).
+                platform::app::MainThread::drain();
+                if (auto preloader = std::dynamic_pointer_cast<NativePreloader>(main->get_scene()))
+                    if (preloader->barWidth() >= preloader->targetX) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if (main->bootReady)
+                play(*main, host);
+            else
+                ADD_FAILURE() << "the boot did not end";
+            if (scenes::GameScene::i) scenes::GameScene::i->removeAll();
+        }
+        Scenes::global = nullptr;
+        scenes::GameScene::i = nullptr;
+        scenes::DiaryMenu::i = nullptr;
+        NativePreloader::instance = nullptr;
+        SaveManager::so = nullptr;
+        SaveManager::localStates->clear();
+        SaveManager::globalStates->clear();
+        // Everything that holds pictures of the atlas, so the next run can make its textures.
+        Progress::artefacts.clear();
+        Boot::artefacts.clear();
+        Boot::hints.clear();
+        Boot::nodes.clear();
+        scenes::DiaryMenu::diary.clear();
+        scenes::DiaryMenu::diaryNames.clear();
+        scenes::MapMenu::index.clear();
+        scenes::MapMenu::regions.clear();
+        scenes::MapMenu::i = nullptr;
+        objects::MapLoader::tilesets->clear();
+        Progress::inventory = nullptr;
+        Progress::memo.clear();
+        Progress::hasJump = false;
+        utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
+        utils::ImageUtil::sources.clear();
+        utils::ImageUtil::whiteReg = nullptr;
+        platform::engine::DrawList::current().clear();
+        platform::display::AssetAccess::setInstance(nullptr);
+        Main::boot();
+    }
+
+    fs::path here, previous, store;
+};
+
+TEST_F(SaveResumeTest, ACheckpointedGameResumesAfterARestart) {
+    std::string entry;
+    run([&](Main& main, harness::HeadlessHost& host) {
+        host.run(1);
+        // An empty folder: no saved game, the intro plays and returns to the game.
+        const auto intro = std::dynamic_pointer_cast<scenes::CutsceneMenu>(main.get_scene());
+        ASSERT_NE(intro, nullptr) << "the intro plays on a first start";
+        EXPECT_NE(main.logText().find("No savegame present."), std::string::npos);
+        intro->finish();
+        host.run(3);
+        const auto game = scenes::GameScene::i;
+        ASSERT_EQ(main.get_scene(), game);
+        ASSERT_NE(game->activeMap, nullptr);
+        entry = Main::globalConfig.get("entryPoint").toText();
+        EXPECT_EQ(game->activeMap->name, entry);
+        EXPECT_FALSE(game->mainMenu->shown) << "a new game starts without the title menu";
+        ASSERT_TRUE(fs::exists(store / "data.sav")) << "entering the room saved the game";
+
+        // Play on into another room and take a checkpoint there once the hero stands still.
+        const auto hall = scenes::MapMenu::index.get("hall").as<scenes::MapNode>();
+        ASSERT_NE(hall, nullptr);
+        game->loadMap(hall);
+        host.run(120);
+        Progress::memo.push_back("e2e_mark");
+        Progress::inventory->coins = 7;
+        scenes::DiaryMenu::unlockDiaryExt("tower", false, true, false);  // queues the checkpoint
+        host.run(3);
+        EXPECT_EQ(readFile(store / "data.sav"), readFile(store / "data.sav.bak"));
+        // Changes after the checkpoint are not saved.
+        Progress::memo.push_back("unsaved");
+    });
+    if (HasFailure()) return;
+
+    // The second start is the program itself, in a folder of its own holding the saved files.
+    const char* display = std::getenv("DISPLAY");
+    if (!fs::exists(here / "pellmoor") || !display || !*display)
+        GTEST_SKIP() << "the program or an X display is missing (the test command runs under xvfb-run)";
+    const fs::path folder = store / "program";
+    fs::create_directories(folder);
+    std::error_code ec;
+    fs::create_hard_link(here / "pellmoor", folder / "pellmoor", ec);
+    if (ec) fs::copy_file(here / "pellmoor", folder / "pellmoor");
+    for (const char* name : {"manifest", "assets", "mobile"}) fs::create_symlink(here / name, folder / name);
+    for (const char* name : {"data.sav", "data.sav.bak"}) fs::copy_file(store / name, folder / name);
+    const auto before = utils::CustomSharedObject::getLocal("data", "/", false, store.string());
+
+    const std::string program = (folder / "pellmoor").string();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(folder.c_str()) != 0 || !std::freopen((folder / "stdout.txt").c_str(), "w", stdout)) ::_exit(126);
+        ::setenv("PELLMOOR_TEST_EXIT_AFTER_FRAMES", "360", 1);
+        ::unsetenv("PELLMOOR_TEST_FAIL");
+        ::unsetenv("PELLMOOR_CRASH_HOST");
+        ::execl(program.c_str(), program.c_str(), "-log", "-windowed", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            FAIL() << "the program did not end";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(fs::exists(folder / "logs"));
+    const std::string log = readFile(fs::directory_iterator(folder / "logs")->path());
+    EXPECT_EQ(log.find("No savegame present."), std::string::npos) << log;
+    EXPECT_NE(log.find("loadMap(hall)"), std::string::npos) << log;
+    EXPECT_EQ(log.find("loadMap(" + entry + ")"), std::string::npos) << "the resumed game starts in the saved room";
+
+    // Entering the resumed room saved again: the same room, and the game scene's own save (the
+    // hero, then the progress block with the memo flags, the inventory and the diary) exactly as
+    // it was saved before the restart. Compared are the entity records (from the count of
+    // entities to the index table); the table's ids are not compared, since the hero takes the
+    // id of the start marker of a room it enters without a cell.
+    const auto after = utils::CustomSharedObject::getLocal("data", "/", false, folder.string());
+    EXPECT_EQ(after->data.get("map"), platform::core::Value("hall"));
+    const auto records = [](const utils::CustomSharedObject& so) {
+        const auto stream = so.data.get("reset");
+        if (!stream.isBytes()) return std::vector<std::uint8_t>();
+        auto& bytes = *stream.asBytes();
+        bytes.setPosition(0);
+        const std::uint32_t table = bytes.readUnsignedInt();
+        if (table > bytes.length()) return std::vector<std::uint8_t>();
+        return std::vector<std::uint8_t>(bytes.data().begin() + 4, bytes.data().begin() + table);
+    };
+    const auto saved = records(*before);
+    const std::string mark = "e2e_mark";
+    EXPECT_NE(std::search(saved.begin(), saved.end(), mark.begin(), mark.end()), saved.end()) << "the memo flag was saved";
+    EXPECT_EQ(records(*after), saved);
+}
+
+}  // namespace

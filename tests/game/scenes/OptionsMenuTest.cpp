@@ -1,0 +1,199 @@
+// The settings record: what it writes, what applying it changes (with the full-screen rule of
+// the record and the command line), damaged and missing values, and the key-binding groups.
+#include "game/scenes/OptionsMenu.hpp"
+
+#include <gtest/gtest.h>
+
+#include "game/Boot.hpp"
+#include "game/LocaleImpl.hpp"
+#include "game/MainTestSupport.hpp"
+#include "game/utils/SoundUtil.hpp"
+#include "platform/app/MainThread.hpp"
+#include "platform/core/FieldAccess.hpp"
+#include "platform/engine/EngineInput.hpp"
+
+namespace {
+
+using platform::core::FieldAccess;
+using platform::core::Value;
+using platform::engine::EngineInput;
+using scenes::OptionsMenu;
+using utils::SoundUtil;
+
+class OptionsMenuTest : public main_test::MainFixture {
+protected:
+    void SetUp() override {
+        MainFixture::SetUp();
+        make();
+        Main::args.clear();
+        resetSettings();
+        Boot::bootControls();
+    }
+    void TearDown() override {
+        resetSettings();
+        Main::args.clear();
+        EngineInput::reset();
+        LocaleImpl::prefferLanguage = "en-US";
+        MainFixture::TearDown();
+    }
+    static void resetSettings() {
+        SoundUtil::sfxMuted = SoundUtil::musicMuted = false;
+        SoundUtil::sfx = SoundUtil::music = 1.0;
+        OptionsMenu::boot();
+        OptionsMenu::setCaptionsEnabled(true);
+        OptionsMenu::setShowHints(true);
+    }
+    void apply(const Value& record) {
+        OptionsMenu::loadSettings(record);
+        platform::app::MainThread::drain();
+    }
+    static bool contains(const std::vector<int>& keys, int key) {
+        return std::find(keys.begin(), keys.end(), key) != keys.end();
+    }
+};
+
+TEST_F(OptionsMenuTest, TheRecordCarriesElevenFieldsInOrderAndEveryInputGroup) {
+    SoundUtil::sfx = 0.25;
+    SoundUtil::musicMuted = true;
+    OptionsMenu::zoomLevel = 3;
+    OptionsMenu::minimalUI = false;
+    OptionsMenu::setShowHints(false);
+    window.full = true;
+    Value record = Value::object();
+    OptionsMenu::save(record);
+    EXPECT_EQ(FieldAccess::fields(record),
+              (std::vector<std::string>{"sfxMute", "sfx", "musicMute", "music", "captionsEnabled", "showHints", "zoomLevel",
+                                        "fullscreen", "controls", "minimalUI", "locale"}));
+    EXPECT_EQ(record.get("sfx"), Value(0.25));
+    EXPECT_TRUE(record.get("sfx").isFloat());
+    EXPECT_EQ(record.get("musicMute"), Value(true));
+    EXPECT_EQ(record.get("showHints"), Value(false));
+    EXPECT_EQ(record.get("zoomLevel"), Value(3));
+    EXPECT_EQ(record.get("fullscreen"), Value(true));
+    EXPECT_EQ(record.get("minimalUI"), Value(false));
+    EXPECT_EQ(record.get("locale"), Value("en-US"));
+    std::vector<std::string> groups;
+    for (const auto& [group, keys] : EngineInput::groups()) groups.push_back(group);
+    EXPECT_EQ(FieldAccess::fields(record.get("controls")), groups);
+    EXPECT_TRUE(record.get("controls").has("keyboardControls"));
+    EXPECT_EQ(record.get("controls").get("jump").size(), EngineInput::keysOf("jump").size());
+}
+
+TEST_F(OptionsMenuTest, ARecordWrittenAndAppliedGivesTheSameSettings) {
+    SoundUtil::sfx = 0.5;
+    SoundUtil::music = 0.75;
+    SoundUtil::sfxMuted = true;
+    OptionsMenu::setCaptionsEnabled(false);
+    OptionsMenu::minimalUI = false;
+    OptionsMenu::zoomLevel = 2;
+    EngineInput::define("jump", {90});
+    Value record = Value::object();
+    OptionsMenu::save(record);
+    record.set("locale", Value("zh-CN"));
+
+    resetSettings();
+    Boot::bootControls();
+    apply(record);
+    EXPECT_EQ(SoundUtil::sfx, 0.5);
+    EXPECT_EQ(SoundUtil::music, 0.75);
+    EXPECT_TRUE(SoundUtil::sfxMuted);
+    EXPECT_FALSE(SoundUtil::musicMuted);
+    EXPECT_FALSE(OptionsMenu::captionsEnabled());
+    EXPECT_TRUE(OptionsMenu::showHints());
+    EXPECT_FALSE(OptionsMenu::minimalUI);
+    EXPECT_EQ(OptionsMenu::zoomLevel, 2);
+    EXPECT_EQ(window.w, 512) << "the window takes the saved zoom";
+    EXPECT_EQ(EngineInput::keysOf("jump"), std::vector<int>{90});
+    EXPECT_EQ(LocaleImpl::prefferLanguage, "zh-CN");
+}
+
+TEST_F(OptionsMenuTest, FullScreenFollowsTheRecordAndTheCommandLine) {
+    struct Case {
+        std::optional<bool> saved;  // none: no record at all
+        std::vector<std::string> args;
+        bool fullscreen;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, {}, true},
+        {std::nullopt, {"-windowed"}, false},
+        {std::nullopt, {"-fullscreen"}, true},
+        {true, {}, true},
+        {false, {}, false},
+        {false, {"-fullscreen"}, true},
+        {true, {"-windowed"}, false},
+        {false, {"-windowed", "-fullscreen"}, true},
+        {true, {"-fullscreen", "-windowed"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args) + (c.saved ? (*c.saved ? " saved on" : " saved off") : " no record"));
+        window.setFullscreen(!c.fullscreen);
+        Main::args = c.args;
+        if (c.saved) {
+            Value record = Value::object();
+            OptionsMenu::save(record);
+            record.set("fullscreen", Value(*c.saved));
+            apply(record);
+        } else {
+            OptionsMenu::defaultSettings();
+            platform::app::MainThread::drain();
+        }
+        EXPECT_EQ(window.full, c.fullscreen);
+    }
+}
+
+TEST_F(OptionsMenuTest, MissingAndOddValues) {
+    OptionsMenu::zoomLevel = 3;
+    LocaleImpl::prefferLanguage = "ru-RU";
+    apply(Value::object());
+    EXPECT_FALSE(SoundUtil::sfxMuted);
+    EXPECT_EQ(SoundUtil::sfx, 0.0) << "a missing number reads 0";
+    EXPECT_EQ(SoundUtil::music, 0.0);
+    EXPECT_FALSE(OptionsMenu::captionsEnabled()) << "a missing Bool reads false";
+    EXPECT_FALSE(OptionsMenu::minimalUI);
+    EXPECT_EQ(OptionsMenu::zoomLevel, 0) << "automatic";
+    EXPECT_EQ(LocaleImpl::prefferLanguage, "ru-RU") << "no locale: the preference stays";
+    EXPECT_FALSE(EngineInput::keysOf("jump").empty()) << "no controls: the default bindings";
+
+    struct Zoom {
+        Value saved;
+        int level;
+    };
+    for (const Zoom& z : {Zoom{Value(2.9), 2}, Zoom{Value(true), 1}, Zoom{Value(), 0}, Zoom{Value("3"), 0}}) {
+        SCOPED_TRACE(z.saved.toText());
+        apply(Value::object({{"zoomLevel", z.saved}, {"music", Value(1)}}));
+        EXPECT_EQ(OptionsMenu::zoomLevel, z.level);
+        EXPECT_EQ(SoundUtil::music, 1.0) << "an integer volume is taken as its value";
+    }
+}
+
+TEST_F(OptionsMenuTest, SavedBindingsAreDefinedAndTheAnyKeyGroupFollowsThem) {
+    const std::vector<int> oldJump = EngineInput::keysOf("jump");
+    Value controls = Value::object();
+    // The saved aggregate predates the new jump key 77; "extra" is a group the program does not
+    // know; a damaged entry keeps the group's keys.
+    controls.set("jump", Value::array({Value(77)}));
+    controls.set("keyboardControls", Value::array({Value(1), Value(2)}));
+    controls.set("extra", Value::array({Value(5), Value(6)}));
+    controls.set("fire", Value("broken"));
+    const std::vector<int> fire = EngineInput::keysOf("fire");
+    apply(Value::object({{"controls", controls}}));
+    EXPECT_EQ(EngineInput::keysOf("jump"), std::vector<int>{77});
+    EXPECT_EQ(EngineInput::keysOf("extra"), (std::vector<int>{5, 6}));
+    EXPECT_EQ(EngineInput::keysOf("fire"), fire);
+    const std::vector<int> any = EngineInput::keysOf("keyboardControls");
+    EXPECT_TRUE(contains(any, 77));
+    EXPECT_TRUE(contains(any, 5));
+    for (int key : fire) EXPECT_TRUE(contains(any, key));
+    for (int key : oldJump)
+        if (!contains(fire, key)) EXPECT_FALSE(contains(any, key)) << "the old jump key " << key << " stays bound";
+
+    // The aggregate is every key of the other groups, in group order, once per binding.
+    std::vector<int> expected;
+    for (const auto& [group, keys] : EngineInput::groups())
+        if (group != "keyboardControls") expected.insert(expected.end(), keys.begin(), keys.end());
+    OptionsMenu::updateMapping();
+    OptionsMenu::updateMapping();
+    EXPECT_EQ(EngineInput::keysOf("keyboardControls"), expected) << "it does not grow with each update";
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+// Synthesises the sample world's sound effects and music: sound_maker <asset folder>
+#include <cstdio>
+#include <exception>
+
+#include "tools/sounds/SampleSounds.hpp"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <asset folder>\n", argv[0]);
+        return 2;
+    }
+    try {
+        const int count = tools::sounds::SampleSounds::writeAll(argv[1]);
+        std::printf("sound_maker: %d sound files written\n", count);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "sound_maker: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
