@@ -1,6 +1,7 @@
 #include "game/gui/MenuBar.hpp"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "game/Controls.hpp"
 #include "game/LocaleImpl.hpp"
@@ -55,8 +56,19 @@ std::shared_ptr<render::BlitText> label(const std::string& key, int height, int 
 }  // namespace
 
 std::shared_ptr<MenuBar> MenuBar::instance() {
+    // Registered after the locale event exists, so it runs before that event is destroyed.
+    static const bool releasedAtExit = std::atexit(&MenuBar::releaseScreens) == 0;
+    (void)releasedAtExit;
     if (!_inst) _inst = std::make_shared<MenuBar>();
     return _inst;
+}
+
+void MenuBar::releaseScreens() {
+    scenes::OptionsMenu::i = nullptr;
+    Scenes::pause = nullptr;
+    Scenes::locales = nullptr;
+    Controls::pauseScene = nullptr;
+    _inst = nullptr;
 }
 
 MenuBar::MenuBar() : EngineEntity(0, 9) {
@@ -87,9 +99,9 @@ MenuBar::MenuBar() : EngineEntity(0, 9) {
 std::shared_ptr<ComposedButton> MenuBar::makeButton(const std::string& image, const std::string& current,
                                                     const std::string& key, int x, void (MenuBar::*action)(),
                                                     std::function<ScenePtr()> screen) {
-    auto currentImage = utils::ImageUtil::stamp(current, 0, -1);
-    auto idleImage = utils::ImageUtil::stamp(image + ".png", 1, 0);
-    auto hoverImage = utils::ImageUtil::stamp(image + "_hover.png", 1, 0);
+    auto currentImage = picture(current, 0, -1);
+    auto idleImage = picture(image + ".png", 1, 0);
+    auto hoverImage = picture(image + "_hover.png", 1, 0);
 
     const std::string text = LocaleImpl::tongue ? LocaleImpl::get(key) : key;
     const int h = render::BlitText::calculateDimensions(text, "hooge").y;
@@ -113,6 +125,13 @@ std::shared_ptr<ComposedButton> MenuBar::makeButton(const std::string& image, co
     screens.push_back(std::move(screen));
     list->add(tab);
     return tab;
+}
+
+std::shared_ptr<render::ExtStamp> MenuBar::picture(const std::string& name, int x, int y) {
+    if (utils::ImageUtil::hasImage(name) || !utils::ImageUtil::whiteReg) return utils::ImageUtil::stamp(name, x, y);
+    auto standIn = std::make_shared<render::ExtStamp>(utils::ImageUtil::whiteReg, x, y);
+    standIn->visible = false;
+    return standIn;
 }
 
 void MenuBar::colorize(render::BlitText& label, int color) {
@@ -199,7 +218,7 @@ void MenuBar::onMapClick() { openTab(5); }
 void MenuBar::onAchievementsClick() { openTab(6); }
 
 void MenuBar::onAltBackClick() {
-    if (auto* engine = EngineGlobals::engine; engine && backTarget) engine->set_scene(backTarget);
+    if (auto* engine = EngineGlobals::engine; engine && !backTarget.expired()) engine->set_scene(backTarget.lock());
 }
 
 void MenuBar::update() {

@@ -4,6 +4,16 @@
 // the tabs keep their state from screen to screen. The tab of the screen shown is drawn in its
 // "disabled" look and cannot be clicked; LT and RT click the previous and next tab (wrapping);
 // while the bar is in the current scene it also runs the global menu hotkeys.
+//
+// Which screen a tab opens is looked up at each click, from the statics that the global hotkeys
+// read as well: pause Scenes::pause, settings OptionsMenu::i, hints Controls::hintsMenu, diary
+// Controls::diaryMenu, artefacts Controls::artefactsMenu, world map Controls::mapMenu,
+// achievements Scenes::achievements (else Controls::achievementsScene). A tab whose screen is
+// null does nothing. A screen is wired to its tab and its hotkey by one line in Boot::bootScenes,
+// after it is made, for example
+//     Controls::diaryMenu = scenes::DiaryMenu::i;
+// and its `begin` calls `menuBar->inject(this)` (and `injectBack(this)`, or `injectAltBack`)
+// between GuiLinker::begin and GuiLinker::end, which marks its tab and hands the tabs over.
 
 #include <functional>
 #include <memory>
@@ -14,6 +24,7 @@
 #include "game/gui/shared/TextButton.hpp"
 #include "game/render/BlitText.hpp"
 #include "game/render/ExtGraphiclist.hpp"
+#include "game/render/ExtStamp.hpp"
 #include "platform/engine/EngineEntity.hpp"
 #include "platform/engine/EngineScene.hpp"
 
@@ -31,8 +42,13 @@ public:
 
     /// The shared bar, made by the first menu screen that needs it.
     static inline std::shared_ptr<MenuBar> _inst;
-    /// The shared bar, made on first use.
+    /// The shared bar, made on first use. The first time, it also arranges for releaseScreens
+    /// to run at program exit.
     static std::shared_ptr<MenuBar> instance();
+    /// Lets go of the bar and the menu screens kept in statics (settings, pause, language). Run
+    /// at program exit, before the locale event their texts listen to is destroyed (those
+    /// statics would otherwise outlive it and take their listeners off a dead event).
+    static void releaseScreens();
 
     /// Moves the bar into the scene and marks that scene's tab (a scene without a tab keeps the
     /// marking). The tabs go to the linker, or with `direct` straight to the controller.
@@ -48,6 +64,10 @@ public:
     static bool checkBack(const ScenePtr& screen);
     /// Tints the label with 0xRRGGBB and lays its text out again.
     static void colorize(render::BlitText& label, int color);
+    /// A picture of the tab bar and the menu screens at (x, y). An atlas without it (a test
+    /// atlas holding only the white picture) gets a hidden stamp on the white region instead,
+    /// so that the screens can still be made at boot.
+    static std::shared_ptr<render::ExtStamp> picture(const std::string& name, int x = 0, int y = 0);
 
     void onPauseClick();
     void onSettingsClick();
@@ -64,7 +84,9 @@ public:
     std::shared_ptr<components::ComposedButton> pause, diary, items, map, hints, settings, achievement;
     std::shared_ptr<shared::TextButton> back;
     std::shared_ptr<shared::TextButton> altBack;
-    ScenePtr backTarget;
+    /// Where altBack leads; not owned (the screens own the bar, so owning a screen here would
+    /// keep the two alive in a cycle).
+    std::weak_ptr<platform::engine::EngineScene> backTarget;
     int activeButton = 0;
     std::vector<std::shared_ptr<components::ComposedButton>> buttonList;
     /// The scene of each tab, in tab order (looked up when asked: the screens are made after the bar).

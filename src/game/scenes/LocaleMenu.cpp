@@ -21,7 +21,7 @@ using gui::components::ComposedButton;
 using platform::core::TextTools;
 
 LocaleMenu::LocaleMenu() {
-    addGraphic(utils::ImageUtil::stamp("assets/gui/back.png"), BACKGROUND_LAYER);
+    addGraphic(gui::MenuBar::picture("assets/gui/back.png"), BACKGROUND_LAYER);
     menuBar = gui::MenuBar::instance();
     flagIcons = parseFlags(platform::display::AssetAccess::instance().getText(FLAGS_PATH));
     if (LocaleImpl::tongue)

@@ -5,6 +5,7 @@
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/MenuScene.hpp"
 #include "game/scenes/PauseMenu.hpp"
+#include "game/utils/ImageUtil.hpp"
 
 namespace {
 
@@ -190,3 +191,27 @@ TEST_F(MenuBarTest, ClickingTheShownScreensTabReturnsToTheGame) {
 }
 
 }  // namespace
+
+/// A test atlas without any picture of the menu screens: the bar and the pause screen are still
+/// made (hidden stand-ins on the white region), and the tabs still switch.
+class MenuBarWithoutPicturesTest : public MenuBarTest {
+protected:
+    bool wantPicture(const std::string&) const override { return false; }
+};
+
+TEST_F(MenuBarWithoutPicturesTest, TheBarAndThePauseScreenAreMadeWithHiddenStandIns) {
+    ASSERT_FALSE(utils::ImageUtil::hasImage("assets/gui/navigation/game.png"));
+    ASSERT_EQ(bar->buttonList.size(), 7u);
+    const auto stand = gui::MenuBar::picture("assets/gui/navigation/game.png", 3, 4);
+    EXPECT_FALSE(stand->visible);
+    EXPECT_EQ(stand->x, 3);
+    EXPECT_EQ(stand->y, 4);
+    std::shared_ptr<scenes::PauseMenu> screen;
+    ASSERT_NO_THROW(screen = std::make_shared<scenes::PauseMenu>());
+    Scenes::pause = screen;
+    enter(screen);
+    EXPECT_EQ(bar->activeButton, 0);
+    press(KeyCodes::D);   // RT: the settings tab has no screen here, so nothing opens
+    press(KeyCodes::A);   // LT wraps round to the achievements tab
+    EXPECT_EQ(engine_->get_scene(), medals);
+}

@@ -24,6 +24,7 @@ protected:
         std::string images;
         int y = 64;
         auto picture = [&](const std::string& id, int w, int h) {
+            if (!wantPicture(id)) return;
             images += R"(,{"id": ")" + id + R"(", "frames": [{"x": 0, "y": )" + std::to_string(y) +
                       R"(, "w": )" + std::to_string(w) + R"(, "h": )" + std::to_string(h) + R"(, "atlas": 0}]})";
         };
@@ -73,6 +74,8 @@ protected:
         GuiPictureTest::TearDown();
     }
 
+    /// Whether the atlas holds the picture; a fixture without some of them says no to those.
+    virtual bool wantPicture(const std::string& id) const { return !id.empty(); }
     /// Makes the scene current at once (the pending switch applied, the scene begun).
     void enter(const std::shared_ptr<platform::engine::EngineScene>& scene) {
         engine_->set_scene(scene);

@@ -39,6 +39,10 @@ protected:
         scenes::DiaryMenu::diary = {std::make_shared<scenes::DiaryEntry>("arrival")};
         scenes::DiaryMenu::diaryNames = {{"arrival", scenes::DiaryMenu::diary[0]}};
         scenes::DiaryMenu::i = std::make_shared<scenes::DiaryMenu>();
+        // A new game plays the intro: the pictures of the cutscene player's pages.
+        for (const char* picture : {"assets/intro/bg.png", "assets/gui/dialog/back.png", "assets/gui/dialog/back_hover.png",
+                                    "assets/gui/dialog/next.png", "assets/gui/dialog/next_hover.png"})
+            roomtest::registerPicture(picture, utils::ImageUtil::whiteReg);
         openStore();
     }
     void TearDown() override {
