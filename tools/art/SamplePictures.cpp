@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Error.hpp"
+#include "tools/art/AirshipPictures.hpp"
 #include "tools/art/CutscenePictures.hpp"
 #include "tools/art/GuiPictures.hpp"
 #include "tools/art/MenuPictures.hpp"
@@ -804,6 +805,7 @@ const std::map<std::string, std::function<Frames()>>& drawings() {
             t[name + "Alt"] = [draw] { return draw(kCostume); };
         }
         addPassageDrawings(t);
+        addAirshipPictures(t);
         return t;
     }();
     return table;
