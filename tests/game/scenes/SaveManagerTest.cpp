@@ -9,7 +9,6 @@
 
 #include "GameRoomFixture.hpp"
 #include "game/Progress.hpp"
-#include "game/Scenes.hpp"
 #include "game/scenes/AchievementsMenu.hpp"
 #include "game/scenes/CutsceneMenu.hpp"
 #include "game/scenes/DiaryMenu.hpp"
@@ -40,11 +39,6 @@ protected:
         scenes::DiaryMenu::diary = {std::make_shared<scenes::DiaryEntry>("arrival")};
         scenes::DiaryMenu::diaryNames = {{"arrival", scenes::DiaryMenu::diary[0]}};
         scenes::DiaryMenu::i = std::make_shared<scenes::DiaryMenu>();
-        // A new game plays the intro: a one-page script and the pictures of the player's pages.
-        world.assets->put(Scenes::INTRO_SCRIPT, "#PAGE");
-        for (const char* picture : {"assets/intro/bg.png", "assets/gui/dialog/back.png", "assets/gui/dialog/back_hover.png",
-                                    "assets/gui/dialog/next.png", "assets/gui/dialog/next_hover.png"})
-            roomtest::registerPicture(picture, utils::ImageUtil::whiteReg);
         openStore();
     }
     void TearDown() override {
