@@ -28,6 +28,8 @@
 #include "game/modules/visuals/InteractionVisualModule.hpp"
 #include "game/render/TextSetup.hpp"
 #include "game/scenes/GameScene.hpp"
+#include "game/scenes/LocaleMenu.hpp"
+#include "game/scenes/PauseMenu.hpp"
 #include "game/scenes/AchievementsMenu.hpp"
 #include "game/scenes/ArtefactInfo.hpp"
 #include "game/scenes/DecorationInfo.hpp"
@@ -659,14 +661,22 @@ void Boot::bootScenes() {
     PM_TRACE("GlobalScene");
     scenes::DiaryMenu::i = std::make_shared<scenes::DiaryMenu>();
     PM_TRACE("DiaryMenu");
-    // Minimal: the artefacts, settings, hints, ending, achievements, pause, locale and controls
-    // screens are made here, in that order, once they exist.
+    // Minimal: the artefacts, hints, achievements and controls screens are made here, in the
+    // order artefacts, (world map, settings), hints, (ending), achievements, (pause, language),
+    // controls, once they exist.
     Controls::mapMenu = scenes::MapMenu::create();
     PM_TRACE("MapMenu");
+    scenes::OptionsMenu::i = std::make_shared<scenes::OptionsMenu>();
+    PM_TRACE("OptionsMenu");
     scenes::GameScene::create();
     PM_TRACE("GameScene");
     scenes::EndingScene::create();
     PM_TRACE("EndingScene");
+    Scenes::pause = std::make_shared<scenes::PauseMenu>();
+    Controls::pauseScene = Scenes::pause;
+    PM_TRACE("PauseMenu");
+    Scenes::locales = std::make_shared<scenes::LocaleMenu>();
+    PM_TRACE("LocaleMenu");
 }
 
 void Boot::start() {

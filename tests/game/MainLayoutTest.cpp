@@ -24,6 +24,7 @@ public:
 
 class RecordingOptions : public scenes::OptionsMenu {
 public:
+    RecordingOptions() : OptionsMenu(Unbuilt{}) {}
     void updateZoom() override { ++refreshes; }
     int refreshes = 0;
 };

@@ -18,6 +18,7 @@ namespace {
 /// zoom button at its end.
 class ResizeMarker : public scenes::OptionsMenu {
 public:
+    ResizeMarker() : OptionsMenu(Unbuilt{}) {}
     void updateZoom() override { PM_TRACE("<resize>"); }
 };
 

@@ -13,6 +13,7 @@
 #include "tools/art/CutscenePictures.hpp"
 #include "tools/art/GuiPictures.hpp"
 #include "tools/art/HudPictures.hpp"
+#include "tools/art/MenuPictures.hpp"
 #include "tools/art/LevelObjectPictures.hpp"
 #include "tools/art/PickupPictures.hpp"
 #include "tools/art/PassagePictures.hpp"
@@ -799,6 +800,7 @@ const std::map<std::string, std::function<Frames()>>& drawings() {
         for (const auto& [name, draw] : guiDrawings()) t[name] = draw;
         for (const auto& [name, draw] : hudDrawings()) t[name] = draw;
         addLevelObjectPictures(t);
+        addMenuPictures(t);
         addPickupPictures(t);
         for (const auto& [name, draw] : heroDrawings()) {
             t[name] = [draw] { return draw(kPlain); };

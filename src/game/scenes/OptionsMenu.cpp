@@ -1,20 +1,35 @@
 #include "game/scenes/OptionsMenu.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/Boot.hpp"
+#include "game/Controls.hpp"
 #include "game/LocaleImpl.hpp"
 #include "game/Main.hpp"
+#include "game/SaveManager.hpp"
+#include "game/Scenes.hpp"
 #include "game/Util.hpp"
+#include "game/gui/GuiController.hpp"
+#include "game/gui/GuiLinker.hpp"
+#include "game/gui/shared/Button.hpp"
 #include "game/gui/shared/Hint.hpp"
+#include "game/modules/interactive/Scroll.hpp"
+#include "game/utils/GuiUtil.hpp"
+#include "game/utils/ImageUtil.hpp"
 #include "game/utils/SoundUtil.hpp"
+#include "platform/app/MainThread.hpp"
 #include "platform/app/WindowControl.hpp"
-#include "platform/core/ClassRegistry.hpp"
 #include "platform/core/FieldAccess.hpp"
+#include "platform/core/TextTools.hpp"
+#include "platform/display/SystemServices.hpp"
+#include "platform/engine/EngineCore.hpp"
+#include "platform/engine/EngineGlobals.hpp"
 #include "platform/engine/EngineInput.hpp"
+#include "platform/engine/EngineScreen.hpp"
 #include "platform/locale/LocaleTables.hpp"
 
-PM_REGISTER_CLASS(scenes::OptionsMenu, "scenes.OptionsMenu", platform::engine::EngineScene) {
+PM_REGISTER_CLASS(scenes::OptionsMenu, "scenes.OptionsMenu", scenes::MenuScene) {
     using T = scenes::OptionsMenu;
     using platform::core::Value;
     c.staticField("zoomLevel", [] { return T::zoomLevel; }, [](const Value& v) { T::zoomLevel = v.toInt(); });
@@ -31,6 +46,10 @@ PM_REGISTER_CLASS(scenes::OptionsMenu, "scenes.OptionsMenu", platform::engine::E
     c.staticMethod("defaultSettings", &T::defaultSettings);
     c.staticMethod("updateMapping", &T::updateMapping);
     c.method("updateZoom", &T::updateZoom);
+    c.method("onControlsClick", &T::onControlsClick);
+    c.method("onLocaleClick", &T::onLocaleClick);
+    c.method("onFacebookClick", &T::onFacebookClick);
+    c.method("onTwitterClick", &T::onTwitterClick);
 }
 
 namespace scenes {
@@ -40,27 +59,6 @@ using platform::core::Value;
 using platform::engine::EngineInput;
 
 namespace {
-
-/// The class that owns a setting as a static Bool, when it is part of the program.
-Value settingOwner(const char* className, const char* field) {
-    const auto* owner = platform::core::ClassRegistry::findClass(className);
-    if (!owner) return Value();
-    const Value type(owner);
-    return FieldAccess::has(type, field) ? type : Value();
-}
-
-bool readSetting(const char* className, const char* field, bool fallback) {
-    const Value owner = settingOwner(className, field);
-    return owner.isNull() ? fallback : FieldAccess::get(owner, field).toBool();
-}
-
-void writeSetting(const char* className, const char* field, bool& fallback, bool on) {
-    fallback = on;
-    const Value owner = settingOwner(className, field);
-    if (!owner.isNull()) FieldAccess::set(owner, field, Value(on));
-}
-
-constexpr const char* SCROLL_CLASS = "modules.interactive.Scroll";
 
 /// A number of the record: Int or Float as it is, Bool 0 or 1, anything else (missing) 0.
 double numberOf(const Value& v) {
@@ -76,8 +74,8 @@ constexpr const char* AGGREGATE_GROUP = "keyboardControls";
 
 bool OptionsMenu::captionsEnabled() { return gui::shared::Hint::captionsEnabled; }
 void OptionsMenu::setCaptionsEnabled(bool on) { gui::shared::Hint::captionsEnabled = on; }
-bool OptionsMenu::showHints() { return readSetting(SCROLL_CLASS, "showHints", showHintsFallback); }
-void OptionsMenu::setShowHints(bool on) { writeSetting(SCROLL_CLASS, "showHints", showHintsFallback, on); }
+bool OptionsMenu::showHints() { return modules::interactive::Scroll::showHints; }
+void OptionsMenu::setShowHints(bool on) { modules::interactive::Scroll::showHints = on; }
 
 void OptionsMenu::boot() {
     minimalUI = true;
@@ -113,8 +111,18 @@ void OptionsMenu::loadSettings(const Value& record) {
     SoundUtil::music = numberOf(record.get("music"));
     setCaptionsEnabled(record.get("captionsEnabled").toBool());
     setShowHints(record.get("showHints").toBool());
-    // Minimal: the engine's sound types have no volumes yet; "sfx" and "music" get 0 when muted,
-    // else SoundUtil's volume, once they do.
+    // The engine's sound state belongs to the main thread: from the boot worker the volumes are
+    // handed over and set before the first frame after the boot step.
+    const double sfxVolume = SoundUtil::sfxMuted ? 0.0 : SoundUtil::sfx;
+    const double musicVolume = SoundUtil::musicMuted ? 0.0 : SoundUtil::music;
+    auto setTypeVolumes = [sfxVolume, musicVolume] {
+        platform::engine::EngineSound::setVolume("sfx", sfxVolume);
+        platform::engine::EngineSound::setVolume("music", musicVolume);
+    };
+    if (platform::app::MainThread::isCurrent())
+        setTypeVolumes();
+    else
+        platform::app::MainThread::post(setTypeVolumes);
 
     Util::setFullscreen((record.get("fullscreen").toBool() && !hasArgument("-windowed")) || hasArgument("-fullscreen"));
 
@@ -153,6 +161,286 @@ void OptionsMenu::updateMapping() {
     EngineInput::define(AGGREGATE_GROUP, std::move(all));
 }
 
-void OptionsMenu::load(const Value&) {}
+
+// ---------------------------------------------------------------------------------------------
+// The screen
+
+using gui::GuiController;
+using gui::components::ComposedButton;
+using gui::components::ComposedToggleButton;
+using platform::engine::EngineGlobals;
+using utils::SoundUtil;
+
+namespace {
+
+std::shared_ptr<render::BlitText> rowText(const std::string& key, int width, render::Align align, bool hover) {
+    auto text = std::make_shared<render::BlitText>("hooge", width, 10);
+    text->align = align;
+    if (hover) {
+        text->red = 0.984313725490196;
+        text->green = 0.7725490196078432;
+        text->blue = 0.16470588235294117;
+    }
+    text->listenLocale(key);
+    return text;
+}
+
+}  // namespace
+
+OptionsMenu::OptionsMenu() {
+    addGraphic(gui::MenuBar::picture("assets/gui/back.png"), BACKGROUND_LAYER);
+    menuBar = gui::MenuBar::instance();
+
+    sfxButton = makeButton("#SETTINGS_SFX", 10, 45, 106);
+    sfxButton->onClick = [this] { onVolumeClick(); };
+    sfxButton->button->linkHorizontal = false;
+    sfxBar = add(std::make_shared<gui::components::VolumeBar>(false, 120, 45, 1.0,
+                                                              [this](double v) { onSFXChange(v); }));
+    musicButton = makeButton("#SETTINGS_MUSIC", 10, 61, 106);
+    musicButton->onClick = [this] { onMusicClick(); };
+    musicButton->button->linkHorizontal = false;
+    musicBar = add(std::make_shared<gui::components::VolumeBar>(true, 120, 61, 1.0,
+                                                                [this](double v) { onMusicChange(v); }));
+    captions = makeToggleButton("#SETTINGS_CAPTIONS", 10, 77, 106);
+    captions->set_toggled(true);
+    captions->onToggle.add([this](bool on) { onCaptionsToggle(on); });
+    hints = makeToggleButton("#SETTINGS_HINTS", 10, 93, 106);
+    hints->set_toggled(true);
+    hints->onToggle.add([this](bool on) { onHintsToggle(on); });
+    fullscreen = makeToggleButton("#SETTINGS_FULLSCREEN", 10, 109, 106);
+    fullscreen->onToggle.add([this](bool on) { onFullscreenClick(on); });
+    minimalGui = makeToggleButton("#SETTINGS_MINIMAL_GUI", 10, 125, 106);
+    minimalGui->set_toggled(minimalUI);
+    minimalGui->onToggle.add([this](bool on) { onMinimalGuiToggle(on); });
+    auto controls = makeButton("#SETTINGS_CONTROLS", 120, 77, 110);
+    controls->onClick = [this] { onControlsClick(); };
+    auto language = makeButton("#SETTINGS_LOCALE", 120, 93, 110);
+    language->onClick = [this] { onLocaleClick(); };
+    zoom = makeButton("#SETTINGS_ZOOM", 120, 109, 110);
+    zoom->onClick = [this] { onZoomClick(); };
+    zoom->button->linkHorizontal = false;
+    zoomIdle_ = std::dynamic_pointer_cast<render::BlitText>(zoom->states["idle"][0]);
+    zoomHover_ = std::dynamic_pointer_cast<render::BlitText>(zoom->states["hover"][0]);
+    updateZoom();
+    auto first = add(std::make_shared<gui::shared::Button>("assets/gui/options/facebook", 155, 123,
+                                                           [this] { onFacebookClick(); }, -1, -1));
+    auto second = add(std::make_shared<gui::shared::Button>("assets/gui/options/twitter", 184, 123,
+                                                            [this] { onTwitterClick(); }, -1, -1));
+    auto back = utils::GuiUtil::backButton(this);
+
+    buttons = {sfxButton->button, musicButton->button, captions->button, hints->button,   controls->button,
+               fullscreen->button, minimalGui->button, zoom->button,     language->button, sfxBar->button,
+               musicBar->button,  first->button,      second->button,   back->button};
+    sfxSample = Util::sfx("door_open");
+}
+
+std::shared_ptr<ComposedButton> OptionsMenu::makeButton(const std::string& text, int x, int y, int width,
+                                                        render::Align align) {
+    auto row = std::make_shared<ComposedButton>(
+        ComposedButton::Set{rowText(text, width, align, false)}, ComposedButton::Set{rowText(text, width, align, true)},
+        std::nullopt, platform::display::Rect{static_cast<double>(x), static_cast<double>(y),
+                                              static_cast<double>(width), 10});
+    row->pressedOffset = 1;
+    addGraphic(row, 0, x, y);
+    return row;
+}
+
+std::shared_ptr<ComposedToggleButton> OptionsMenu::makeToggleButton(const std::string& text, int x, int y,
+                                                                    int width) {
+    auto idle = rowText(text, width, render::Align::Center, false);
+    auto hover = rowText(text, width, render::Align::Center, true);
+    auto off = gui::MenuBar::picture("assets/gui/options/toggle_off.png", width - 6, 0);
+    auto on = gui::MenuBar::picture("assets/gui/options/toggle_on.png", width - 6, 0);
+    auto row = std::make_shared<ComposedToggleButton>(
+        ComposedButton::Set{idle, off}, ComposedButton::Set{hover, off}, std::nullopt, ComposedButton::Set{idle, on},
+        ComposedButton::Set{hover, on}, std::nullopt,
+        platform::display::Rect{static_cast<double>(x), static_cast<double>(y), static_cast<double>(width), 10});
+    row->pressedOffset = 1;
+    addGraphic(row, 0, x, y);
+    return row;
+}
+
+void OptionsMenu::load(const Value& record) {
+    if (!i || !i->captions) return;
+    i->captions->set_toggled(captionsEnabled());
+    i->hints->set_toggled(showHints());
+    i->sfxBar->setValue(SoundUtil::sfxMuted ? 0 : SoundUtil::sfx);
+    i->musicBar->setValue(SoundUtil::musicMuted ? 0 : SoundUtil::music);
+    i->fullscreen->set_toggled(record.get("fullscreen").toBool());
+    i->updateZoom();
+}
+
+void OptionsMenu::begin() {
+    updateVolumeBars();
+    fullscreen->set_toggled(Util::window && Util::window->fullscreen());
+    captions->set_toggled(captionsEnabled());
+    hints->set_toggled(showHints());
+    minimalGui->set_toggled(minimalUI);
+    gui::GuiLinker::begin();
+    for (auto& b : buttons)
+        if (gui::GuiLinker::buttons) gui::GuiLinker::buttons->push_back(b);
+    menuBar->inject(this);
+    if (GuiController::i) GuiController::i->deselectable = false;
+    gui::GuiLinker::end();
+    if (GuiController::i) GuiController::i->select(sfxButton->button.get());
+    MenuScene::begin();
+}
+
+void OptionsMenu::end() {
+    if (GuiController::i) GuiController::i->clear();
+    platform::engine::EngineScene::end();
+    Main::nextOnce(platform::core::Callback<>(&SaveManager::save));
+}
+
+void OptionsMenu::update() {
+    const gui::ISelectable* hover = GuiController::i ? GuiController::i->hover : nullptr;
+    if (hover && hover == sfxButton->button.get()) {
+        const int d = Controls::horizontalTimeout();
+        if (d != 0) {
+            sfxBar->setValue(d > 0 ? std::min(sfxBar->value + 0.1, 1.0) : std::max(sfxBar->value - 0.1, 0.0));
+            onSFXChange(sfxBar->value);
+        }
+    } else if (hover && hover == musicButton->button.get()) {
+        const int d = Controls::horizontalTimeout();
+        if (d != 0) {
+            musicBar->setValue(d > 0 ? std::min(musicBar->value + 0.1, 1.0) : std::max(musicBar->value - 0.1, 0.0));
+            onMusicChange(musicBar->value);
+        }
+    } else if (hover && hover == zoom->button.get()) {
+        const int d = Controls::horizontalTimeout();
+        if (d != 0) {
+            if (d > 0)
+                increaseZoom();
+            else
+                decreaseZoom();
+            SoundUtil::playSfx("click");
+        }
+    }
+    MenuScene::update();
+}
+
+void OptionsMenu::onSFXChange(double value) {
+    SoundUtil::sfx = value;
+    SoundUtil::sfxMuted = false;
+    if (sfxSample && !sfxSample->get_playing()) sfxSample->play();
+    platform::engine::EngineSound::setVolume("sfx", value);
+}
+
+void OptionsMenu::onMusicChange(double value) {
+    SoundUtil::music = value;
+    SoundUtil::musicMuted = false;
+    platform::engine::EngineSound::setVolume("music", value);
+}
+
+void OptionsMenu::onVolumeClick() {
+    SoundUtil::muteSfx();
+    sfxBar->setValue(SoundUtil::sfxMuted ? 0 : SoundUtil::sfx);
+}
+
+void OptionsMenu::onMusicClick() {
+    SoundUtil::muteMusic();
+    musicBar->setValue(SoundUtil::musicMuted ? 0 : SoundUtil::music);
+}
+
+void OptionsMenu::updateVolumeBars() {
+    musicBar->setValue(SoundUtil::musicMuted ? 0 : SoundUtil::music);
+    sfxBar->setValue(SoundUtil::sfxMuted ? 0 : SoundUtil::sfx);
+}
+
+void OptionsMenu::onCaptionsToggle(bool on) { setCaptionsEnabled(on); }
+
+void OptionsMenu::onHintsToggle(bool on) { setShowHints(on); }
+
+void OptionsMenu::onMinimalGuiToggle(bool on) {
+    minimalUI = on;
+    // Minimal: the HUD reads minimalUI when it lays its buttons out; its immediate refresh
+    // (GameGui::updateUIState) is called here once the HUD has it.
+}
+
+void OptionsMenu::onFullscreenClick(bool on) {
+    Util::setFullscreen(on);
+    if (!on) Main::next([this] { checkFullscreenZoom(); });
+}
+
+void OptionsMenu::checkFullscreenZoom() { setWindowZoom(currentScale()); }
+
+int OptionsMenu::currentScale() { return static_cast<int>(EngineGlobals::screen().scaleX); }
+
+int OptionsMenu::maxZoom() {
+    if (!Main::window) return currentScale();
+    const platform::display::Rect bounds = Main::window->displayBounds();
+    return static_cast<int>(std::floor(std::min(bounds.width / 256.0, bounds.height / 160.0)));
+}
+
+void OptionsMenu::setWindowZoom(int level) {
+    if (Main::instance) Main::instance->setZoomLevel(level);
+}
+
+std::string OptionsMenu::getZoomLevel() const {
+    if (zoomLevel == 0) {
+        const std::string text = LocaleImpl::tongue ? LocaleImpl::get("#ZOOM_AUTO", "data") : "#ZOOM_AUTO";
+        return platform::core::TextTools::replace(text, "<AZ>", std::to_string(currentScale()));
+    }
+    return std::to_string(zoomLevel);
+}
+
+void OptionsMenu::increaseZoom() {
+    const int cur = currentScale();
+    const int max = maxZoom();
+    if (zoomLevel == 0) {
+        if (cur < max) {
+            setWindowZoom(cur + 1);
+            updateZoom();
+        }
+    } else if (zoomLevel < max) {
+        ++zoomLevel;
+        setWindowZoom(zoomLevel);
+        if (zoomLevel == max) zoomLevel = 0;
+        updateZoom();
+    }
+}
+
+void OptionsMenu::decreaseZoom() {
+    if (zoomLevel == 0) {
+        const int z = currentScale() - 1;
+        if (z >= 1) {
+            zoomLevel = z;
+            setWindowZoom(z);
+            updateZoom();
+        }
+    } else if (zoomLevel >= 2) {
+        --zoomLevel;
+        setWindowZoom(zoomLevel);
+        updateZoom();
+    }
+}
+
+void OptionsMenu::updateZoom() {
+    for (auto* text : {zoomIdle_.get(), zoomHover_.get()}) {
+        if (!text) continue;
+        text->localeReplace->set("<Z>", Value(getZoomLevel()));
+        text->updateLocale();
+    }
+}
+
+void OptionsMenu::onZoomClick() {
+    if (!GuiController::i || !GuiController::i->mouseMode) return;
+    if (platform::engine::EngineInput::mouseX() < 175)
+        decreaseZoom();
+    else
+        increaseZoom();
+}
+
+void OptionsMenu::onControlsClick() {
+    if (EngineGlobals::engine && Scenes::controls) EngineGlobals::engine->set_scene(Scenes::controls);
+}
+
+void OptionsMenu::onLocaleClick() {
+    if (EngineGlobals::engine && Scenes::locales) EngineGlobals::engine->set_scene(Scenes::locales);
+}
+
+void OptionsMenu::onFacebookClick() { platform::display::SystemServices::openURL(FIRST_LINK, "_blank"); }
+
+void OptionsMenu::onTwitterClick() { platform::display::SystemServices::openURL(SECOND_LINK, "_blank"); }
 
 }  // namespace scenes

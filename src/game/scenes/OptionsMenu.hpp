@@ -1,6 +1,14 @@
 #pragma once
-// The settings screen and the settings record. The record is the object the save record keeps
-// under "settings"; its fields, in writing order:
+// The settings screen and the settings record.
+//
+// The screen: two columns of rows for the effects and music volumes, captions, hints, full
+// screen, the minimal HUD, the key bindings, the language and the window zoom, two link buttons
+// and the back button, under the shared tab bar. Every change takes effect at once; the whole
+// save record is written at the start of the frame after the screen is left. Left and right on
+// the effects, music and zoom rows change their value instead of moving the focus. The zoom row
+// shows the fixed zoom, or "#ZOOM_AUTO" with the automatic zoom in it.
+//
+// The record is the object the save record keeps under "settings"; its fields, in writing order:
 //   "sfxMute", "sfx", "musicMute", "music"   SoundUtil's switches and volumes
 //   "captionsEnabled"                         captions under focused buttons (Hint)
 //   "showHints"                               readable scrolls show their hint (Scroll)
@@ -11,20 +19,33 @@
 //   "locale"                                  the loaded locale code
 // It is applied once, on the boot worker during the boot step "Integration", before the
 // language loads and before any scene exists.
-// Minimal: the screen itself is not here yet: `load` (the screen's refresh after a save record is
-// read) and `updateZoom` do nothing.
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "game/gui/MenuBar.hpp"
+#include "game/gui/components/ComposedButton.hpp"
+#include "game/gui/components/ComposedToggleButton.hpp"
+#include "game/gui/components/VolumeBar.hpp"
+#include "game/render/Align.hpp"
+#include "game/render/BlitText.hpp"
+#include "game/scenes/MenuScene.hpp"
 #include "platform/core/Value.hpp"
-#include "platform/engine/EngineScene.hpp"
+#include "platform/engine/EngineSound.hpp"
 
 namespace scenes {
 
-class OptionsMenu : public platform::engine::EngineScene {
+class OptionsMenu : public MenuScene {
     PM_CLASS(OptionsMenu)
 public:
-    OptionsMenu() = default;
+    static constexpr const char* FIRST_LINK = "https://example.org/pellmoor/news";
+    static constexpr const char* SECOND_LINK = "https://example.org/pellmoor/community";
+    /// The layer of the screen's background picture, below the rows and the tab bar.
+    static constexpr int BACKGROUND_LAYER = 100;
+
+    /// Builds the screen; the boot step "Scenes" keeps it in OptionsMenu::i.
+    OptionsMenu();
 
     /// 0: the automatic zoom; otherwise the whole-number zoom chosen in the settings.
     static inline int zoomLevel = 0;
@@ -33,36 +54,91 @@ public:
     /// The settings screen, null until it is made.
     static inline std::shared_ptr<OptionsMenu> i;
 
+    // The settings record.
     /// The statics at their values at program start.
     static void boot();
-
     /// Writes the eleven fields of the settings record into `record` (an anonymous object).
     static void save(const platform::core::Value& record);
-    /// Applies a settings record: volumes and switches, the window mode (full screen when the
-    /// record says so and "-windowed" is not given, or whenever "-fullscreen" is given), the zoom,
-    /// the key bindings (the defaults again when the record has none) with "keyboardControls"
-    /// rebuilt from them, the minimal HUD and, when the record names one, the preferred language.
-    /// A missing Bool reads false, a missing number 0.
+    /// Applies a settings record: volumes and switches (with the engine's per-type volumes), the
+    /// window mode (full screen when the record says so and "-windowed" is not given, or whenever
+    /// "-fullscreen" is given), the zoom, the key bindings (the defaults again when the record has
+    /// none) with "keyboardControls" rebuilt from them, the minimal HUD and, when the record names
+    /// one, the preferred language. A missing Bool reads false, a missing number 0.
     static void loadSettings(const platform::core::Value& record);
     /// No settings record: full screen unless "-windowed" is given; nothing else changes.
     static void defaultSettings();
     /// Defines the input group "keyboardControls" as every key of every other group, group after
     /// group in the order of the input groups (duplicates kept), so it answers to any bound key.
     static void updateMapping();
-    /// Refreshes the settings screen from a loaded record. Minimal: there is no screen yet.
+    /// Refreshes the screen's widgets from the current settings after a save record was loaded
+    /// (the full-screen toggle from the record); changes no setting, raises no toggle event.
     static void load(const platform::core::Value& record);
 
-    /// Scroll hints; stands in while the scroll class is not part of the program (once it is,
-    /// its own static is read and written).
-    static inline bool showHintsFallback = true;
     /// The settings, from their owners (Hint.captionsEnabled, Scroll.showHints).
     static bool captionsEnabled();
     static void setCaptionsEnabled(bool on);
     static bool showHints();
     static void setShowHints(bool on);
 
-    /// Refreshes the zoom button's text after a resize.
-    virtual void updateZoom() {}
+    // The screen.
+    void begin() override;
+    void end() override;
+    void update() override;
+
+    std::shared_ptr<gui::components::ComposedButton> makeButton(const std::string& text, int x, int y,
+                                                                int width = 90,
+                                                                render::Align align = render::Align::Center);
+    std::shared_ptr<gui::components::ComposedToggleButton> makeToggleButton(const std::string& text, int x, int y,
+                                                                            int width = 104);
+
+    /// The zoom row's value: the fixed zoom, or "#ZOOM_AUTO" with the screen's scale.
+    std::string getZoomLevel() const;
+    void increaseZoom();
+    void decreaseZoom();
+    /// Re-reads both zoom texts (also after every window resize).
+    virtual void updateZoom();
+    /// The window takes the zoom of the picture shown now.
+    void checkFullscreenZoom();
+    /// The bars show the volumes, 0 for a muted sound.
+    void updateVolumeBars();
+
+    void onVolumeClick();
+    void onMusicClick();
+    void onSFXChange(double value);
+    void onMusicChange(double value);
+    void onCaptionsToggle(bool on);
+    void onHintsToggle(bool on);
+    void onFullscreenClick(bool on);
+    void onMinimalGuiToggle(bool on);
+    void onControlsClick();
+    void onLocaleClick();
+    void onZoomClick();
+    void onFacebookClick();
+    void onTwitterClick();
+
+    std::shared_ptr<gui::components::ComposedToggleButton> captions, hints, fullscreen, minimalGui;
+    std::shared_ptr<gui::components::ComposedButton> zoom, musicButton, sfxButton;
+    std::shared_ptr<gui::components::VolumeBar> musicBar, sfxBar;
+    std::shared_ptr<gui::MenuBar> menuBar;
+    std::shared_ptr<platform::engine::EngineSound> sfxSample;
+    /// The 14 selectables in linking order: effects row, music row, captions, hints, key
+    /// bindings, full screen, minimal HUD, zoom, language, effects bar, music bar, the two links,
+    /// the back button.
+    std::vector<std::shared_ptr<gui::components::ButtonComponent>> buttons;
+
+protected:
+    /// A settings screen without its widgets, for stand-ins that only take the resize refresh
+    /// (its operations on widgets do nothing).
+    struct Unbuilt {};
+    explicit OptionsMenu(Unbuilt) {}
+
+private:
+    /// The zoom row's two texts.
+    std::shared_ptr<render::BlitText> zoomIdle_, zoomHover_;
+    /// The largest zoom at which the picture fits the window's display.
+    static int maxZoom();
+    static int currentScale();
+    static void setWindowZoom(int level);
 };
 
 }  // namespace scenes

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "game/Boot.hpp"
 #include "game/LocaleImpl.hpp"
 #include "game/MainTestSupport.hpp"
@@ -11,12 +13,14 @@
 #include "platform/app/MainThread.hpp"
 #include "platform/core/FieldAccess.hpp"
 #include "platform/engine/EngineInput.hpp"
+#include "platform/engine/EngineSound.hpp"
 
 namespace {
 
 using platform::core::FieldAccess;
 using platform::core::Value;
 using platform::engine::EngineInput;
+using platform::engine::EngineSound;
 using scenes::OptionsMenu;
 using utils::SoundUtil;
 
@@ -42,6 +46,8 @@ protected:
         OptionsMenu::boot();
         OptionsMenu::setCaptionsEnabled(true);
         OptionsMenu::setShowHints(true);
+        EngineSound::setVolume("sfx", 1.0);
+        EngineSound::setVolume("music", 1.0);
     }
     void apply(const Value& record) {
         OptionsMenu::loadSettings(record);
@@ -105,6 +111,19 @@ TEST_F(OptionsMenuTest, ARecordWrittenAndAppliedGivesTheSameSettings) {
     EXPECT_EQ(window.w, 512) << "the window takes the saved zoom";
     EXPECT_EQ(EngineInput::keysOf("jump"), std::vector<int>{90});
     EXPECT_EQ(LocaleImpl::prefferLanguage, "zh-CN");
+}
+
+TEST_F(OptionsMenuTest, TheSoundTypesTakeTheVolumesSilentWhenMutedAlsoFromTheBootWorker) {
+    const Value record = Value::object({{"sfxMute", Value(true)}, {"sfx", Value(0.5)}, {"musicMute", Value(false)},
+                                        {"music", Value(0.25)}});
+    // From another thread the volumes reach the engine with the main thread's next drain.
+    std::thread worker([&record] { OptionsMenu::loadSettings(record); });
+    worker.join();
+    EXPECT_EQ(EngineSound::getVolume("music"), 1.0) << "not set from the worker";
+    platform::app::MainThread::drain();
+    EXPECT_EQ(EngineSound::getVolume("sfx"), 0.0);
+    EXPECT_EQ(EngineSound::getVolume("music"), 0.25);
+    EXPECT_EQ(SoundUtil::sfx, 0.5) << "a muted sound keeps its volume";
 }
 
 TEST_F(OptionsMenuTest, FullScreenFollowsTheRecordAndTheCommandLine) {

@@ -1,0 +1,250 @@
+// The settings screen over the menu atlas: the rows it opens with, left and right on the volume
+// and zoom rows, the mutes, the toggles and their settings, the zoom steps, the way on to the
+// language screen, and a screen built over an atlas without its own pictures.
+#include <gtest/gtest.h>
+
+#include "MenuFixture.hpp"
+#include "SceneSupport.hpp"
+#include "game/Main.hpp"
+#include "game/MainTestSupport.hpp"
+#include "game/gui/shared/Hint.hpp"
+#include "game/modules/interactive/Scroll.hpp"
+#include "game/scenes/MenuScene.hpp"
+#include "game/scenes/OptionsMenu.hpp"
+#include "game/utils/ImageUtil.hpp"
+#include "game/utils/SoundUtil.hpp"
+#include "platform/engine/EngineScreen.hpp"
+#include "platform/engine/EngineSound.hpp"
+
+namespace {
+
+using platform::engine::EngineGlobals;
+using platform::engine::EngineInput;
+using platform::engine::EngineSound;
+using platform::engine::KeyCodes;
+using scenes::OptionsMenu;
+using utils::SoundUtil;
+
+/// A window on a display that fits the picture at zoom 4 at most.
+class SmallDisplayWindow : public main_test::FakeWindow {
+public:
+    platform::display::Rect displayBounds() const override { return {0, 0, 1100, 700}; }
+};
+
+void resetSettings() {
+    SoundUtil::sfx = SoundUtil::music = 1.0;
+    SoundUtil::sfxMuted = SoundUtil::musicMuted = false;
+    EngineSound::setVolume("sfx", 1.0);
+    EngineSound::setVolume("music", 1.0);
+    OptionsMenu::zoomLevel = 0;
+    OptionsMenu::minimalUI = true;
+    modules::interactive::Scroll::showHints = true;
+    gui::shared::Hint::captionsEnabled = true;
+}
+
+class OptionsMenuScreenTest : public menutest::MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        resetSettings();
+        Main::window = &window;
+        EngineGlobals::screen().scaleX = 3;
+        game = scenetest::makeGameScene();
+        menu = std::make_shared<OptionsMenu>();
+        OptionsMenu::i = menu;
+    }
+    void TearDown() override {
+        OptionsMenu::i = nullptr;
+        Scenes::locales = nullptr;
+        Scenes::controls = nullptr;
+        menu.reset();
+        scenetest::dropGameScene();
+        Main::window = nullptr;
+        resetSettings();
+        Main::boot();
+        MenuTest::TearDown();
+    }
+    /// Holds the focus on the element and taps a direction key (keyboard mode).
+    void tapOn(gui::components::ButtonComponent* element, int key) {
+        controller->select(element);
+        controller->mouseMode = false;
+        waitRepeat();
+        EngineInput::keyDown(key);
+        step();
+        EngineInput::keyUp(key);
+        step();
+    }
+
+    SmallDisplayWindow window;
+    std::shared_ptr<scenes::GameScene> game;
+    std::shared_ptr<OptionsMenu> menu;
+};
+
+TEST_F(OptionsMenuScreenTest, OpensWithTheEffectsRowFocusedEveryElementReachableAndItsTabMarked) {
+    ASSERT_EQ(menu->buttons.size(), 14u);
+    enter(menu);
+    EXPECT_EQ(controller->hover, menu->sfxButton->button.get());
+    for (auto& b : menu->buttons) EXPECT_TRUE(gui::GuiController::isActive(b.get()));
+    EXPECT_EQ(menu->menuBar->activeButton, 1);
+    EXPECT_EQ(menu->menuBar->get_scene(), menu.get());
+    EXPECT_FALSE(menu->sfxButton->button->linkHorizontal);
+    EXPECT_FALSE(menu->musicButton->button->linkHorizontal);
+    EXPECT_FALSE(menu->zoom->button->linkHorizontal);
+}
+
+TEST_F(OptionsMenuScreenTest, LeftAndRightOnAVolumeRowStepByATenthClampAndSetTheTypeVolume) {
+    struct Case {
+        double start;
+        int key;
+        double expected;
+    };
+    enter(menu);
+    for (const Case& c : {Case{0.95, KeyCodes::Right, 1.0}, Case{0.05, KeyCodes::Left, 0.0},
+                          Case{0.5, KeyCodes::Right, 0.6}}) {
+        SCOPED_TRACE(c.start);
+        SoundUtil::sfx = c.start;
+        menu->sfxBar->setValue(c.start);
+        tapOn(menu->sfxButton->button.get(), c.key);
+        EXPECT_NEAR(SoundUtil::sfx, c.expected, 1e-9);
+        EXPECT_NEAR(menu->sfxBar->value, c.expected, 1e-9);
+        EXPECT_NEAR(EngineSound::getVolume("sfx"), c.expected, 1e-9);
+        EXPECT_FALSE(SoundUtil::sfxMuted);   // 0.0 is a volume, not the mute
+    }
+    tapOn(menu->musicButton->button.get(), KeyCodes::Left);
+    EXPECT_NEAR(SoundUtil::music, 0.9, 1e-9);
+    EXPECT_NEAR(EngineSound::getVolume("music"), 0.9, 1e-9);
+    EXPECT_NEAR(SoundUtil::sfx, 0.6, 1e-9) << "the music row leaves the effects alone";
+}
+
+TEST_F(OptionsMenuScreenTest, TheLabelMutesAndUnmutesKeepingTheVolumeAndABarMoveUnmutes) {
+    SoundUtil::sfx = 0.4;
+    enter(menu);
+    menu->onVolumeClick();
+    EXPECT_TRUE(SoundUtil::sfxMuted);
+    EXPECT_EQ(menu->sfxBar->value, 0);
+    EXPECT_EQ(EngineSound::getVolume("sfx"), 0);
+    menu->onVolumeClick();
+    EXPECT_FALSE(SoundUtil::sfxMuted);
+    EXPECT_NEAR(menu->sfxBar->value, 0.4, 1e-9);
+    EXPECT_NEAR(EngineSound::getVolume("sfx"), 0.4, 1e-9);
+
+    menu->onMusicClick();
+    EXPECT_TRUE(SoundUtil::musicMuted);
+    EXPECT_EQ(menu->musicBar->value, 0);
+    menu->onMusicChange(0.3);
+    EXPECT_FALSE(SoundUtil::musicMuted);
+    EXPECT_NEAR(SoundUtil::music, 0.3, 1e-9);
+    EXPECT_NEAR(EngineSound::getVolume("music"), 0.3, 1e-9);
+}
+
+TEST_F(OptionsMenuScreenTest, TogglesSetTheirSettingsAndShowThemWhenTheScreenOpens) {
+    gui::shared::Hint::captionsEnabled = false;
+    OptionsMenu::minimalUI = false;
+    modules::interactive::Scroll::showHints = false;
+    SoundUtil::musicMuted = true;
+    enter(menu);
+    EXPECT_FALSE(menu->captions->get_toggled());
+    EXPECT_FALSE(menu->minimalGui->get_toggled());
+    EXPECT_FALSE(menu->hints->get_toggled());
+    EXPECT_EQ(menu->musicBar->value, 0) << "a muted sound shows an empty bar";
+
+    menu->captions->button->click();
+    menu->hints->button->click();
+    menu->minimalGui->button->click();
+    EXPECT_TRUE(gui::shared::Hint::captionsEnabled);
+    EXPECT_TRUE(modules::interactive::Scroll::showHints);
+    EXPECT_TRUE(OptionsMenu::minimalUI);
+}
+
+TEST_F(OptionsMenuScreenTest, LoadRefreshesTheWidgetsWithoutChangingASetting) {
+    gui::shared::Hint::captionsEnabled = false;
+    SoundUtil::sfx = 0.3;
+    SoundUtil::musicMuted = true;
+    platform::core::Value record = platform::core::Value::object();
+    record.set("fullscreen", platform::core::Value(true));
+    OptionsMenu::load(record);
+    EXPECT_FALSE(menu->captions->get_toggled());
+    EXPECT_TRUE(menu->fullscreen->get_toggled());
+    EXPECT_NEAR(menu->sfxBar->value, 0.3, 1e-9);
+    EXPECT_EQ(menu->musicBar->value, 0);
+    EXPECT_FALSE(gui::shared::Hint::captionsEnabled) << "no toggle event ran";
+    EXPECT_EQ(window.calls, std::vector<std::string>{}) << "the window mode is not touched";
+}
+
+TEST_F(OptionsMenuScreenTest, ZoomStepsFollowTheAutomaticAndFixedRules) {
+    // Automatic zoom at scale 3, the display fits 4: the window grows, the setting stays automatic.
+    menu->increaseZoom();
+    EXPECT_EQ(OptionsMenu::zoomLevel, 0);
+    // Decreasing from automatic scale 3 fixes the zoom at 2.
+    menu->decreaseZoom();
+    EXPECT_EQ(OptionsMenu::zoomLevel, 2);
+    EXPECT_EQ(menu->getZoomLevel(), "2");
+    // One below the maximum: increasing reaches it and turns automatic again.
+    OptionsMenu::zoomLevel = 3;
+    menu->increaseZoom();
+    EXPECT_EQ(OptionsMenu::zoomLevel, 0);
+    // At the maximum nothing happens.
+    OptionsMenu::zoomLevel = 4;
+    menu->increaseZoom();
+    EXPECT_EQ(OptionsMenu::zoomLevel, 4);
+    // Never below 1.
+    OptionsMenu::zoomLevel = 1;
+    menu->decreaseZoom();
+    EXPECT_EQ(OptionsMenu::zoomLevel, 1);
+    OptionsMenu::zoomLevel = 0;
+    menu->updateZoom();
+    EXPECT_EQ(menu->getZoomLevel(), "#ZOOM_AUTO");   // no locale tables: the key, no marker
+}
+
+TEST_F(OptionsMenuScreenTest, LeftOnTheZoomRowAtZoomOneChangesNothingButStillClicks) {
+    EngineGlobals::screen().scaleX = 1;
+    enter(menu);
+    // Left on a row, the "click" effect forgotten just before the key.
+    const auto clicksOn = [this](gui::components::ButtonComponent* row) {
+        controller->select(row);
+        controller->mouseMode = false;
+        waitRepeat();
+        step();
+        SoundUtil::sfxCache2.erase("click");
+        EngineInput::keyDown(KeyCodes::Left);
+        step();
+        EngineInput::keyUp(KeyCodes::Left);
+        step();
+        EXPECT_EQ(controller->hover, row) << "left stays on the row";
+        return SoundUtil::sfxCache2.count("click") == 1;
+    };
+    EXPECT_FALSE(clicksOn(menu->musicButton->button.get())) << "a volume step makes no click";
+    EXPECT_TRUE(clicksOn(menu->zoom->button.get())) << "the zoom step clicks even though the zoom stayed";
+    EXPECT_EQ(OptionsMenu::zoomLevel, 0);
+}
+
+TEST_F(OptionsMenuScreenTest, LanguageAndKeyBindingRowsOpenTheirScreens) {
+    auto language = std::make_shared<scenes::MenuScene>();
+    auto controls = std::make_shared<scenes::MenuScene>();
+    Scenes::locales = language;
+    Scenes::controls = controls;
+    menu->onLocaleClick();
+    EXPECT_EQ(engine_->pendingScene(), language);
+    menu->onControlsClick();
+    EXPECT_EQ(engine_->pendingScene(), controls);
+}
+
+/// An atlas with the tab bar, volume bar, link and back pictures but without the screen's own
+/// background and toggle pictures.
+class OptionsMenuWithoutItsPicturesTest : public OptionsMenuScreenTest {
+protected:
+    bool wantPicture(const std::string& id) const override {
+        return id != "assets/gui/back.png" && id.find("assets/gui/options/toggle_") != 0;
+    }
+};
+
+TEST_F(OptionsMenuWithoutItsPicturesTest, TheScreenIsStillBuiltWithHiddenStandIns) {
+    ASSERT_FALSE(utils::ImageUtil::hasImage("assets/gui/options/toggle_on.png"));
+    ASSERT_EQ(menu->buttons.size(), 14u);
+    enter(menu);
+    EXPECT_EQ(controller->hover, menu->sfxButton->button.get());
+    menu->captions->button->click();
+    EXPECT_FALSE(gui::shared::Hint::captionsEnabled);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include "tools/art/MenuPictures.hpp"
+
+#include <cstdint>
+
+namespace tools::art {
+
+namespace {
+
+using Frames = std::vector<SamplePictures::Frame>;
+
+Frames one(Canvas c) {
+    Frames frames;
+    frames.push_back({std::move(c), 0});
+    return frames;
+}
+
+/// A 16 x 16 tab icon: a rounded tile with a small emblem; `look` 0 idle, 1 hover, 2 current.
+Frames tabIcon(int emblem, int look) {
+    const std::uint32_t rim = look == 2 ? 0xFFF9C021 : look == 1 ? 0xFFFBC52A : 0xFF478445;
+    const std::uint32_t fill = look == 2 ? 0xFF3A549B : 0xFF243A4E;
+    Canvas c(16, 16);
+    c.fillRect(1, 0, 14, 16, rim);
+    c.fillRect(0, 1, 16, 14, rim);
+    c.fillRect(2, 2, 12, 12, fill);
+    switch (emblem) {
+        case 0: c.fillRect(5, 4, 2, 8, rim); c.fillRect(9, 4, 2, 8, rim); break;            // pause
+        case 1: c.fillRect(4, 7, 8, 2, rim); c.fillRect(7, 4, 2, 8, rim); break;            // settings
+        case 2: c.fillRect(7, 4, 2, 2, rim); c.fillRect(7, 7, 2, 5, rim); break;            // hints
+        case 3: c.fillRect(4, 4, 8, 8, rim); c.fillRect(5, 5, 6, 6, fill); break;           // diary
+        case 4: c.fillRect(5, 5, 6, 6, rim); break;                                         // artefacts
+        case 5: c.fillRect(4, 4, 3, 3, rim); c.fillRect(9, 9, 3, 3, rim); c.fillRect(6, 6, 4, 4, rim); break;  // map
+        default: c.fillRect(6, 3, 4, 6, rim); c.fillRect(5, 9, 6, 4, rim); break;            // medal
+    }
+    return one(std::move(c));
+}
+
+Frames screenBack(std::uint32_t top, std::uint32_t bottom) {
+    Canvas c(256, 160);
+    c.fillRect(0, 0, 256, 160, bottom);
+    c.fillRect(0, 0, 256, 34, top);
+    c.fillRect(0, 34, 256, 1, 0xFF478445);
+    return one(std::move(c));
+}
+
+Frames selectionLine() {
+    Canvas c(236, 12);
+    c.fillRect(0, 5, 236, 2, 0x80FBC52A);
+    c.fillRect(0, 0, 3, 12, 0xFFFBC52A);
+    c.fillRect(233, 0, 3, 12, 0xFFFBC52A);
+    return one(std::move(c));
+}
+
+Frames toggle(bool on) {
+    Canvas c(12, 8);
+    c.fillRect(0, 0, 12, 8, 0xFF10202C);
+    c.fillRect(on ? 6 : 1, 1, 5, 6, on ? 0xFF68A941 : 0xFF9C4040);
+    return one(std::move(c));
+}
+
+Frames linkButton(std::uint32_t colour, bool hover) {
+    Canvas c(24, 24);
+    c.fillRect(0, 0, 24, 24, hover ? 0xFFFBC52A : 0xFF243A4E);
+    c.fillRect(2, 2, 20, 20, colour);
+    c.fillRect(9, 6, 6, 12, 0xFFFFFFFF);
+    return one(std::move(c));
+}
+
+/// A 15 x 10 flag of three horizontal or vertical stripes.
+Frames flag(std::uint32_t a, std::uint32_t b, std::uint32_t c3, bool vertical) {
+    Canvas c(15, 10);
+    for (int i = 0; i < 3; ++i) {
+        const std::uint32_t colour = i == 0 ? a : i == 1 ? b : c3;
+        if (vertical) c.fillRect(i * 5, 0, 5, 10, colour);
+        else c.fillRect(0, i * 10 / 3, 15, i == 2 ? 4 : 3, colour);
+    }
+    return one(std::move(c));
+}
+
+}  // namespace
+
+void addMenuPictures(DrawingTable& table) {
+    const char* tabs[] = {"menuTabPause", "menuTabSettings", "menuTabHints", "menuTabDiary",
+                          "menuTabArtefacts", "menuTabMap", "menuTabMedal"};
+    for (int i = 0; i < 7; ++i) {
+        const std::string name = tabs[i];
+        table[name] = [i] { return tabIcon(i, 0); };
+        table[name + "Hover"] = [i] { return tabIcon(i, 1); };
+        table[name + "On"] = [i] { return tabIcon(i, 2); };
+    }
+    table["menuPauseBack"] = [] { return screenBack(0xFF0D2638, 0xFF1C374E); };
+    table["menuBack"] = [] { return screenBack(0xFF12283A, 0xFF1C374E); };
+    table["menuSelectionLine"] = selectionLine;
+    table["menuToggleOff"] = [] { return toggle(false); };
+    table["menuToggleOn"] = [] { return toggle(true); };
+    table["menuLinkA"] = [] { return linkButton(0xFF3B5998, false); };
+    table["menuLinkAHover"] = [] { return linkButton(0xFF3B5998, true); };
+    table["menuLinkB"] = [] { return linkButton(0xFF1DA1F2, false); };
+    table["menuLinkBHover"] = [] { return linkButton(0xFF1DA1F2, true); };
+    table["flagEnUs"] = [] { return flag(0xFFB22234, 0xFFFFFFFF, 0xFF3C3B6E, false); };
+    table["flagRuRu"] = [] { return flag(0xFFFFFFFF, 0xFF0039A6, 0xFFD52B1E, false); };
+    table["flagZhCn"] = [] { return flag(0xFFDE2910, 0xFFFFDE00, 0xFFDE2910, true); };
+}
+
+}  // namespace tools::art
