@@ -17,6 +17,9 @@
 #include <thread>
 
 #include "game/Boot.hpp"
+#include "game/gui/MenuBar.hpp"
+#include "game/Controls.hpp"
+#include "game/scenes/ArtefactsMenu.hpp"
 #include "game/DefaultAssetLibrary.hpp"
 #include "game/objects/MapLoader.hpp"
 #include "game/Main.hpp"
@@ -93,6 +96,10 @@ protected:
         Scenes::global = nullptr;
         scenes::GameScene::i = nullptr;
         scenes::DiaryMenu::i = nullptr;
+        scenes::ArtefactsMenu::i = nullptr;
+        Controls::diaryMenu = nullptr;
+        Controls::artefactsMenu = nullptr;
+        gui::MenuBar::_inst = nullptr;
         NativePreloader::instance = nullptr;
         SaveManager::so = nullptr;
         SaveManager::localStates->clear();
