@@ -10,12 +10,14 @@
 #include <set>
 #include <thread>
 
+#include "PrivateSaveFolder.hpp"
 #include "game/Main.hpp"
 #include "game/NativePreloader.hpp"
 #include "game/Scenes.hpp"
 #include "game/DefaultAssetLibrary.hpp"
 #include "game/scenes/CutsceneMenu.hpp"
 #include "game/scenes/GameScene.hpp"
+#include "game/scenes/MapNode.hpp"
 #include "game/scenes/introScenes/MapCutscene.hpp"
 #include "game/scenes/introScenes/MotionScene.hpp"
 #include "game/scenes/introScenes/TextCutscene.hpp"
@@ -43,6 +45,7 @@ protected:
         fs::current_path(here);
         platform::display::AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>(here.string(), false));
         Main::boot();
+        saves_ = std::make_unique<e2e::PrivateSaveFolder>(here, "IntroCutscene");
         main_ = std::make_shared<Main>();
         host_ = std::make_unique<harness::HeadlessHost>(main_, 256, 160);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -52,12 +55,12 @@ protected:
         }
         ASSERT_TRUE(main_->bootReady) << "the boot did not end";
         host_->run(1);
-        ASSERT_EQ(main_->get_scene(), scenes::GameScene::i);
     }
     void TearDown() override {
         if (previous_.empty()) return;
         host_.reset();
         main_.reset();
+        saves_.reset();
         Scenes::global = nullptr;
         scenes::GameScene::i = nullptr;
         NativePreloader::instance = nullptr;
@@ -95,13 +98,20 @@ protected:
     fs::path previous_;
     std::shared_ptr<Main> main_;
     std::unique_ptr<harness::HeadlessHost> host_;
+    std::unique_ptr<e2e::PrivateSaveFolder> saves_;
     std::set<std::string> shown_;
 };
 
 TEST_F(IntroCutsceneTest, TheIntroAndTheCreditsPlayToTheirEndsAndReturnToTheGame) {
+    // An empty save folder: the program plays the intro as a new game, then starts the entry room.
+    auto intro = std::dynamic_pointer_cast<scenes::CutsceneMenu>(main_->get_scene());
+    ASSERT_NE(intro, nullptr) << "a first start plays the intro";
+    EXPECT_EQ(intro->backScene, scenes::GameScene::i);
     int completions = 0;
-    auto intro = Scenes::intro(scenes::GameScene::i);
-    intro->doneCallback = [&completions] { ++completions; };
+    intro->doneCallback = [&completions, bootGame = intro->doneCallback] {
+        ++completions;
+        if (bootGame) bootGame();
+    };
     // Pages, a motion scene and a map cutscene with their fades: well under a minute.
     const int frames = playOut(intro, 60 * 60);
     EXPECT_EQ(main_->get_scene(), scenes::GameScene::i);
@@ -111,6 +121,8 @@ TEST_F(IntroCutsceneTest, TheIntroAndTheCreditsPlayToTheirEndsAndReturnToTheGame
     EXPECT_GT(frames, 60 * 15) << "every page and part took its time";
     host_->run(120);
     EXPECT_EQ(completions, 1);
+    ASSERT_NE(scenes::GameScene::i->activeMap, nullptr) << "the intro's end starts the game";
+    EXPECT_EQ(scenes::GameScene::i->activeMap->name, Main::globalConfig.get("entryPoint").toText());
 
     // The credits, opened from the in-game scene, play their cards and list and come back.
     shown_.clear();

@@ -27,6 +27,8 @@
 #include "game/scenes/MapMenu.hpp"
 #include "game/scenes/MapNode.hpp"
 #include "game/utils/ImageUtil.hpp"
+#include "PrivateSaveFolder.hpp"
+#include "game/scenes/CutsceneMenu.hpp"
 #include "harness/HeadlessHost.hpp"
 #include "platform/display/AssetAccess.hpp"
 #include "platform/engine/DrawBatch.hpp"
@@ -56,6 +58,7 @@ protected:
         fs::current_path(buildFolder());
         platform::display::AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>(buildFolder().string(), false));
         Main::boot();
+        saves_ = std::make_unique<e2e::PrivateSaveFolder>(buildFolder(), "RoomFlow");
         scenes::GameScene::noMainMenu = true;
         main_ = std::make_shared<Main>();
         host_ = std::make_unique<harness::HeadlessHost>(main_, 768, 480);
@@ -65,11 +68,17 @@ protected:
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         host_->run(2);
+        // No saved game: the intro plays first; skipping it starts the game in the entry room.
+        if (auto intro = std::dynamic_pointer_cast<scenes::CutsceneMenu>(main_->get_scene())) {
+            intro->finish();
+            host_->run(3);
+        }
     }
     static void TearDownTestSuite() {
         if (previous_.empty()) return;
         host_.reset();
         main_.reset();
+        saves_.reset();
         Progress::memo.clear();
         scenes::GameScene::noMainMenu = false;
         Scenes::global = nullptr;
@@ -118,6 +127,7 @@ protected:
     static inline std::shared_ptr<Main> main_;
     static inline std::unique_ptr<harness::HeadlessHost> host_;
     static inline fs::path previous_;
+    static inline std::unique_ptr<e2e::PrivateSaveFolder> saves_;
     std::shared_ptr<scenes::GameScene> game_;
 };
 

@@ -38,7 +38,12 @@ const char* kAtlas = R"({"sources": ["sheet.png"], "images": [
   {"id": "assets/preloader/dude.png", "frames": [{"x": 16, "y": 0, "w": 8, "h": 8, "atlas": 0}]},
   {"id": "assets/preloader/progress.png", "frames": [{"x": 0, "y": 16, "w": 223, "h": 7, "atlas": 0}]},
   {"id": "assets/preloader/progress_done.png", "frames": [{"x": 0, "y": 24, "w": 223, "h": 7, "atlas": 0}]},
-  {"id": "assets/gui/white.png", "frames": [{"x": 30, "y": 0, "w": 1, "h": 1, "atlas": 0}]}]})";
+  {"id": "assets/gui/white.png", "frames": [{"x": 30, "y": 0, "w": 1, "h": 1, "atlas": 0}]},
+  {"id": "assets/intro/bg.png", "frames": [{"x": 0, "y": 0, "w": 4, "h": 4, "atlas": 0}]},
+  {"id": "assets/gui/dialog/back.png", "frames": [{"x": 0, "y": 0, "w": 4, "h": 4, "atlas": 0}]},
+  {"id": "assets/gui/dialog/back_hover.png", "frames": [{"x": 0, "y": 0, "w": 4, "h": 4, "atlas": 0}]},
+  {"id": "assets/gui/dialog/next.png", "frames": [{"x": 0, "y": 0, "w": 4, "h": 4, "atlas": 0}]},
+  {"id": "assets/gui/dialog/next_hover.png", "frames": [{"x": 0, "y": 0, "w": 4, "h": 4, "atlas": 0}]}]})";
 
 class PreloaderTest : public main_test::MainFixture {
 public:
@@ -47,6 +52,7 @@ public:
         assets = std::make_shared<testsupport::MemoryAssets>();
         assets->put(utils::ImageUtil::ATLAS_PATH, kAtlas);
         assets->putSheet("mobile/sheet.png", *testsupport::patternSheet(256, 32));
+        assets->put(Scenes::INTRO_SCRIPT, "#PAGE");  // a new game's intro: one text page
         platform::display::AssetAccess::setInstance(assets);
         utils::ImageUtil::init();
         make();   // Main::instance, the preloader pending as the engine's scene

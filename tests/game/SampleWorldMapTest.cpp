@@ -179,13 +179,16 @@ TEST_F(SampleWorldMap, TheObjectRegistryHoldsTheObjectsOfTheRooms) {
                                                   utils::structs::Direction::Down),
                                               Value(true)}));
     EXPECT_EQ(module(1080)->name(), "modules.interactive.Fence");
-    // Row 3: items, chests, diary areas, the six weapon slots, shop entries, pedestals, podiums.
+    // Row 3: items, chests, diary areas, the six weapon slots, shop entries, pedestals, podiums,
+    // the airship.
     EXPECT_EQ(module(1089)->name(), "modules.pickups.ItemModule");
     EXPECT_EQ(args(1096), (std::vector<Value>{platform::core::ValueConvert<modules::structs::PlayerWeapon>::to(
                                                   modules::structs::PlayerWeapon::RocketLauncher),
                                               Value(true)}));
     EXPECT_EQ(module(1100)->name(), "modules.interactive.SpriteSwitcher");
-    EXPECT_EQ(Constants::OBJECT_DATA.size(), 8u + 24u + 12u + 8u);
+    EXPECT_EQ(module(1101)->name(), "modules.interactive.Airship");
+    EXPECT_EQ(args(1101), std::vector<Value>{Value(true)});
+    EXPECT_EQ(Constants::OBJECT_DATA.size(), 8u + 24u + 13u + 8u);
     EXPECT_EQ(traces.size(), 0u);
 }
 

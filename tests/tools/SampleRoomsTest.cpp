@@ -95,7 +95,7 @@ const std::vector<Room>& rooms() {
          std::nullopt,
          std::nullopt,
          {"back", "ground", "objects"},
-         {{1029, 0, 7}, {1031, 5, 7}, {1032, 10, 7}},
+         {{1029, 0, 7}, {1031, 5, 7}, {1032, 10, 7}, {1089, 3, 7}, {1101, 11, 8}},
          {},
          0x402030,
          true,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Error.hpp"
+#include "tools/art/AirshipPictures.hpp"
 #include "tools/art/CutscenePictures.hpp"
 #include "tools/art/GuiPictures.hpp"
 #include "tools/art/MenuPictures.hpp"
@@ -806,6 +807,7 @@ const std::map<std::string, std::function<Frames()>>& drawings() {
         }
         addPassageDrawings(t);
         addShelfPictures(t);
+        addAirshipPictures(t);
         return t;
     }();
     return table;

@@ -265,6 +265,7 @@ void MapMenu::build() {
 // Scene slots
 
 void MapMenu::begin() {
+    if (!warp) return;  // never built: nothing to show
     gui::GuiController::noSoundOnce = true;
     const auto game = GameScene::i;
     if (game && game->activeMap) displayPage(game->activeMap->px, game->activeMap->py, false);
@@ -290,6 +291,7 @@ void MapMenu::begin() {
 
 void MapMenu::end() {
     if (auto* gui = controller()) gui->clear();
+    if (!warpButton) return;
     warpButton->visible = true;
     warpButtonShown = true;
 }
@@ -416,6 +418,8 @@ void MapMenu::select(const std::shared_ptr<MapNode>& room, bool sound) {
 }
 
 void MapMenu::setWarpState(bool on) {
+    // The widgets exist only once the screen has been shown; its begin sets the state again.
+    if (!warp || !warpShadow || !warpButton || !warpLockEnt) return;
     const std::string text = LocaleImpl::get(on ? "#MAP_WARP_ENABLED" : "#MAP_WARP_DISABLED");
     warp->set_text(text);
     warpShadow->set_text(text);

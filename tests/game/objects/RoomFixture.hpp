@@ -140,6 +140,11 @@ public:
                                  "assets/objects/door_frame.png"})
             registerPicture(door, region(sheet, TILESET_X, TILESET_Y, 16, 20));
         registerPicture("assets/objects/key.png", region(sheet, TILESET_X, TILESET_Y, 8, 8));
+        // A new game plays the intro: here one text page, which draws a background and two buttons.
+        for (const char* picture : {"assets/intro/bg.png", "assets/gui/dialog/back.png", "assets/gui/dialog/back_hover.png",
+                                    "assets/gui/dialog/next.png", "assets/gui/dialog/next_hover.png"})
+            registerPicture(picture, region(sheet, TILESET_X, TILESET_Y, 4, 4));
+        assets->put("assets/intro/script.txt", "#PAGE");
         registerPicture("assets/objects/decor_mark.png", region(sheet, TILESET_X, TILESET_Y, 6, 3));
         // The builder makes the hero: its configuration and six looks, without animations.
         Main::globalConfig = platform::formats::RelaxedJson::parse("{player: {walkSpeed: 60}}");
