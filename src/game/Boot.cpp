@@ -33,6 +33,7 @@
 #include "game/scenes/AchievementsMenu.hpp"
 #include "game/scenes/ArtefactInfo.hpp"
 #include "game/scenes/DecorationInfo.hpp"
+#include "game/scenes/ArtefactsMenu.hpp"
 #include "game/scenes/DiaryMenu.hpp"
 #include "game/scenes/OptionsMenu.hpp"
 #include "game/scenes/HintData.hpp"
@@ -660,10 +661,13 @@ void Boot::bootScenes() {
     Scenes::global = std::make_shared<scenes::GlobalScene>();
     PM_TRACE("GlobalScene");
     scenes::DiaryMenu::i = std::make_shared<scenes::DiaryMenu>();
+    Controls::diaryMenu = scenes::DiaryMenu::i;
     PM_TRACE("DiaryMenu");
-    // Minimal: the artefacts, hints, achievements and controls screens are made here, in the
-    // order artefacts, (world map, settings), hints, (ending), achievements, (pause, language),
-    // controls, once they exist.
+    scenes::ArtefactsMenu::i = std::make_shared<scenes::ArtefactsMenu>();
+    Controls::artefactsMenu = scenes::ArtefactsMenu::i;
+    PM_TRACE("ArtefactsMenu");
+    // Minimal: the settings, hints, ending, achievements, pause, locale and controls
+    // screens are made here, in that order, once they exist.
     Controls::mapMenu = scenes::MapMenu::create();
     PM_TRACE("MapMenu");
     scenes::OptionsMenu::i = std::make_shared<scenes::OptionsMenu>();

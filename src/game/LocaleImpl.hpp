@@ -25,8 +25,10 @@ public:
     static inline std::shared_ptr<platform::locale::LocaleTables> tongue;
     /// The same object under the short name some callers use.
     static inline std::shared_ptr<platform::locale::LocaleTables>& tong = tongue;
-    /// Fired after a language has loaded, the first one included.
-    static inline platform::core::TypedEvent<> onLocaleChange;
+    /// Fired after a language has loaded, the first one included. Never destroyed: texts and
+    /// buttons of the screens that statics hold leave it in their destructors at program exit,
+    /// which may come after this header's own statics are gone.
+    static inline platform::core::TypedEvent<>& onLocaleChange = *new platform::core::TypedEvent<>();
     /// The language init loads; set by the store integration and the settings record.
     static inline std::string prefferLanguage = "en-US";
 

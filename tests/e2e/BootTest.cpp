@@ -12,6 +12,9 @@
 #include <thread>
 
 #include "game/Boot.hpp"
+#include "game/gui/MenuBar.hpp"
+#include "game/Controls.hpp"
+#include "game/scenes/ArtefactsMenu.hpp"
 #include "game/Main.hpp"
 #include "game/Progress.hpp"
 #include "game/SaveManager.hpp"
@@ -206,6 +209,11 @@ TEST(BootHeadless, ThePreloaderBarGrowsOnScreenUntilTheGameStarts) {
     Scenes::global = nullptr;
     scenes::GameScene::i = nullptr;
     SaveManager::so = nullptr;
+    scenes::DiaryMenu::i = nullptr;
+    scenes::ArtefactsMenu::i = nullptr;
+    Controls::diaryMenu = nullptr;
+    Controls::artefactsMenu = nullptr;
+    gui::MenuBar::_inst = nullptr;
     NativePreloader::instance = nullptr;
     utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
     utils::ImageUtil::sources.clear();

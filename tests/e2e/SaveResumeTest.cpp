@@ -17,6 +17,9 @@
 #include <thread>
 
 #include "game/Boot.hpp"
+#include "game/gui/MenuBar.hpp"
+#include "game/Controls.hpp"
+#include "game/scenes/ArtefactsMenu.hpp"
 #include "game/DefaultAssetLibrary.hpp"
 #include "game/objects/MapLoader.hpp"
 #include "game/Main.hpp"
@@ -98,6 +101,10 @@ protected:
         scenes::GameScene::i = nullptr;
         scenes::GameScene::noMainMenu = false;
         scenes::DiaryMenu::i = nullptr;
+        scenes::ArtefactsMenu::i = nullptr;
+        Controls::diaryMenu = nullptr;
+        Controls::artefactsMenu = nullptr;
+        gui::MenuBar::_inst = nullptr;
         NativePreloader::instance = nullptr;
         SaveManager::so = nullptr;
         SaveManager::localStates->clear();

@@ -35,7 +35,7 @@ protected:
             DiaryMenu::diary.push_back(entry);
             DiaryMenu::diaryNames[name] = entry;
         }
-        DiaryMenu::i = std::make_shared<DiaryMenu>();
+        DiaryMenu::i = std::make_shared<DiaryMenu>(DiaryMenu::StateOnly{});
         DiaryMenu::i->lastDiary.clear();
     }
     void TearDown() override {

@@ -17,6 +17,7 @@
 #include "tools/art/LevelObjectPictures.hpp"
 #include "tools/art/PickupPictures.hpp"
 #include "tools/art/PassagePictures.hpp"
+#include "tools/art/ShelfPictures.hpp"
 
 namespace tools::art {
 
@@ -807,6 +808,7 @@ const std::map<std::string, std::function<Frames()>>& drawings() {
             t[name + "Alt"] = [draw] { return draw(kCostume); };
         }
         addPassageDrawings(t);
+        addShelfPictures(t);
         addAirshipPictures(t);
         return t;
     }();

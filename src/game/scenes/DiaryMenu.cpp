@@ -1,13 +1,19 @@
 #include "game/scenes/DiaryMenu.hpp"
 
+#include <algorithm>
+
 #include "game/Boot.hpp"
 #include "game/LocaleImpl.hpp"
 #include "game/Main.hpp"
 #include "game/Util.hpp"
+#include "game/gui/GuiController.hpp"
+#include "game/gui/GuiLinker.hpp"
+#include "game/render/ExtGraphiclist.hpp"
 #include "game/scenes/GameScene.hpp"
+#include "game/utils/ImageUtil.hpp"
 #include "platform/core/FieldAccess.hpp"
 
-PM_REGISTER_CLASS(scenes::DiaryMenu, "scenes.DiaryMenu", platform::engine::EngineScene) {
+PM_REGISTER_CLASS(scenes::DiaryMenu, "scenes.DiaryMenu", scenes::MenuScene) {
     using T = scenes::DiaryMenu;
     c.constructor([](const platform::core::Arguments&) { return std::make_shared<T>(); });
     c.staticMethod("unlockDiary", &T::unlockDiary);
@@ -17,11 +23,166 @@ PM_REGISTER_CLASS(scenes::DiaryMenu, "scenes.DiaryMenu", platform::engine::Engin
     c.staticMethod("onDiaryUpdateClick", &T::onDiaryUpdateClick);
     c.staticField("i", [] { return platform::core::ValueConvert<std::shared_ptr<T>>::to(T::i); });
     c.field("lastDiary", &T::lastDiary);
+    c.field("entryTextCaret", &T::entryTextCaret);
+    c.field("iconsCaret", &T::iconsCaret);
+    c.method("switchToDiary", &T::switchToDiary);
+    c.method("showText", &T::showText);
+    c.method("nextText", &T::nextText);
+    c.method("prevText", &T::prevText);
 }
 
 namespace scenes {
 
-DiaryMenu::DiaryMenu() : lastDiary(Boot::defaultDiary) {}
+namespace {
+
+std::shared_ptr<render::BlitText> pageText(double x, double y, int color) {
+    auto page = std::make_shared<render::BlitText>(DiaryMenu::TEXT_FONT, DiaryMenu::TEXT_WIDTH, 50, x, y);
+    page->red = ((color >> 16) & 0xFF) / 255.0;
+    page->green = ((color >> 8) & 0xFF) / 255.0;
+    page->blue = (color & 0xFF) / 255.0;
+    return page;
+}
+
+/// Calls the HUD operation when the in-game scene's HUD offers it.
+void callHud(std::string_view operation) {
+    const auto game = GameScene::i;
+    if (!game || !game->gui) return;
+    const platform::core::Value hud(std::static_pointer_cast<platform::core::Object>(game->gui));
+    if (platform::core::FieldAccess::has(hud, operation)) platform::core::FieldAccess::call(hud, operation);
+}
+
+}  // namespace
+
+DiaryMenu::DiaryMenu(StateOnly) : lastDiary(Boot::defaultDiary) {}
+
+DiaryMenu::DiaryMenu() : lastDiary(Boot::defaultDiary) {
+    unknownDisplay = utils::ImageUtil::stamp("assets/diary/icons/unknown.png");
+    for (std::size_t n = 0; n < diary.size(); ++n) {
+        auto mark = utils::ImageUtil::stamp("assets/gui/navigation/hints.png");
+        iconList.push_back(mark);
+        questionMarks.push_back(mark);
+    }
+    list = std::make_shared<gui::components::ScrollList>(38, *this);
+    list->onSelect.add(platform::core::Callback<int>::bind(this, &DiaryMenu::switchToDiary));
+    addGraphic(utils::ImageUtil::stamp("assets/gui/diary/bg.png"), BACKGROUND_LAYER);
+    display = std::make_shared<platform::engine::EngineEntity>(16, 60);
+    add(display);
+
+    text = pageText(85, 72, 0x56B8FD);
+    textShadow = pageText(86, 73, 0x091726);
+    addGraphic(std::make_shared<render::ExtGraphiclist>(render::ExtGraphiclist::GraphicArray{textShadow, text}));
+
+    scrollUp = std::make_shared<gui::shared::Button>("assets/gui/diary/scroll_up", 197, 119, [this] { prevText(); }, 12, 13);
+    add(scrollUp);
+    scrollUp->hotkey = "up";
+    scrollDown =
+        std::make_shared<gui::shared::Button>("assets/gui/diary/scroll_down", 219, 119, [this] { nextText(); }, 12, 13);
+    add(scrollDown);
+    scrollDown->hotkey = "down";
+
+    menuBar = gui::MenuBar::instance();
+
+    if (lastDiary.empty() && !diary.empty()) lastDiary = diary.front()->name;
+    // An unknown default entry opens the first one.
+    iconsCaret = std::max(0, indexOf(lastDiary));
+    list->setList(iconList);
+    // An empty diary has nothing to show: no entry, no text, no page buttons.
+    if (diary.empty())
+        showText(0);
+    else
+        list->switchTo(iconsCaret);
+}
+
+int DiaryMenu::indexOf(const std::string& name) {
+    for (std::size_t n = 0; n < diary.size(); ++n)
+        if (diary[n] && diary[n]->name == name) return static_cast<int>(n);
+    return -1;
+}
+
+std::string DiaryMenu::pageKey(const std::string& name, int page) {
+    return "#diary_" + name + "_" + std::to_string(page);
+}
+
+void DiaryMenu::begin() {
+    callHud("hideDiary");
+    gui::GuiLinker::begin();
+    for (std::size_t n = 0; n < diary.size() && n < iconList.size(); ++n)
+        iconList[n] = diary[n]->unlocked && diary[n]->icon ? diary[n]->icon : questionMarks[n];
+    menuBar->inject(this);
+    menuBar->injectBack(this);
+    if (gui::GuiLinker::buttons) {
+        for (const auto& button : {list->left, list->right, scrollUp, scrollDown})
+            gui::GuiLinker::buttons->push_back(button->button);
+    }
+    if (gui::GuiController::i) gui::GuiController::i->deselectable = false;
+    gui::GuiLinker::end();
+    list->setList(iconList);
+
+    int target = iconsCaret;
+    if (diaryToOpen) {
+        target = indexOf(*diaryToOpen);
+        diaryToOpen.reset();
+    } else if (!lastDiary.empty()) {
+        target = indexOf(lastDiary);
+        lastDiary.clear();
+    }
+    // A name the diary does not list opens the entry shown last.
+    if (target < 0) target = iconsCaret;
+    if (target < static_cast<int>(diary.size())) list->switchTo(target);
+    MenuScene::begin();
+}
+
+void DiaryMenu::end() {
+    if (gui::GuiController::i) gui::GuiController::i->clear();
+    platform::engine::EngineScene::end();
+}
+
+void DiaryMenu::update() {
+    MenuScene::update();
+    list->update();
+    if (gui::GuiController::i) gui::GuiController::i->select(list->right->button.get());
+}
+
+void DiaryMenu::switchToDiary(int index) {
+    if (index < 0 || index >= static_cast<int>(diary.size())) return;
+    showEntry(diary[static_cast<std::size_t>(index)]);
+}
+
+void DiaryMenu::showEntry(const std::shared_ptr<DiaryEntry>& entry) {
+    if (!entry) return;
+    if (lastDiary == entry->name) lastDiary.clear();
+    iconsCaret = std::max(0, indexOf(entry->name));
+    activeEntry = entry;
+    display->set_graphic(entry->unlocked ? entry->display : unknownDisplay);
+    showText(0);
+}
+
+void DiaryMenu::showText(int page) {
+    entryTextCaret = page;
+    if (!activeEntry || !activeEntry->unlocked) {
+        text->set_text(std::nullopt);
+        textShadow->set_text(std::nullopt);
+        scrollUp->visible = false;
+        scrollDown->visible = false;
+        return;
+    }
+    const std::string wrapped =
+        render::BlitText::wordWrapText(LocaleImpl::get(pageKey(activeEntry->name, page), "auto"), TEXT_FONT, TEXT_WIDTH);
+    text->set_text(wrapped);
+    textShadow->set_text(wrapped);
+    const int pages = static_cast<int>(activeEntry->text.size());
+    scrollUp->visible = page > 0;
+    scrollDown->visible = page < pages - 1;
+}
+
+void DiaryMenu::nextText() {
+    // Also with no page at all there is no next one.
+    if (activeEntry && entryTextCaret + 1 < static_cast<int>(activeEntry->text.size())) showText(entryTextCaret + 1);
+}
+
+void DiaryMenu::prevText() {
+    if (activeEntry && entryTextCaret > 0) showText(entryTextCaret - 1);
+}
 
 void DiaryMenu::unlockDiary(const std::string& name) { unlockDiaryExt(name, true, true, true); }
 
@@ -33,8 +194,7 @@ void DiaryMenu::unlockDiaryExt(const std::string& name, bool sound, bool save, b
     const auto game = GameScene::i;
     if (notify && game && game->gui) {
         // The HUD's diary icon, where the HUD offers it.
-        const platform::core::Value hud(std::static_pointer_cast<platform::core::Object>(game->gui));
-        if (platform::core::FieldAccess::has(hud, "showDiary")) platform::core::FieldAccess::call(hud, "showDiary");
+        callHud("showDiary");
         game->gui->showNotice(LocaleImpl::get("#DIARY_UPDATED"), [name] { onDiaryUpdateClick(name); });
         // Minimal: the HUD's notice takes no sound yet; "diary" (when `sound`) goes with it once
         // it does.

@@ -24,7 +24,7 @@ protected:
             DiaryMenu::diary.push_back(entry);
             DiaryMenu::diaryNames[name] = entry;
         }
-        DiaryMenu::i = std::make_shared<DiaryMenu>();
+        DiaryMenu::i = std::make_shared<DiaryMenu>(DiaryMenu::StateOnly{});
         game->loadMap(room("field", roomMap({tileLayer("back", {{0, 9, GROUND}}),
                                              objectLayer("objects", {tileObject(1, PLAYER, 32, 128)})})));
         frame();

@@ -38,7 +38,7 @@ protected:
         scenes::AchievementsMenu::data = {std::make_shared<scenes::Achievement>("STEPS", "steps")};
         scenes::DiaryMenu::diary = {std::make_shared<scenes::DiaryEntry>("arrival")};
         scenes::DiaryMenu::diaryNames = {{"arrival", scenes::DiaryMenu::diary[0]}};
-        scenes::DiaryMenu::i = std::make_shared<scenes::DiaryMenu>();
+        scenes::DiaryMenu::i = std::make_shared<scenes::DiaryMenu>(scenes::DiaryMenu::StateOnly{});
         openStore();
     }
     void TearDown() override {
