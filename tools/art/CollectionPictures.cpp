@@ -129,8 +129,8 @@ void addCollectionPictures(DrawingTable& table) {
     table["hintsBack"] = [] {
         Frames frames = background(0xFF12283A, 0xFF1C374E, 40, 32);
         Canvas& c = frames.front().canvas;
-        c.fillRect(90, 102, 76, 11, kFrameLight);
-        c.fillRect(91, 103, 74, 9, 0xFFE8DCC0);
+        c.fillRect(90, 101, 76, 15, kFrameLight);
+        c.fillRect(91, 102, 74, 13, 0xFFE8DCC0);
         return frames;
     };
 }

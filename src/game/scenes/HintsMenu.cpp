@@ -40,8 +40,9 @@ HintsMenu::HintsMenu() {
                                    LegendLine{"#HINTS_MOVEMENT_VERTICAL", 173, 60}}) {
         const auto size = render::BlitText::calculateDimensions(line.key, "hooge");
         auto text = std::make_shared<render::BlitText>("hooge", size.x, size.y, -1, -1);
-        text->listenLocale(line.key);
+        // Tinted first: the tint applies to the glyphs as the text is laid out.
         tint(*text, LEGEND_COLOR);
+        text->listenLocale(line.key);
         addGraphic(text, LEGEND_LAYER, line.x, line.y);
         legend.push_back(text);
     }
