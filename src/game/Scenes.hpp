@@ -10,7 +10,6 @@
 
 #include <memory>
 
-#include "game/scenes/AchievementsMenu.hpp"
 #include "game/scenes/CutsceneMenu.hpp"
 #include "game/scenes/GlobalScene.hpp"
 #include "platform/engine/EngineScene.hpp"
@@ -29,7 +28,7 @@ public:
     static inline std::shared_ptr<platform::engine::EngineScene> locales;
     static inline std::shared_ptr<platform::engine::EngineScene> controls;
     /// The achievements screen; null until the last boot step makes it.
-    static inline std::shared_ptr<scenes::AchievementsMenu> achievements;
+    static inline std::shared_ptr<platform::engine::EngineScene> achievements;
 
     static constexpr const char* INTRO_SCRIPT = "assets/intro/script.txt";
     static constexpr const char* CREDITS_SCRIPT = "assets/credits/credits_script.txt";

@@ -10,6 +10,7 @@
 
 #include "platform/core/Error.hpp"
 #include "tools/art/AirshipPictures.hpp"
+#include "tools/art/CollectionPictures.hpp"
 #include "tools/art/CutscenePictures.hpp"
 #include "tools/art/GuiPictures.hpp"
 #include "tools/art/HudPictures.hpp"
@@ -802,6 +803,7 @@ const std::map<std::string, std::function<Frames()>>& drawings() {
         for (const auto& [name, draw] : hudDrawings()) t[name] = draw;
         addLevelObjectPictures(t);
         addMenuPictures(t);
+        addCollectionPictures(t);
         addPickupPictures(t);
         for (const auto& [name, draw] : heroDrawings()) {
             t[name] = [draw] { return draw(kPlain); };

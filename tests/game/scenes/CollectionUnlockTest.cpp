@@ -7,6 +7,7 @@
 #include "game/Scenes.hpp"
 #include "game/scenes/AchievementsMenu.hpp"
 #include "game/scenes/DiaryMenu.hpp"
+#include "game/scenes/MenuScene.hpp"
 #include "game/utils/SaveState.hpp"
 
 namespace {
@@ -81,7 +82,8 @@ TEST_F(CollectionUnlockTest, ADiaryUnlockNotifiesAndSavesOnlyWhenAsked) {
 
 TEST_F(CollectionUnlockTest, AnAchievementUnlockShowsItsNoticeWhichOpensTheAchievements) {
     scenes::AchievementsMenu::data = {std::make_shared<scenes::Achievement>("TOUCH", "touch")};
-    auto screen = std::make_shared<scenes::AchievementsMenu>();
+    // The notice opens whatever screen is registered; the screen itself has tests of its own.
+    auto screen = std::make_shared<scenes::MenuScene>();
     Scenes::achievements = screen;
     scenes::AchievementsMenu::unlock("TOUCH");
     frame();

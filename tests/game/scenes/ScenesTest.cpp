@@ -17,6 +17,7 @@
 #include "game/utils/AtlasFixture.hpp"
 #include "game/modules/base/GridModule.hpp"
 #include "game/objects/ModularEntity.hpp"
+#include "game/scenes/AchievementsMenu.hpp"
 #include "game/scenes/CutsceneMenu.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/MapMenu.hpp"

@@ -9,6 +9,7 @@
 #include "game/modules/crates/WoodenCrate.hpp"
 #include "game/modules/interactive/Gate.hpp"
 #include "game/modules/interactive/Laser.hpp"
+#include "game/scenes/AchievementsMenu.hpp"
 #include "game/objects/Effect.hpp"
 #include "game/render/ExtSprite.hpp"
 

@@ -5,6 +5,7 @@
 #include "LevelObjectFixture.hpp"
 #include "game/modules/FieldBlockWriter.hpp"
 #include "game/modules/levelBridges/WarpZone.hpp"
+#include "game/scenes/AchievementsMenu.hpp"
 #include "game/modules/visuals/RenderModule.hpp"
 #include "game/render/AnimationPlayer.hpp"
 #include "game/render/ExtSprite.hpp"

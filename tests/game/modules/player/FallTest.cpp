@@ -2,6 +2,7 @@
 // reversed gravity.
 
 #include "HeroFixture.hpp"
+#include "game/scenes/AchievementsMenu.hpp"
 
 #include <algorithm>
 

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kZoom = 3;
 
-class CollectionScreensSceneTest : public SampleWorldTextScene {
+class DiaryShelfSceneTest : public SampleWorldTextScene {
 protected:
     void SetUp() override {
         open(256 * kZoom, 160 * kZoom);
@@ -61,7 +61,7 @@ protected:
     std::shared_ptr<gui::GuiController> controller;
 };
 
-TEST_F(CollectionScreensSceneTest, TheDiaryShowsThePictureThePageAndTheButtonThatLeadsOn) {
+TEST_F(DiaryShelfSceneTest, TheDiaryShowsThePictureThePageAndTheButtonThatLeadsOn) {
     scenes::DiaryMenu::diaryNames.at("cellar")->unlocked = true;
     auto diary = std::make_shared<scenes::DiaryMenu>();
     scenes::DiaryMenu::i = diary;
@@ -92,7 +92,7 @@ TEST_F(CollectionScreensSceneTest, TheDiaryShowsThePictureThePageAndTheButtonTha
     EXPECT_EQ(pixelsIn(85, 72, 150, 50, textColour), 0);
 }
 
-TEST_F(CollectionScreensSceneTest, TheShelfShowsTheSelectedArtefactItsPreviewAndTheMissingOnesAsShadows) {
+TEST_F(DiaryShelfSceneTest, TheShelfShowsTheSelectedArtefactItsPreviewAndTheMissingOnesAsShadows) {
     Progress::artefacts.get("key").as<scenes::ArtefactInfo>()->obtained = true;
     Progress::inventory = std::make_shared<utils::InventoryManager>();
     Progress::inventory->coins = 12;
