@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Error.hpp"
+#include "tools/art/ControlsPictures.hpp"
 #include "tools/art/CutscenePictures.hpp"
 #include "tools/art/GuiPictures.hpp"
 #include "tools/art/MenuPictures.hpp"
@@ -798,6 +799,7 @@ const std::map<std::string, std::function<Frames()>>& drawings() {
         for (const auto& [name, draw] : guiDrawings()) t[name] = draw;
         addLevelObjectPictures(t);
         addMenuPictures(t);
+        addControlsPictures(t);
         addPickupPictures(t);
         for (const auto& [name, draw] : heroDrawings()) {
             t[name] = [draw] { return draw(kPlain); };
