@@ -29,6 +29,8 @@
 #include "game/render/TextSetup.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/LocaleMenu.hpp"
+#include "game/scenes/ControlsMenu.hpp"
+#include "game/scenes/HintsMenu.hpp"
 #include "game/scenes/PauseMenu.hpp"
 #include "game/scenes/AchievementsMenu.hpp"
 #include "game/scenes/ArtefactInfo.hpp"
@@ -666,21 +668,25 @@ void Boot::bootScenes() {
     scenes::ArtefactsMenu::i = std::make_shared<scenes::ArtefactsMenu>();
     Controls::artefactsMenu = scenes::ArtefactsMenu::i;
     PM_TRACE("ArtefactsMenu");
-    // Minimal: the settings, hints, ending, achievements, pause, locale and controls
-    // screens are made here, in that order, once they exist.
     Controls::mapMenu = scenes::MapMenu::create();
     PM_TRACE("MapMenu");
     scenes::OptionsMenu::i = std::make_shared<scenes::OptionsMenu>();
     PM_TRACE("OptionsMenu");
+    scenes::HintsMenu::create();
+    PM_TRACE("HintsMenu");
     scenes::GameScene::create();
     PM_TRACE("GameScene");
     scenes::EndingScene::create();
     PM_TRACE("EndingScene");
+    scenes::AchievementsMenu::create();
+    PM_TRACE("AchievementsMenu");
     Scenes::pause = std::make_shared<scenes::PauseMenu>();
     Controls::pauseScene = Scenes::pause;
     PM_TRACE("PauseMenu");
     Scenes::locales = std::make_shared<scenes::LocaleMenu>();
     PM_TRACE("LocaleMenu");
+    Scenes::controls = std::make_shared<scenes::ControlsMenu>();
+    PM_TRACE("ControlsMenu");
 }
 
 void Boot::start() {

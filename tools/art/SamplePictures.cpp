@@ -11,6 +11,7 @@
 #include "platform/core/Error.hpp"
 #include "tools/art/AirshipPictures.hpp"
 #include "tools/art/CollectionPictures.hpp"
+#include "tools/art/ControlsPictures.hpp"
 #include "tools/art/CutscenePictures.hpp"
 #include "tools/art/GuiPictures.hpp"
 #include "tools/art/HudPictures.hpp"
@@ -804,6 +805,7 @@ const std::map<std::string, std::function<Frames()>>& drawings() {
         addLevelObjectPictures(t);
         addMenuPictures(t);
         addCollectionPictures(t);
+        addControlsPictures(t);
         addPickupPictures(t);
         for (const auto& [name, draw] : heroDrawings()) {
             t[name] = [draw] { return draw(kPlain); };
