@@ -82,6 +82,15 @@ protected:
             picture(std::string("assets/gui/controls/") + name + ".png", 30, 15);
         picture("assets/gui/controls/hover.png", 34, 15);
         picture("assets/gui/controls/gamepad.png", 100, 70);
+        // The settings screen behind it: its bars, toggles, back button and link buttons.
+        for (const char* bar : {"line", "line2", "line_zoom"}) picture(std::string("assets/gui/options/") + bar + ".png", 110, 6);
+        picture("assets/gui/back.png", 1, 1);
+        picture("assets/gui/options/toggle_off.png", 12, 8);
+        picture("assets/gui/options/toggle_on.png", 12, 8);
+        for (const char* link : {"facebook", "twitter"}) {
+            picture(std::string("assets/gui/options/") + link + ".png", 24, 24);
+            picture(std::string("assets/gui/options/") + link + "_hover.png", 24, 24);
+        }
         render::BlitText::localeLookup = [](const std::string& key, const std::string&) -> std::optional<std::string> {
             const auto it = rowTexts().find(key);
             return it == rowTexts().end() ? key : it->second;

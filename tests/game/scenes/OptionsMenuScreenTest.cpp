@@ -205,6 +205,7 @@ TEST_F(OptionsMenuScreenTest, LeftOnTheZoomRowAtZoomOneChangesNothingButStillCli
         controller->mouseMode = false;
         waitRepeat();
         step();
+        SoundUtil::sfxCache.erase("click");  // without the pool, a click leaves its cached effect behind
         SoundUtil::sfxCache2.erase("click");
         EngineInput::keyDown(KeyCodes::Left);
         step();
