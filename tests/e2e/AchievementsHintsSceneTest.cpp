@@ -62,7 +62,7 @@ protected:
 TEST_F(AchievementsHintsSceneTest, TheAchievementsScreenOpensAtAFreshUnlock) {
     Boot::bootGlobalConfig();
     auto menu = scenes::AchievementsMenu::create();
-    ASSERT_EQ(scenes::AchievementsMenu::data.size(), 4u);
+    ASSERT_EQ(scenes::AchievementsMenu::data.size(), 5u);
     ASSERT_EQ(scenes::AchievementsMenu::data[1]->id, "FIRST_STEPS");
     scenes::AchievementsMenu::unlock("FIRST_STEPS");
     engine_->set_scene(menu);
