@@ -233,6 +233,56 @@ Frames mapNodeVisited() {
     return still(std::move(c));
 }
 
+/// The mark of the room the hero is in: a bright ring drawn over the room's mark.
+Frames mapNodeActive() {
+    Canvas c(15, 15);
+    for (int i = 0; i < 15; ++i)
+        for (int j : {0, 14}) {
+            c.set(i, j, 0xFFF9C021);
+            c.set(j, i, 0xFFF9C021);
+        }
+    for (auto [x, y] : {std::pair{0, 0}, {14, 0}, {0, 14}, {14, 14}}) c.set(x, y, kClear);
+    return still(std::move(c));
+}
+
+/// The frame of the room preview, 52 x 36, clear inside for the 48 x 32 preview.
+Frames mapPreviewFrame() {
+    Canvas c(52, 36, 0xFF8FA3BF);
+    c.fillRect(1, 1, 50, 34, 0xFF141C2C);
+    c.fillRect(2, 2, 48, 32, kClear);
+    return still(std::move(c));
+}
+
+/// The preview of a room not visited yet, 48 x 32: a question mark that blinks.
+Frames mapUnknown() {
+    Frames frames;
+    for (std::uint32_t ink : {0xFFE8F4FFu, 0xFF8FA3BFu}) {
+        Canvas c(48, 32, 0xFF23344F);
+        c.fillRect(20, 7, 8, 2, ink);
+        c.fillRect(27, 9, 2, 6, ink);
+        c.fillRect(23, 15, 5, 2, ink);
+        c.fillRect(23, 17, 2, 4, ink);
+        c.fillRect(23, 23, 2, 2, ink);
+        frames.push_back({std::move(c), 500});
+    }
+    return frames;
+}
+
+/// The warp button, 12 x 13: a swirl on a green stone; lit when hovered; grey when locked.
+Canvas mapWarpStone(std::uint32_t stone, std::uint32_t swirl) {
+    Canvas c(12, 13);
+    c.fillRect(1, 1, 10, 11, stone);
+    c.line(3, 6, 6, 3, swirl);
+    c.line(6, 3, 9, 6, swirl);
+    c.line(9, 6, 6, 9, swirl);
+    c.line(6, 9, 5, 7, swirl);
+    c.outline(0xFF141C2C);
+    return c;
+}
+Frames mapWarp() { return still(mapWarpStone(0xFF478445, 0xFFCDE8B0)); }
+Frames mapWarpHover() { return still(mapWarpStone(0xFF5FA85C, 0xFFFFFFFF)); }
+Frames mapWarpLocked() { return still(mapWarpStone(0xFF5A6070, 0xFF8F96A4)); }
+
 // ---- world-map links and the room border
 
 constexpr std::uint32_t kLinkEdge = 0xFF141C2C, kLinkBody = 0xFF8FA3BF, kLinkLight = 0xFFC8D6EA;
@@ -784,6 +834,12 @@ const std::map<std::string, std::function<Frames()>>& drawings() {
         {"mapConnectionV", mapConnectionV},
         {"mapNextPage", mapNextPage},
         {"mapNode", mapNodeOpen},
+        {"mapNodeActive", mapNodeActive},
+        {"mapPreviewFrame", mapPreviewFrame},
+        {"mapUnknown", mapUnknown},
+        {"mapWarp", mapWarp},
+        {"mapWarpHover", mapWarpHover},
+        {"mapWarpLocked", mapWarpLocked},
         {"mapNodeVisited", mapNodeVisited},
         {"mapPageDown", mapPageDown},
         {"mapPageUp", mapPageUp},
