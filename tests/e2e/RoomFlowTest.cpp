@@ -198,6 +198,7 @@ TEST_F(RoomFlowTest, TheWorldMapShowsTheVisitedRoomsAndWarpsToTheSelectedOne) {
     host_->run(1);
     ASSERT_EQ(main_->get_scene(), map);
     EXPECT_TRUE(map->warp->visible);
+    host_->saveScreenshot("world_map.png");
     tap(KeyCodes::Left);
     EXPECT_EQ(map->selected, start);
     tap(KeyCodes::X);

@@ -47,8 +47,9 @@ MainMenu::MainMenu() {
         {"#START_SETTINGS", &MainMenu::onSettingsClick}, {"#START_CREDITS", &MainMenu::onCreditsClick},
         {"#START_EXIT", &MainMenu::onExitClick}};
     const MainMenuButton* previous = nullptr;
-    for (const auto& [key, action] : entries) {
-        auto entry = std::make_shared<MainMenuButton>(key, previous, [this, action] { (this->*action)(); });
+    for (const auto& item : entries) {
+        const auto action = item.second;
+        auto entry = std::make_shared<MainMenuButton>(item.first, previous, [this, action] { (this->*action)(); });
         entry->set_layer(1);
         gui.push_back(entry);
         buttons.push_back(entry->button);
