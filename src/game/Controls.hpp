@@ -102,8 +102,8 @@ public:
     /// Shows a menu screen, or the game when that screen is already the current scene.
     static void activateScene(const std::shared_ptr<platform::engine::EngineScene>& scene);
 
-    // Minimal: the menu screens and the new-game popup are not here yet. The hotkeys open the
-    // scenes set here (an unset one is not opened) and close the popup through these hooks.
+    // The screens the hotkeys open, set by the boot step "Scenes" (an unset one is not opened),
+    // and the hooks through which they close the new-game popup (set by the popup).
     static inline std::shared_ptr<platform::engine::EngineScene> pauseScene;
     static inline std::shared_ptr<platform::engine::EngineScene> mapMenu;
     static inline std::shared_ptr<platform::engine::EngineScene> hintsMenu;

@@ -1,4 +1,7 @@
 #include "game/scenes/MapMenu.hpp"
+#include "game/gui/components/ComposedButton.hpp"
+#include "game/gui/shared/TextButton.hpp"
+#include "game/gui/MenuBar.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -238,6 +241,7 @@ void MapMenu::build() {
     warpLock = stampIfAny("assets/gui/map/warp_locked.png");
     warpLockEnt = addGraphic(warpLock, 0, WARP_X, WARP_Y);
     backButton = std::make_shared<EngineEntity>();
+    menuBar = gui::MenuBar::instance();
 
     areaName = std::make_shared<render::BlitText>("hooge", 45, 6, 193, 139);
     areaName->align = render::Align::Right;
@@ -267,6 +271,8 @@ void MapMenu::build() {
 void MapMenu::begin() {
     if (!warp) return;  // never built: nothing to show
     gui::GuiController::noSoundOnce = true;
+    menuBar->inject(this, true);
+    menuBar->injectBack(this, true);
     const auto game = GameScene::i;
     if (game && game->activeMap) displayPage(game->activeMap->px, game->activeMap->py, false);
     if (auto* gui = controller()) gui->deselectable = false;
@@ -322,6 +328,8 @@ void MapMenu::displayPage(std::int32_t pageX, std::int32_t pageY, bool keepFocus
     gui::GuiLinker::begin();
     auto& selectables = *gui::GuiLinker::buttons;
     if (warpButtonShown) selectables.push_back(warpBox);
+    if (menuBar)
+        for (const auto& tab : menuBar->buttonList) selectables.push_back(tab->button);
     std::shared_ptr<MapNode> selectedRoom;
     Box selectedBox;
     drawing = std::make_shared<render::ExtGraphiclist>();
@@ -372,6 +380,7 @@ void MapMenu::displayPage(std::int32_t pageX, std::int32_t pageY, bool keepFocus
             }
         }
     }
+    if (menuBar) selectables.push_back(menuBar->back->button);
     gui::GuiLinker::end();
     if (auto* gui = controller()) gui->deselectable = false;
     if (selectedRoom) {

@@ -12,7 +12,7 @@
 // a click on it mouseSelect, with the box's column and row (column -1 and 5, row -1 and 3 are the
 // arrows).
 //
-// Minimal: the tab bar shared by the pause screens and the shared back button are not here yet;
+// The tab bar shared by the pause screens and its back button join the screen when it begins;
 // the warp button is its picture over a hit box that the focus controller reaches, its hotkey
 // "jump" (in mouse mode) and the "back" action are read in update, and the menu hotkeys work as
 // in the game.
@@ -28,6 +28,9 @@
 #include "platform/core/IntKeyMap.hpp"
 #include "platform/core/TextKeyMap.hpp"
 
+namespace gui {
+class MenuBar;
+}
 namespace gui::components {
 class SimpleBox;
 }
@@ -128,6 +131,8 @@ public:
     std::shared_ptr<platform::engine::EngineEntity> warpButton;
     std::shared_ptr<render::ExtStamp> warpLock;
     std::shared_ptr<platform::engine::EngineEntity> backButton;
+    /// The tab bar shared by the pause screens.
+    std::shared_ptr<gui::MenuBar> menuBar;
     std::shared_ptr<render::BlitText> mapIndex;
     std::shared_ptr<render::BlitText> areaName;
     std::shared_ptr<render::BlitText> areaNameShadow;

@@ -1,4 +1,6 @@
 #include "game/scenes/OptionsMenu.hpp"
+#include "game/scenes/GameScene.hpp"
+#include "game/gui/GameGui.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -353,8 +355,8 @@ void OptionsMenu::onHintsToggle(bool on) { setShowHints(on); }
 
 void OptionsMenu::onMinimalGuiToggle(bool on) {
     minimalUI = on;
-    // Minimal: the HUD reads minimalUI when it lays its buttons out; its immediate refresh
-    // (GameGui::updateUIState) is called here once the HUD has it.
+    // The HUD changes at once.
+    if (GameScene::i && GameScene::i->gui) GameScene::i->gui->updateUIState();
 }
 
 void OptionsMenu::onFullscreenClick(bool on) {

@@ -1,3 +1,4 @@
+#include "game/gui/NewGameConfirmation.hpp"
 #include "game/scenes/PauseMenu.hpp"
 
 #include <algorithm>
@@ -111,7 +112,9 @@ void PauseMenu::end() {
 }
 
 void PauseMenu::onNewGameClick() {
-    if (showNewGameConfirmation) showNewGameConfirmation();
+    gui::NewGameConfirmation::show();
+    // A confirmed reset from here has no menu of its own to close.
+    if (gui::NewGameConfirmation::i) gui::NewGameConfirmation::i->resetClickHandler = nullptr;
 }
 
 void PauseMenu::onContinueClick() {

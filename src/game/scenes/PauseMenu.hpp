@@ -41,10 +41,6 @@ public:
     void onCreditsClick();
     void onExitClick();
 
-    // Minimal: the new-game confirmation popup is not here yet; the new-game row runs this hook
-    // (nothing when unset).
-    static inline Handler showNewGameConfirmation;
-
     std::shared_ptr<gui::MenuBar> menuBar;
     std::vector<std::shared_ptr<gui::components::ComposedButton>> buttons;
     std::shared_ptr<gui::components::ComposedButton> outro;

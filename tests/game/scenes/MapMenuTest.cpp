@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "GameRoomFixture.hpp"
+#include "game/gui/components/ComposedButton.hpp"
+#include "game/gui/shared/TextButton.hpp"
+#include "game/gui/MenuBar.hpp"
 #include "game/utils/SoundUtil.hpp"
 #include "game/Boot.hpp"
 #include "game/LocaleImpl.hpp"
@@ -97,6 +100,7 @@ protected:
         Progress::memo.clear();
         MapMenu::i.reset();
         screen.reset();
+        gui::MenuBar::_inst = nullptr;
         for (const auto& node : rooms) node->left = node->right = nullptr;
         MapMenu::index.clear();
         MapMenu::regions.clear();
@@ -137,10 +141,24 @@ protected:
     gui::ISelectable* box(int column, int row) const { return screen->boxAt(column, row).get(); }
     static gui::ISelectable* focus() { return gui::GuiController::i->hover; }
     /// The elements the focus can reach, in no particular order.
-    static std::set<gui::ISelectable*> reachable() {
+    /// The reachable elements of the screen itself, without the tab bar's tabs and back button
+    /// (which every page offers).
+    std::set<gui::ISelectable*> reachable() const {
+        std::set<gui::ISelectable*> bar;
+        for (const auto& tab : screen->menuBar->buttonList) bar.insert(tab->button.get());
+        bar.insert(screen->menuBar->back->button.get());
         std::set<gui::ISelectable*> out;
-        for (const auto& entry : gui::GuiController::i->activeOrdered()) out.insert(entry.element);
+        for (const auto& entry : gui::GuiController::i->activeOrdered())
+            if (!bar.contains(entry.element)) out.insert(entry.element);
         return out;
+    }
+    /// Whether the tab bar's tabs and back button are all reachable.
+    bool barReachable() const {
+        std::set<gui::ISelectable*> all;
+        for (const auto& entry : gui::GuiController::i->activeOrdered()) all.insert(entry.element);
+        for (const auto& tab : screen->menuBar->buttonList)
+            if (!all.contains(tab->button.get())) return false;
+        return all.contains(screen->menuBar->back->button.get());
     }
     void press(int key) {
         EngineInput::keyDown(key);
@@ -209,6 +227,7 @@ TEST_F(MapMenuTest, OpeningShowsTheCurrentRoomsPageWithTheRoomSelected) {
     EXPECT_EQ(look(*bc), pictures["assets/gui/map/next_page.png"]);
     // Only the rooms' boxes and the arrow where a link leaves can take the focus.
     EXPECT_EQ(reachable(), (std::set<gui::ISelectable*>{box(3, 0), box(3, 1), box(4, 1), box(5, 1)}));
+    EXPECT_TRUE(barReachable()) << "the tab bar and its back button join the screen";
     // Without the warp device there is no warp at all.
     EXPECT_FALSE(screen->warp->visible);
     EXPECT_FALSE(screen->warpButton->visible);

@@ -5,6 +5,7 @@
 
 #include "MenuFixture.hpp"
 #include "SceneSupport.hpp"
+#include "game/gui/GameGui.hpp"
 #include "game/Main.hpp"
 #include "game/MainTestSupport.hpp"
 #include "game/gui/shared/Hint.hpp"
@@ -148,12 +149,17 @@ TEST_F(OptionsMenuScreenTest, TogglesSetTheirSettingsAndShowThemWhenTheScreenOpe
     EXPECT_FALSE(menu->hints->get_toggled());
     EXPECT_EQ(menu->musicBar->value, 0) << "a muted sound shows an empty bar";
 
+    ASSERT_NE(game->gui, nullptr);
+    game->gui->updateUIState();
+    ASSERT_NE(game->gui->fullBtn, game->gui->minimalBtn);
+    ASSERT_EQ(game->gui->guiButtons[gui::GuiMode::GInactive], game->gui->fullBtn);
     menu->captions->button->click();
     menu->hints->button->click();
     menu->minimalGui->button->click();
     EXPECT_TRUE(gui::shared::Hint::captionsEnabled);
     EXPECT_TRUE(modules::interactive::Scroll::showHints);
     EXPECT_TRUE(OptionsMenu::minimalUI);
+    EXPECT_EQ(game->gui->guiButtons[gui::GuiMode::GInactive], game->gui->minimalBtn) << "the HUD follows at once";
 }
 
 TEST_F(OptionsMenuScreenTest, LoadRefreshesTheWidgetsWithoutChangingASetting) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "MenuFixture.hpp"
 #include "SceneSupport.hpp"
+#include "game/gui/NewGameConfirmation.hpp"
 #include "game/scenes/PauseMenu.hpp"
 #include "platform/display/SystemServices.hpp"
 
@@ -82,12 +84,16 @@ TEST_F(PauseMenuTest, ContinueReturnsToTheGameAndExitEndsWithCodeZero) {
 }
 
 TEST_F(PauseMenuTest, NewGameRowOpensTheConfirmation) {
-    int shown = 0;
-    scenes::PauseMenu::showNewGameConfirmation = [&shown] { ++shown; };
     enter(menu);
+    ASSERT_FALSE(gui::NewGameConfirmation::shown);
     clickAt(100, 46);
-    scenes::PauseMenu::showNewGameConfirmation = nullptr;
-    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(gui::NewGameConfirmation::shown);
+    ASSERT_NE(gui::NewGameConfirmation::i, nullptr);
+    const auto& popup = gui::NewGameConfirmation::i->gui;
+    EXPECT_TRUE(std::all_of(popup.begin(), popup.end(), [this](const auto& e) { return e->get_scene() == menu.get(); }))
+        << "the popup opens over the pause screen";
+    gui::NewGameConfirmation::hide();
+    gui::NewGameConfirmation::i = nullptr;
 }
 
 TEST_F(PauseMenuTest, DisabledOutroRowIgnoresTheMouse) {
