@@ -157,8 +157,8 @@ void AchievementsMenu::markUnlocked(Achievement& achievement, int index) {
     // The HUD takes the notice also while another scene is current.
     const auto game = GameScene::i;
     if (game && game->gui) {
-        game->gui->showNotice(LocaleImpl::get("#ACHIEVEMENT_UNLOCKED"), &AchievementsMenu::onAchievementClick);
-        // Minimal: the HUD's notice takes no sound yet; "achievement" goes with it once it does.
+        game->gui->showNotice(LocaleImpl::get("#ACHIEVEMENT_UNLOCKED"), &AchievementsMenu::onAchievementClick,
+                              std::string("achievement"));
     }
 }
 

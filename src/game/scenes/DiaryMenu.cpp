@@ -195,10 +195,8 @@ void DiaryMenu::unlockDiaryExt(const std::string& name, bool sound, bool save, b
     if (notify && game && game->gui) {
         // The HUD's diary icon, where the HUD offers it.
         callHud("showDiary");
-        game->gui->showNotice(LocaleImpl::get("#DIARY_UPDATED"), [name] { onDiaryUpdateClick(name); });
-        // Minimal: the HUD's notice takes no sound yet; "diary" (when `sound`) goes with it once
-        // it does.
-        (void)sound;
+        game->gui->showNotice(LocaleImpl::get("#DIARY_UPDATED"), [name] { onDiaryUpdateClick(name); },
+                              sound ? std::optional<std::string>("diary") : std::nullopt);
     }
     if (save && game) Main::next(Main::Callback::bind(game.get(), &GameScene::checkpoint));
 }

@@ -1,8 +1,12 @@
 // Unlocking diary entries and achievements from the game: the order of the newest entry, the
 // HUD notices and their clicks, and the checkpoint a diary unlock queues.
 #include <gtest/gtest.h>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "GameRoomFixture.hpp"
+#include "game/gui/GuiServices.hpp"
 #include "game/LocaleImpl.hpp"
 #include "game/Scenes.hpp"
 #include "game/scenes/AchievementsMenu.hpp"
@@ -30,8 +34,11 @@ protected:
                                              objectLayer("objects", {tileObject(1, PLAYER, 32, 128)})})));
         frame();
         game->singletoneReset->set_stream(nullptr);
+        savedPlayer = gui::GuiServices::playCachedSfx;
+        gui::GuiServices::playCachedSfx = [this](const std::string& name) { sounds.push_back(name); };
     }
     void TearDown() override {
+        gui::GuiServices::playCachedSfx = savedPlayer;
         DiaryMenu::diary.clear();
         DiaryMenu::diaryNames.clear();
         DiaryMenu::i.reset();
@@ -40,6 +47,9 @@ protected:
         GameRoomTest::TearDown();
     }
     bool checkpointRan() { return game->singletoneReset->get_stream() != nullptr; }
+
+    std::function<void(const std::string&)> savedPlayer;
+    std::vector<std::string> sounds;  // the notices' sounds
 };
 
 TEST_F(CollectionUnlockTest, TheNewestUnlockIsTheEntryToShowAndRepeatsChangeNothing) {
@@ -66,6 +76,7 @@ TEST_F(CollectionUnlockTest, ADiaryUnlockNotifiesAndSavesOnlyWhenAsked) {
     frame();
     ASSERT_TRUE(game->gui->noticeShown());
     EXPECT_EQ(game->gui->noticeTextRaw, LocaleImpl::get("#DIARY_UPDATED"));
+    EXPECT_EQ(sounds, std::vector<std::string>{"diary"});
     EXPECT_FALSE(checkpointRan()) << "no save asked";
 
     DiaryMenu::unlockDiaryExt("cellar", true, true, false);
@@ -78,6 +89,14 @@ TEST_F(CollectionUnlockTest, ADiaryUnlockNotifiesAndSavesOnlyWhenAsked) {
     game->gui->useNotice(true);
     EXPECT_EQ(main->pendingScene(), DiaryMenu::i);
     EXPECT_EQ(DiaryMenu::i->diaryToOpen, std::optional<std::string>("tower"));
+    // A notice asked without its sound comes silently.
+    main->set_scene(game);
+    game->gui->removeNotice();
+    sounds.clear();
+    DiaryMenu::unlockDiaryExt("arrival", false, false, true);
+    frame();
+    ASSERT_TRUE(game->gui->noticeShown());
+    EXPECT_TRUE(sounds.empty());
 }
 
 TEST_F(CollectionUnlockTest, AnAchievementUnlockShowsItsNoticeWhichOpensTheAchievements) {
@@ -89,6 +108,7 @@ TEST_F(CollectionUnlockTest, AnAchievementUnlockShowsItsNoticeWhichOpensTheAchie
     frame();
     ASSERT_TRUE(game->gui->noticeShown());
     EXPECT_EQ(game->gui->noticeTextRaw, LocaleImpl::get("#ACHIEVEMENT_UNLOCKED"));
+    EXPECT_EQ(sounds, std::vector<std::string>{"achievement"});
     game->gui->useNotice(true);
     EXPECT_EQ(main->pendingScene(), screen);
     frame();

@@ -2,6 +2,7 @@
 // round trip and the explosion sound.
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <cmath>
 #include <memory>
@@ -373,7 +374,13 @@ TEST_F(RocketTest, ARoundTripExplodesOnTheSecondCrossingAndUnlocksRiot) {
         EXPECT_TRUE(riotUnlocked());
         ASSERT_EQ(effects().size(), 1u);
         EXPECT_DOUBLE_EQ(effects().front()->get_x(), 16.0 * c.crossing + 8);
-        EXPECT_EQ(played.size(), 1u);
+        // The explosion, and the unlock notice's sound while no other notice stands (the second
+        // round's notice waits behind the first one's).
+        const auto notices = std::count_if(played.begin(), played.end(), [](const Played& p) {
+            return p.sound->path == "assets/sfx/achievement.ogg";
+        });
+        EXPECT_EQ(played.size() - notices, 1u);
+        EXPECT_EQ(notices, c.axis == 1 ? 1 : 0);
         // The rocket's last step ended past the edge; none of its cells keeps it.
         EXPECT_FALSE(listedAnywhere(e));
         for (const auto& effect : effects()) scene->remove(effect);
