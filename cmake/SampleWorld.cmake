@@ -7,6 +7,8 @@ list(FILTER PM_TOOL_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 add_library(pm_tools OBJECT ${PM_TOOL_SOURCES})
 target_include_directories(pm_tools PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(pm_tools PUBLIC pm_platform)
+# The picture makers share helper names file by file; the tools are built once, so batching buys little.
+set_target_properties(pm_tools PROPERTIES UNITY_BUILD OFF)
 # The font maker renders the sample bitmap fonts from the Debian DejaVu outline fonts.
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 target_link_libraries(pm_tools PUBLIC PkgConfig::FREETYPE)

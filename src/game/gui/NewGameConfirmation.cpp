@@ -24,7 +24,7 @@ namespace {
 using platform::engine::EngineEntity;
 using platform::engine::EngineScene;
 
-std::shared_ptr<EngineScene> currentScene() {
+std::shared_ptr<EngineScene> activeScene() {
     auto* engine = platform::engine::EngineGlobals::engine;
     return engine ? engine->get_scene() : nullptr;
 }
@@ -61,7 +61,7 @@ NewGameConfirmation::NewGameConfirmation() {
 void NewGameConfirmation::show() {
     if (shown) return;
     if (!i) i = std::make_shared<NewGameConfirmation>();
-    auto scene = currentScene();
+    auto scene = activeScene();
     i->scene_ = scene;
     if (scene)
         for (const auto& entity : i->gui) scene->add(entity);

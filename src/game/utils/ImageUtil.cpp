@@ -22,7 +22,7 @@ using platform::core::Value;
     throw Error(std::string("Atlas index \"") + ImageUtil::ATLAS_PATH + "\": " + what);
 }
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string quotedPath(const std::string& text) { return "\"" + text + "\""; }
 
 /// A number of a frame object; a missing key reads as 0.
 double frameNumber(const Value& frame, const char* key, const std::string& entry) {
@@ -91,7 +91,7 @@ void ImageUtil::init() {
         try {
             sheets.push_back(std::make_shared<platform::engine::AtlasTexture>(assets.getImage(path), name.asText()));
         } catch (const Error& e) {
-            fail(entry + ", sheet " + quoted(path) + ": " + e.text());
+            fail(entry + ", sheet " + quotedPath(path) + ": " + e.text());
         }
     }
 
@@ -103,7 +103,7 @@ void ImageUtil::init() {
         if (!image.isObject()) fail(entry + " is not an object");
         const Value idValue = image.get("id");
         const std::string id = idValue.isText() ? idValue.asText() : idValue.toText();
-        entry += " (" + quoted(id) + ")";
+        entry += " (" + quotedPath(id) + ")";
         const Value frameList = image.get("frames");
         if (!frameList.isArray()) fail(entry + ": \"frames\" is missing or not an array");
 
@@ -128,7 +128,7 @@ void ImageUtil::init() {
         const std::int32_t key = StringHashMap<SharedFrames>::hashCode(id);
         auto [known, added] = namesByKey.emplace(key, id);
         if (!added && known->second != id) {
-            PM_TRACE("Atlas index: " + quoted(id) + " has the same key as " + quoted(known->second) +
+            PM_TRACE("Atlas index: " + quotedPath(id) + " has the same key as " + quotedPath(known->second) +
                      " and replaces it");
             known->second = id;
         }
@@ -136,7 +136,7 @@ void ImageUtil::init() {
     }
 
     const SharedFrames white = pictures.get(WHITE_PICTURE);
-    if (!white || white->empty()) fail(std::string("no picture ") + quoted(WHITE_PICTURE) + " with a frame");
+    if (!white || white->empty()) fail(std::string("no picture ") + quotedPath(WHITE_PICTURE) + " with a frame");
 
     sources = std::move(sheets);
     index = std::move(pictures);
@@ -154,9 +154,9 @@ bool ImageUtil::hasAuto(std::string_view name) {
 
 SharedFrames ImageUtil::requireFrames(std::string_view name) {
     SharedFrames found = frames(name);
-    if (!found) throw Error("No picture " + quoted(std::string(name)) + " in the atlas index \"" + ATLAS_PATH + "\"");
+    if (!found) throw Error("No picture " + quotedPath(std::string(name)) + " in the atlas index \"" + ATLAS_PATH + "\"");
     if (found->empty()) {
-        throw Error("The picture " + quoted(std::string(name)) + " of the atlas index \"" + ATLAS_PATH +
+        throw Error("The picture " + quotedPath(std::string(name)) + " of the atlas index \"" + ATLAS_PATH +
                     "\" has no frame");
     }
     return found;

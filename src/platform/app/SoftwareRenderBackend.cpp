@@ -15,7 +15,7 @@ inline std::uint32_t div255(std::uint32_t x) {
     return (x + (x >> 8)) >> 8;
 }
 
-inline std::uint32_t toByte(float v) {
+inline std::uint32_t toChannelByte(float v) {
     if (!(v > 0)) return 0;
     if (v >= 1) return 255;
     return static_cast<std::uint32_t>(v * 255.0f + 0.5f);   // truncation is floor here
@@ -101,7 +101,7 @@ void SoftwareRenderBackend::drawQuad(const display::PixelImage& texture, const e
     if (!(w > 0) || !(h > 0) || clipLeft_ >= clipRight_ || clipTop_ >= clipBottom_) return;
     const double det = static_cast<double>(q.a) * q.d - static_cast<double>(q.b) * q.c;
     if (det == 0 || !std::isfinite(det)) return;
-    const std::uint32_t tr = toByte(q.red), tg = toByte(q.green), tb = toByte(q.blue), ta = toByte(q.alpha);
+    const std::uint32_t tr = toChannelByte(q.red), tg = toChannelByte(q.green), tb = toChannelByte(q.blue), ta = toChannelByte(q.alpha);
     if (ta == 0) return;
 
     // Corners as the OpenGL back end computes them (in float), snapped to 1/256 pixel like a GL

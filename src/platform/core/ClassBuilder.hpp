@@ -232,21 +232,25 @@ private:
 /// Defines the class description of Type under its full dotted name, with Base its registered
 /// base (::platform::core::Object for a root class). The block that follows describes the
 /// members through the builder `c`.
-#define PM_REGISTER_CLASS(Type, FullName, Base)                                                         \
-    static void PM_CONCAT(pm_describe_, __LINE__)(::platform::core::ClassBuilder<Type> & c);            \
+#define PM_REGISTER_CLASS(Type, FullName, Base) PM_REGISTER_CLASS_AT(__COUNTER__, Type, FullName, Base)
+
+// The helper names carry a number unique in the translation unit (several sources may be
+// compiled as one).
+#define PM_REGISTER_CLASS_AT(Id, Type, FullName, Base)                                                  \
+    static void PM_CONCAT(pm_describe_, Id)(::platform::core::ClassBuilder<Type> & c);                  \
     const ::platform::core::ClassInfo& Type::staticClass() {                                            \
         static const ::platform::core::ClassInfo* info =                                                \
-            ::platform::core::detail::makeClass<Type, Base>(FullName, &PM_CONCAT(pm_describe_, __LINE__)); \
+            ::platform::core::detail::makeClass<Type, Base>(FullName, &PM_CONCAT(pm_describe_, Id));    \
         return *info;                                                                                   \
     }                                                                                                   \
     namespace {                                                                                         \
-    [[maybe_unused, gnu::used]] const bool PM_CONCAT(pm_registered_, __LINE__) =                        \
-        (Type::staticClass(), true);                                                                    \
+    [[maybe_unused, gnu::used]] const bool PM_CONCAT(pm_registered_, Id) = (Type::staticClass(), true); \
     }                                                                                                   \
-    static void PM_CONCAT(pm_describe_, __LINE__)([[maybe_unused]] ::platform::core::ClassBuilder<Type> & c)
+    static void PM_CONCAT(pm_describe_, Id)([[maybe_unused]] ::platform::core::ClassBuilder<Type> & c)
 
 /// Defines a C++ enum declared with PM_ENUM under its full dotted name, with its value names.
-#define PM_REGISTER_ENUM(EnumType, FullName, ...)                                                     \
+#define PM_REGISTER_ENUM(EnumType, FullName, ...) PM_REGISTER_ENUM_AT(__COUNTER__, EnumType, FullName, __VA_ARGS__)
+#define PM_REGISTER_ENUM_AT(Id, EnumType, FullName, ...)                                               \
     const ::platform::core::EnumInfo& platform::core::EnumTraits<EnumType>::info() {                  \
         static const ::platform::core::EnumInfo* info = [] {                                          \
             std::vector<::platform::core::EnumConstructor> list;                                      \
@@ -258,6 +262,6 @@ private:
         return *info;                                                                                 \
     }                                                                                                 \
     namespace {                                                                                       \
-    [[maybe_unused, gnu::used]] const bool PM_CONCAT(pm_enum_registered_, __LINE__) =                 \
+    [[maybe_unused, gnu::used]] const bool PM_CONCAT(pm_enum_registered_, Id) =                 \
         (::platform::core::EnumTraits<EnumType>::info(), true);                                       \
     }

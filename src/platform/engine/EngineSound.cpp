@@ -44,7 +44,7 @@ struct SoundState {
     std::vector<std::shared_ptr<EngineSound>> playing;
 };
 
-SoundState& state() {
+SoundState& soundState() {
     static SoundState s;
     return s;
 }
@@ -108,30 +108,30 @@ double EngineSound::set_pan(double value) {
 double EngineSound::get_position() const { return channel_ ? channel_->position() : 0.0; }
 
 void EngineSound::setVolume(const std::string& type, double volume) {
-    state().types[type].volume = volume;
+    soundState().types[type].volume = volume;
     // Each playing sound of the type takes its own volume again, now scaled by the new level.
     for (const auto& sound : playingSounds())
         if (sound->type == type) sound->set_volume(sound->get_volume());
 }
 
 double EngineSound::getVolume(const std::string& type) {
-    const auto found = state().types.find(type);
-    return found == state().types.end() ? 1.0 : found->second.volume;
+    const auto found = soundState().types.find(type);
+    return found == soundState().types.end() ? 1.0 : found->second.volume;
 }
 
 void EngineSound::setPan(const std::string& type, double pan) {
-    state().types[type].pan = clampPan(pan);
+    soundState().types[type].pan = clampPan(pan);
     for (const auto& sound : playingSounds())
         if (sound->type == type) sound->set_pan(sound->get_pan());
 }
 
 double EngineSound::getPan(const std::string& type) {
-    const auto found = state().types.find(type);
-    return found == state().types.end() ? 0.0 : found->second.pan;
+    const auto found = soundState().types.find(type);
+    return found == soundState().types.end() ? 0.0 : found->second.pan;
 }
 
 void EngineSound::addPlaying(EngineSound& sound) {
-    auto& list = state().playing;
+    auto& list = soundState().playing;
     const bool listed = std::any_of(list.begin(), list.end(), [&](const auto& s) { return s.get() == &sound; });
     if (listed) return;
     // A sound kept only by a plain object (never the case in the game) is not listed.
@@ -139,11 +139,11 @@ void EngineSound::addPlaying(EngineSound& sound) {
 }
 
 void EngineSound::removePlaying(EngineSound& sound) {
-    auto& list = state().playing;
+    auto& list = soundState().playing;
     list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& s) { return s.get() == &sound; }), list.end());
 }
 
-std::vector<std::shared_ptr<EngineSound>> EngineSound::playingSounds() { return state().playing; }
+std::vector<std::shared_ptr<EngineSound>> EngineSound::playingSounds() { return soundState().playing; }
 
 void EngineSound::update() {
     // Callbacks may start or stop sounds: the walk is over the list as it was.
@@ -165,13 +165,13 @@ void EngineSound::update() {
     }
 }
 
-void EngineSound::setOutput(SoundOutput* output) { state().output = output; }
+void EngineSound::setOutput(SoundOutput* output) { soundState().output = output; }
 
-SoundOutput* EngineSound::output() { return state().output; }
+SoundOutput* EngineSound::output() { return soundState().output; }
 
 void EngineSound::reset() {
     for (const auto& sound : playingSounds()) sound->stop();
-    state() = SoundState{};
+    soundState() = SoundState{};
 }
 
 }  // namespace platform::engine

@@ -109,17 +109,17 @@ std::string valueText(const Value& v) {
     return out;
 }
 
-class DepthGuard {
+class ReadDepthGuard {
 public:
-    DepthGuard(int& depth, std::size_t position) : depth_(depth) {
+    ReadDepthGuard(int& depth, std::size_t position) : depth_(depth) {
         if (++depth_ > TextSerializer::kMaxDepth) {
             --depth_;
             throw Error("Nesting too deep at position " + std::to_string(position));
         }
     }
-    ~DepthGuard() { --depth_; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
+    ~ReadDepthGuard() { --depth_; }
+    ReadDepthGuard(const ReadDepthGuard&) = delete;
+    ReadDepthGuard& operator=(const ReadDepthGuard&) = delete;
 
 private:
     int& depth_;
@@ -184,7 +184,7 @@ std::size_t TextUnserializer::openObject(const Value& value) {
 }
 
 Value TextUnserializer::unserialize() {
-    DepthGuard guard(depth_, pos_);
+    ReadDepthGuard guard(depth_, pos_);
     if (pos_ >= text_.size()) invalidChar(pos_);
     const std::size_t at = pos_;
     const char token = text_[pos_++];

@@ -61,7 +61,7 @@ TiledTile tileOf(std::uint32_t raw) {
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 /// A value quoted for an error text, shortened when long.
-std::string quoted(std::string_view value) {
+std::string quotedForError(std::string_view value) {
     constexpr std::size_t kShown = 40;
     if (value.size() <= kShown) return "\"" + std::string(value) + "\"";
     return "\"" + std::string(value.substr(0, kShown)) + "...\"";
@@ -184,7 +184,7 @@ private:
     [[noreturn]] void failAttribute(const Element& e, std::string_view name, std::string_view value,
                                     const char* expected) const {
         fail("<" + std::string(e.name()) + "> attribute \"" + std::string(name) + "\" is not " + expected + ": " +
-             quoted(value));
+             quotedForError(value));
     }
 
     std::optional<std::int32_t> whole(const Element& e, std::string_view name) const {
@@ -287,7 +287,7 @@ private:
         if (!compression || compression->empty()) return std::move(*bytes);
         if (*compression == "zlib") return inflateAll(*bytes, false, limit, what);
         if (*compression == "gzip") return inflateAll(*bytes, true, limit, what);
-        fail(what + ": unknown compression " + quoted(*compression));
+        fail(what + ": unknown compression " + quotedForError(*compression));
     }
 
     TiledImage readImage(const Element& e, const std::string& tilesetFolder) const {
@@ -304,7 +304,7 @@ private:
         if (auto data = e.child("data")) {
             const auto encoding = data->attribute("encoding");
             if (!encoding || *encoding != "base64")
-                fail("embedded image data must be base64, not " + quoted(encoding.value_or("")));
+                fail("embedded image data must be base64, not " + quotedForError(encoding.value_or("")));
             image.data =
                 decodePayload(data->text(), data->attribute("compression"), kMaxImageBytes, "embedded image data");
         }
@@ -383,7 +383,7 @@ private:
         TiledData out;
         const auto encoding = data.attribute("encoding");
         const auto compression = data.attribute("compression");
-        const std::string what = "tile data of layer " + quoted(layerName);
+        const std::string what = "tile data of layer " + quotedForError(layerName);
         if (data.child("chunk")) fail(what + " is split in chunks (infinite maps are not read)");
         if (compression && (!encoding || *encoding != "base64")) fail(what + ": compression needs base64 encoding");
         const auto wrongCount = [&](std::int64_t found) {
@@ -430,7 +430,7 @@ private:
                 wrongCount(static_cast<std::int64_t>(out.tiles.size()));
             return out;
         }
-        if (*encoding != "base64") fail(what + ": unknown encoding " + quoted(*encoding));
+        if (*encoding != "base64") fail(what + ": unknown encoding " + quotedForError(*encoding));
         const std::size_t expected = static_cast<std::size_t>(cells) * 4;
         const std::vector<std::uint8_t> bytes = decodePayload(data.text(), compression, expected, what);
         if (bytes.size() != expected) {
@@ -532,7 +532,7 @@ private:
                     const std::int64_t width = layer.width.value_or(map.width);
                     const std::int64_t height = layer.height.value_or(map.height);
                     if (width < 0 || height < 0 || width * height > kMaxLayerCells) {
-                        fail("tile layer " + quoted(layer.name) + " has an unreadable size " + std::to_string(width) +
+                        fail("tile layer " + quotedForError(layer.name) + " has an unreadable size " + std::to_string(width) +
                              " x " + std::to_string(height));
                     }
                     layer.data = readData(*data, width * height, layer.name);

@@ -6,6 +6,7 @@
 #include "game/modules/FieldBlockReader.hpp"
 #include "game/modules/FieldBlockWriter.hpp"
 #include "game/modules/Module.hpp"
+#include "harness/ByteVectors.hpp"
 #include "platform/core/ByteBuffer.hpp"
 #include "platform/core/FieldKey.hpp"
 
@@ -16,10 +17,9 @@ using platform::core::ByteBuffer;
 using platform::core::EOFError;
 using platform::core::FieldKey;
 using Bytes = std::vector<std::uint8_t>;
+using harness::bytesOf;
 
 namespace {
-
-Bytes bytesOf(const ByteBuffer& buffer) { return Bytes(buffer.data().begin(), buffer.data().end()); }
 
 void putInt(Bytes& bytes, std::uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<std::uint8_t>(v >> shift));

@@ -8,6 +8,7 @@
 #include "game/modules/Module.hpp"
 #include "game/modules/ProceduralSaveState.hpp"
 #include "game/objects/ModularEntity.hpp"
+#include "harness/ByteVectors.hpp"
 #include "platform/core/ByteBuffer.hpp"
 
 using modules::Module;
@@ -16,10 +17,9 @@ using objects::ModularEntity;
 using platform::core::ByteBuffer;
 using platform::core::EOFError;
 using Bytes = std::vector<std::uint8_t>;
+using harness::bytesOf;
 
 namespace {
-
-Bytes bytesOf(const ByteBuffer& buffer) { return Bytes(buffer.data().begin(), buffer.data().end()); }
 
 /// An entity carrying a base component whose priority stands for its state.
 std::shared_ptr<ModularEntity> childWithState(double priority) {

@@ -21,30 +21,30 @@ using namespace platform::formats;
 namespace {
 
 /// Hand-made compact map bytes.
-class Bytes {
+class MapBytes {
 public:
-    Bytes& byte(std::int32_t v) {
+    MapBytes& byte(std::int32_t v) {
         out_.writeByte(v);
         return *this;
     }
-    Bytes& i16(std::int32_t v) {
+    MapBytes& i16(std::int32_t v) {
         out_.writeInt16(v);
         return *this;
     }
-    Bytes& i32(std::int32_t v) {
+    MapBytes& i32(std::int32_t v) {
         out_.writeInt32(v);
         return *this;
     }
-    Bytes& f32(double v) {
+    MapBytes& f32(double v) {
         out_.writeFloat(v);
         return *this;
     }
-    Bytes& text(const std::string& v) {
+    MapBytes& text(const std::string& v) {
         out_.writeString(v);
         out_.writeByte(0);
         return *this;
     }
-    Bytes& properties(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    MapBytes& properties(const std::vector<std::pair<std::string, std::string>>& pairs) {
         i32(static_cast<std::int32_t>(pairs.size()));
         for (const auto& [key, value] : pairs) text(key).text(value);
         return *this;
@@ -56,9 +56,9 @@ private:
 };
 
 /// The map header up to the enumerations, with the given bytes for them.
-Bytes header(std::int32_t leadingWord, std::int32_t orientation, std::int32_t renderOrder, std::int32_t staggerAxis,
+MapBytes header(std::int32_t leadingWord, std::int32_t orientation, std::int32_t renderOrder, std::int32_t staggerAxis,
              std::int32_t staggerIndex) {
-    Bytes b;
+    MapBytes b;
     b.i32(leadingWord).byte(orientation).byte(renderOrder);
     b.i32(16).i32(10).i32(16).i32(16).i32(6);
     b.byte(staggerAxis).byte(staggerIndex);
@@ -68,7 +68,7 @@ Bytes header(std::int32_t leadingWord, std::int32_t orientation, std::int32_t re
 
 /// A file that holds every kind of record the layout has.
 std::vector<std::uint8_t> fullMap(std::int32_t leadingWord) {
-    Bytes b = header(leadingWord, 3, 2, 1, 1);
+    MapBytes b = header(leadingWord, 3, 2, 1, 1);
     b.properties({{"load", "start"}, {"foreground", "0x202020"}});
     b.i32(2);
     b.i32(1).byte(0).text("tiles").i32(16).i32(16).i32(1).i32(2).i32(320).i32(32).i32(3).i32(-4);
@@ -182,13 +182,13 @@ TEST(BinaryTmxReader, PropertyBlocks) {
         std::size_t consumed;
     };
     const std::vector<Case> cases = {
-        {"zero count", Bytes().i32(0).i32(99).bytes(), {}, 4},
-        {"negative count", Bytes().i32(-3).text("k").text("v").bytes(), {}, 4},
+        {"zero count", MapBytes().i32(0).i32(99).bytes(), {}, 4},
+        {"negative count", MapBytes().i32(-3).text("k").text("v").bytes(), {}, 4},
         {"repeated key keeps the last value",
-         Bytes().properties({{"k", "1"}, {"j", ""}, {"k", "2"}}).bytes(),
+         MapBytes().properties({{"k", "1"}, {"j", ""}, {"k", "2"}}).bytes(),
          {{"k", "2"}, {"j", ""}},
          4 + 2 + 2 + 2 + 1 + 2 + 2},
-        {"empty key and value", Bytes().properties({{"", ""}}).bytes(), {{"", ""}}, 6},
+        {"empty key and value", MapBytes().properties({{"", ""}}).bytes(), {{"", ""}}, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -200,7 +200,7 @@ TEST(BinaryTmxReader, PropertyBlocks) {
 
 TEST(BinaryTmxReader, ImageDataFlagIsFollowedByTheNextField) {
     for (std::int32_t flag : {0, 1, -7}) {
-        const auto bytes = Bytes().text("").i32(32).i32(16).i32(flag).i32(42).bytes();
+        const auto bytes = MapBytes().text("").i32(32).i32(16).i32(flag).i32(42).bytes();
         BytesReader input(bytes);
         const TiledImage image = BinaryTmxReader::readImage(input);
         EXPECT_EQ(image, (TiledImage{"", std::nullopt, 32, 16, std::nullopt, std::nullopt})) << flag;
@@ -212,7 +212,7 @@ TEST(BinaryTmxReader, ImageDataFlagIsFollowedByTheNextField) {
 
 TEST(BinaryTmxReader, TilesetKindsOtherThanOneAreStoredInPlace) {
     for (std::int32_t kind : {0, 2, 255}) {
-        Bytes b;
+        MapBytes b;
         b.i32(1).i32(5).byte(kind).text("name").i32(8).i32(8).i32(0).i32(0).i32(4).i32(2).i32(0).i32(0);
         b.properties({}).text("a.png").i32(16).i32(16).i32(0);
         BytesReader input(b.bytes());
@@ -228,7 +228,7 @@ TEST(BinaryTmxReader, TilesetKindsOtherThanOneAreStoredInPlace) {
 
 TEST(BinaryTmxReader, VisibleAndFlipFieldsAreTrueOnlyForOne) {
     for (std::int32_t value : {0, 1, 2, -1, 257}) {
-        Bytes b;
+        MapBytes b;
         b.i32(1).i32(1).text("g").f32(1).i32(value).i32(0).i32(0).properties({});
         b.i32(1).i32(1).text("").text("").f32(0).f32(96).i32(1).i32(1025).properties({}).i16(value).i16(value);
         BytesReader input(b.bytes());
@@ -243,7 +243,7 @@ TEST(BinaryTmxReader, VisibleAndFlipFieldsAreTrueOnlyForOne) {
 
 TEST(BinaryTmxReader, EnumerationOutOfRangeNamesTheIndex) {
     struct Case {
-        Bytes bytes;
+        MapBytes bytes;
         std::string expected;
     };
     const std::vector<Case> cases = {
@@ -253,7 +253,7 @@ TEST(BinaryTmxReader, EnumerationOutOfRangeNamesTheIndex) {
         {header(0, 0, 0, 0, 9), "Bad stagger index in a binary map: index 9"},
     };
     for (const Case& c : cases) {
-        Bytes b = c.bytes;
+        MapBytes b = c.bytes;
         b.properties({}).i32(0).i32(0);
         try {
             read(b.bytes());
@@ -265,7 +265,7 @@ TEST(BinaryTmxReader, EnumerationOutOfRangeNamesTheIndex) {
         }
     }
     // The highest index of each enumeration is accepted.
-    Bytes b = header(0, 3, 3, 1, 1);
+    MapBytes b = header(0, 3, 3, 1, 1);
     b.properties({}).i32(0).i32(0);
     const TiledMap map = read(b.bytes());
     EXPECT_EQ(map.orientation, TiledOrientation::Hexagonal);
@@ -282,8 +282,8 @@ TEST(BinaryTmxReader, EveryTruncationRaisesTheEndOfDataError) {
 }
 
 TEST(BinaryTmxReader, CountsLargerThanTheDataRaiseTheEndOfDataError) {
-    const auto withLayers = [](const Bytes& layers) {
-        Bytes b = header(0, 0, 0, 0, 0);
+    const auto withLayers = [](const MapBytes& layers) {
+        MapBytes b = header(0, 0, 0, 0, 0);
         b.properties({}).i32(0);
         auto out = b.bytes();
         const auto tail = layers.bytes();
@@ -291,11 +291,11 @@ TEST(BinaryTmxReader, CountsLargerThanTheDataRaiseTheEndOfDataError) {
         return out;
     };
     const std::vector<std::vector<std::uint8_t>> cases = {
-        withLayers(Bytes().i32(1).i32(0).text("t").f32(1).i32(1).i32(0).i32(0).properties({}).i32(0x7FFFFFFF).i32(1)),
-        withLayers(Bytes().i32(1).i32(1).text("o").f32(1).i32(1).i32(0).i32(0).properties({}).i32(0x7FFFFFFF)),
-        withLayers(Bytes().i32(0x7FFFFFFF).i32(5).i32(6)),
-        withLayers(Bytes().i32(1).i32(0).text("t").f32(1).i32(1).i32(0).i32(0).i32(0x7FFFFFFF).text("k")),
-        withLayers(Bytes().i32(1).i32(0).byte('n').byte('o')),  // a text without its zero byte
+        withLayers(MapBytes().i32(1).i32(0).text("t").f32(1).i32(1).i32(0).i32(0).properties({}).i32(0x7FFFFFFF).i32(1)),
+        withLayers(MapBytes().i32(1).i32(1).text("o").f32(1).i32(1).i32(0).i32(0).properties({}).i32(0x7FFFFFFF)),
+        withLayers(MapBytes().i32(0x7FFFFFFF).i32(5).i32(6)),
+        withLayers(MapBytes().i32(1).i32(0).text("t").f32(1).i32(1).i32(0).i32(0).i32(0x7FFFFFFF).text("k")),
+        withLayers(MapBytes().i32(1).i32(0).byte('n').byte('o')),  // a text without its zero byte
     };
     for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_THROW(read(cases[i]), EOFError) << "case " << i;
 }
@@ -308,7 +308,7 @@ TEST(BinaryTmxReader, PlacementMovesObjectsUpOneTile) {
     EXPECT_EQ(objects[0].y, 112);
     EXPECT_EQ(objects[1].y, 2.25 - 16);
 
-    Bytes b = header(0, 0, 0, 0, 0);
+    MapBytes b = header(0, 0, 0, 0, 0);
     b.properties({}).i32(0);
     b.i32(1).i32(1).text("o").f32(1).i32(1).i32(0).i32(0).properties({});
     b.i32(1).i32(1).text("").text("").f32(32).f32(96).i32(1).i32(1025).properties({}).i16(0).i16(0);

@@ -10,6 +10,7 @@
 #include "game//Util.hpp"
 #include "game/objects/ModularEntity.hpp"
 #include "game/scenes/GameScene.hpp"
+#include "harness/ByteVectors.hpp"
 #include "platform/core/ByteBuffer.hpp"
 #include "platform/engine/EngineGlobals.hpp"
 
@@ -20,10 +21,9 @@ using platform::core::ByteBuffer;
 using platform::core::EOFError;
 using scenes::GameScene;
 using Bytes = std::vector<std::uint8_t>;
+using harness::bytesOf;
 
 namespace {
-
-Bytes bytesOf(const ByteBuffer& buffer) { return Bytes(buffer.data().begin(), buffer.data().end()); }
 
 /// An in-game scene for the records that add entities to it or remove them.
 class EntityRecordTest : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "game/modules/interactive/WeaponSlotModule.hpp"
 #include "game/objects/SingletoneSaver.hpp"
 #include "game/scenes/GameScene.hpp"
+#include "harness/ByteVectors.hpp"
 #include "platform/core/ByteBuffer.hpp"
 
 using modules::interactive::WeaponSlotModule;
@@ -19,10 +20,9 @@ using platform::core::ByteBuffer;
 using platform::core::EOFError;
 using scenes::GameScene;
 using Bytes = std::vector<std::uint8_t>;
+using harness::bytesOf;
 
 namespace {
-
-Bytes bytesOf(const ByteBuffer& buffer) { return Bytes(buffer.data().begin(), buffer.data().end()); }
 
 class SingletoneSaverTest : public ::testing::Test {
 protected:

@@ -42,7 +42,7 @@ using scenes::MapLink;
 using scenes::MapMenu;
 using scenes::MapNode;
 
-std::vector<std::tuple<int, int, int>> floorRow(int row) {
+std::vector<std::tuple<int, int, int>> mapFloorRow(int row) {
     std::vector<std::tuple<int, int, int>> cells;
     for (int c = 0; c < 16; ++c) cells.emplace_back(c, row, GROUND);
     return cells;
@@ -109,7 +109,7 @@ protected:
     }
 
     std::shared_ptr<MapNode> place(const std::string& name, int number, int x, int y, int px, bool visited) {
-        auto node = room(name, roomMap({tileLayer("ground", floorRow(8)), objectLayer("o", {tileObject(1, PLAYER, 32, 112)})}));
+        auto node = room(name, roomMap({tileLayer("ground", mapFloorRow(8)), objectLayer("o", {tileObject(1, PLAYER, 32, 112)})}));
         node->index = number;
         node->px = px;
         node->x = x;

@@ -29,7 +29,7 @@ namespace {
 using namespace roomflow;
 
 /// A floor of ground under the whole row.
-std::vector<std::tuple<int, int, int>> floorRow(int row) {
+std::vector<std::tuple<int, int, int>> transitFloorRow(int row) {
     std::vector<std::tuple<int, int, int>> cells;
     for (int c = 0; c < 16; ++c) cells.emplace_back(c, row, GROUND);
     return cells;
@@ -39,7 +39,7 @@ class TransitTest : public GameRoomTest {
 protected:
     /// A room with a floor on row 8 and the given objects (y 112 is row 7).
     std::shared_ptr<MapNode> sideRoom(const std::string& name, std::vector<TiledObject> objects) {
-        auto node = room(name, roomMap({tileLayer("ground", floorRow(8)), objectLayer("objects", std::move(objects))}));
+        auto node = room(name, roomMap({tileLayer("ground", transitFloorRow(8)), objectLayer("objects", std::move(objects))}));
         rooms.push_back(node);
         return node;
     }

@@ -48,27 +48,27 @@ TEST_F(RandomSourceTest, NumbersLieInTheHalfOpenUnitRangeAndIntsCoverTheirRange)
     for (int h : hits) EXPECT_GT(h, 100);
 }
 
-struct IntCase {
+struct RandomIntCase {
     double drawn;
     int bound;
     int expected;
 };
 
-class RandomInt : public RandomSourceTest, public testing::WithParamInterface<IntCase> {};
+class RandomInt : public RandomSourceTest, public testing::WithParamInterface<RandomIntCase> {};
 
 TEST_P(RandomInt, IsTheFloorOfBoundTimesTheDraw) {
-    const IntCase& c = GetParam();
+    const RandomIntCase& c = GetParam();
     RandomSource::setSource([&c] { return c.drawn; });
     EXPECT_EQ(RandomSource::randomInt(c.bound), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Draws, RandomInt,
-                         testing::Values(IntCase{0.0, 4, 0}, IntCase{0.2499, 4, 0}, IntCase{0.25, 4, 1},
-                                         IntCase{0.5, 3, 1}, IntCase{0.999999, 4, 3},
-                                         IntCase{0.5, 0, 0}, IntCase{0.5, -3, 0},
+                         testing::Values(RandomIntCase{0.0, 4, 0}, RandomIntCase{0.2499, 4, 0}, RandomIntCase{0.25, 4, 1},
+                                         RandomIntCase{0.5, 3, 1}, RandomIntCase{0.999999, 4, 3},
+                                         RandomIntCase{0.5, 0, 0}, RandomIntCase{0.5, -3, 0},
                                          // a replaced source outside [0, 1) still gives an index in range
-                                         IntCase{1.0, 4, 3}, IntCase{-0.5, 4, 0},
-                                         IntCase{std::numeric_limits<double>::quiet_NaN(), 4, 0}));
+                                         RandomIntCase{1.0, 4, 3}, RandomIntCase{-0.5, 4, 0},
+                                         RandomIntCase{std::numeric_limits<double>::quiet_NaN(), 4, 0}));
 
 TEST_F(RandomSourceTest, ReplacedSourceIsUsedUntilReset) {
     std::vector<double> draws{0.1, 0.7, 0.3};

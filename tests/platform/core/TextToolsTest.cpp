@@ -63,12 +63,12 @@ TEST(TextToolsJoin, PutsTheSeparatorBetweenPiecesOnly) {
     EXPECT_EQ(TextTools::join({"x", "1", "y"}, ","), "x,1,y");
 }
 
-struct ReplaceCase {
+struct TextReplaceCase {
     std::string text, search, replacement, expected;
 };
 
 TEST(TextToolsReplace, ReplacesEveryOccurrenceLeftToRight) {
-    const std::vector<ReplaceCase> cases = {
+    const std::vector<TextReplaceCase> cases = {
         {"a.b.c", ".", "", "abc"},
         {"aaa", "aa", "b", "ba"},
         {"abab", "ab", "abab", "abababab"},  // replaced text is not searched again

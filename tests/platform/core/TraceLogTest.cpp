@@ -18,7 +18,7 @@ protected:
     void TearDown() override { TraceLog::setOutput({}); }
 };
 
-struct FormatCase {
+struct TraceFormatCase {
     const char* name;
     Value message;
     bool withPosition;
@@ -27,25 +27,25 @@ struct FormatCase {
 };
 
 // Keeps the test list readable: a case prints as its name, not as raw bytes.
-void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TraceFormatCase& c, std::ostream* os) { *os << c.name; }
 
-class TraceLogFormat : public testing::TestWithParam<FormatCase> {};
+class TraceLogFormat : public testing::TestWithParam<TraceFormatCase> {};
 
 TEST_P(TraceLogFormat, BuildsTheLogLine) {
-    const FormatCase& c = GetParam();
+    const TraceFormatCase& c = GetParam();
     const TracePosition position{"Main.cpp", 42, "Main", "update", c.extras};
     EXPECT_EQ(TraceLog::formatLine(c.message, c.withPosition ? &position : nullptr), c.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, TraceLogFormat,
-    testing::Values(FormatCase{"TextMessage", Value("Loading start"), true, {}, "Main.cpp:42: Loading start"},
-                    FormatCase{"ExtrasJoinedWithoutSpaces", Value("x"), true, {Value(1), Value("y")},
+    testing::Values(TraceFormatCase{"TextMessage", Value("Loading start"), true, {}, "Main.cpp:42: Loading start"},
+                    TraceFormatCase{"ExtrasJoinedWithoutSpaces", Value("x"), true, {Value(1), Value("y")},
                                "Main.cpp:42: x,1,y"},
-                    FormatCase{"ValueMessage", Value(2.5), true, {Value(true)}, "Main.cpp:42: 2.5,true"},
-                    FormatCase{"NullMessage", Value(), true, {}, "Main.cpp:42: null"},
-                    FormatCase{"NoPosition", Value("bare"), false, {Value(1)}, "bare"}),
-    [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+                    TraceFormatCase{"ValueMessage", Value(2.5), true, {Value(true)}, "Main.cpp:42: 2.5,true"},
+                    TraceFormatCase{"NullMessage", Value(), true, {}, "Main.cpp:42: null"},
+                    TraceFormatCase{"NoPosition", Value("bare"), false, {Value(1)}, "bare"}),
+    [](const testing::TestParamInfo<TraceFormatCase>& info) { return std::string(info.param.name); });
 
 struct Received {
     std::string message;

@@ -51,9 +51,9 @@ PM_REGISTER_CLASS(tweentest::Dot, "test.engine.Dot", ::platform::core::Object) {
 
 namespace {
 
-std::vector<std::string> trace;
+std::vector<std::string> tweenTrace;
 
-std::string num(double v) {
+std::string tweenNum(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", v);
     return buf;
@@ -61,10 +61,10 @@ std::string num(double v) {
 
 /// A tween that records its events with its percent.
 std::shared_ptr<EngineNumTween> recorded(const std::string& tag, TweenMode mode = TweenMode::Persist) {
-    auto t = std::make_shared<EngineNumTween>([tag](EngineTween& t) { trace.push_back(tag + " complete"); }, mode);
-    t->addEventListener("start", [tag](EngineTween&) { trace.push_back(tag + " start"); });
-    t->addEventListener("update", [tag](EngineTween& t) { trace.push_back(tag + " update " + num(t.get_percent())); });
-    t->addEventListener("finish", [tag](EngineTween&) { trace.push_back(tag + " finish"); });
+    auto t = std::make_shared<EngineNumTween>([tag](EngineTween& t) { tweenTrace.push_back(tag + " complete"); }, mode);
+    t->addEventListener("start", [tag](EngineTween&) { tweenTrace.push_back(tag + " start"); });
+    t->addEventListener("update", [tag](EngineTween& t) { tweenTrace.push_back(tag + " update " + tweenNum(t.get_percent())); });
+    t->addEventListener("finish", [tag](EngineTween&) { tweenTrace.push_back(tag + " finish"); });
     return t;
 }
 
@@ -84,7 +84,7 @@ const std::vector<TweenCase>& tweenCases() {
         {"tweens of one owner advance newest first",
          [](EngineTweener& tw) {
              for (const char* tag : {"a", "b", "c"}) tw.addTween(recorded(tag), false)->tween(0, 1, 1);
-             trace.clear();
+             tweenTrace.clear();
              step(tw, 0.25);
          },
          {"c update 0.25", "b update 0.25", "a update 0.25"}},
@@ -171,7 +171,7 @@ const std::vector<TweenCase>& tweenCases() {
          [](EngineTweener& tw) {
              auto t = tw.addTween(recorded("t"));
              t->complete = [](EngineTween& self) {
-                 trace.push_back("restart");
+                 tweenTrace.push_back("restart");
                  self.start();
              };
              t->tween(0, 1, 0.5);
@@ -192,7 +192,7 @@ const std::vector<TweenCase>& tweenCases() {
                  tw.removeTween(*older);
                  tw.addTween(late, false)->tween(0, 1, 1);
              });
-             trace.clear();
+             tweenTrace.clear();
              step(tw, 0.25);
              step(tw, 0.25);
          },
@@ -205,7 +205,7 @@ class Tweens : public ::testing::TestWithParam<std::size_t> {
 protected:
     void SetUp() override {
         EngineGlobals::reset();
-        trace.clear();
+        tweenTrace.clear();
     }
     void TearDown() override { EngineGlobals::reset(); }
 };
@@ -217,7 +217,7 @@ TEST_P(Tweens, Trace) {
         EngineTweener tweener;
         c.run(tweener);
     }
-    EXPECT_EQ(trace, c.expected);
+    EXPECT_EQ(tweenTrace, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Tweens, ::testing::Range<std::size_t>(0, tweenCases().size()));

@@ -20,7 +20,7 @@ struct Accepted {
     std::string tree;  // treeText of the expected value
 };
 
-std::string parseError(const std::string& input) {
+std::string relaxedParseError(const std::string& input) {
     try {
         Value v = RelaxedJson::parse(input);
         return "accepted as " + treeText(v);
@@ -158,7 +158,7 @@ TEST(RelaxedJson, RejectsWithExactTexts) {
         {"'\\u12'", "Invalid \\u escape: expected four hexadecimal digits on line 1"},
         {"'\\u12", "Invalid \\u escape: expected four hexadecimal digits on line 1"},
     };
-    for (const auto& [input, expected] : cases) EXPECT_EQ(parseError(input), expected) << "input: " << input;
+    for (const auto& [input, expected] : cases) EXPECT_EQ(relaxedParseError(input), expected) << "input: " << input;
 }
 
 TEST(RelaxedJson, LimitsNesting) {
@@ -169,10 +169,10 @@ TEST(RelaxedJson, LimitsNesting) {
     for (Value cur = v; cur.isArray(); cur = cur[0]) ++depth;
     EXPECT_EQ(depth, limit);
 
-    EXPECT_EQ(parseError(std::string(limit + 1, '[') + std::string(limit + 1, ']')),
+    EXPECT_EQ(relaxedParseError(std::string(limit + 1, '[') + std::string(limit + 1, ']')),
               "Nesting deeper than 512 levels on line 1");
-    EXPECT_EQ(parseError("\n" + std::string(100000, '[')), "Nesting deeper than 512 levels on line 2");
+    EXPECT_EQ(relaxedParseError("\n" + std::string(100000, '[')), "Nesting deeper than 512 levels on line 2");
     std::string objects;
     for (int i = 0; i < 100000; ++i) objects += "{a:";
-    EXPECT_EQ(parseError(objects), "Nesting deeper than 512 levels on line 1");
+    EXPECT_EQ(relaxedParseError(objects), "Nesting deeper than 512 levels on line 1");
 }

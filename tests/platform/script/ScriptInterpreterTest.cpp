@@ -53,7 +53,7 @@ PM_REGISTER_CLASS(scripttest::Counter, "test.script.Counter", platform::core::Ob
 
 namespace {
 
-std::string describe(const Value& v) {
+std::string describeValue(const Value& v) {
     if (v.isNull()) return "Null";
     return std::string(platform::core::kindName(v.kind())) + " " + v.toText();
 }
@@ -69,7 +69,7 @@ protected:
     // The value as "Kind text", or the text of the error raised.
     std::string outcome(const std::string& source) {
         try {
-            return describe(run(source));
+            return describeValue(run(source));
         } catch (const platform::core::Error& e) {
             return e.text();
         }
@@ -405,7 +405,7 @@ TEST_F(ScriptRun, NativeFunctionsTakeArgumentsInOrderAndMayRunScriptsReentrantly
     std::vector<std::string> seen;
     interp.variables["record"] = nativeFunction([&](std::span<const Value> args) {
         std::string s;
-        for (const auto& a : args) s += describe(a) + ";";
+        for (const auto& a : args) s += describeValue(a) + ";";
         seen.push_back(s);
         return Value(static_cast<int>(args.size()));
     });

@@ -49,8 +49,6 @@ Value take(const Value& object, std::string_view field) {
     return v;
 }
 
-gui::GuiController* controller() { return gui::GuiController::i; }
-
 }  // namespace
 
 MotionScene::MotionScene(const std::string& path) : path_(path) {
@@ -178,7 +176,7 @@ void MotionScene::show() {
 
     if (skip) {
         owner->add(skipEnt);
-        if (auto* gui = controller()) {
+        if (auto* gui = gui::GuiController::i) {
             gui->clear();
             gui->deselectable = false;
             gui::GuiController::activate(skip->button.get());
@@ -199,7 +197,7 @@ void MotionScene::hide() {
     owner->remove(disp);
     if (skip) {
         owner->remove(skipEnt);
-        if (auto* gui = controller()) gui->clear();
+        if (auto* gui = gui::GuiController::i) gui->clear();
     }
 }
 
