@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "platform/engine/AtlasTexture.hpp"
 
@@ -27,29 +29,55 @@ struct Tint {
     bool plain;   // all 255: the texel is used as it is
 };
 
-/// Blends the tinted texel over the pixel (source-over, as GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA
-/// does for the colour; the alpha accumulates as a - a's complement times the old alpha).
-inline void put(std::uint32_t& dst, std::uint32_t texel, const Tint& t) {
-    std::uint32_t sa = texel >> 24;
-    std::uint32_t sr = (texel >> 16) & 255, sg = (texel >> 8) & 255, sb = texel & 255;
+/// A texel as it is laid down: its channels tinted and its alpha scaled, straight alpha.
+struct Ink {
+    std::uint32_t r, g, b, a;
+};
+
+inline Ink inkOf(std::uint32_t texel, const Tint& t) {
+    Ink k{(texel >> 16) & 255, (texel >> 8) & 255, texel & 255, texel >> 24};
     if (!t.plain) {
-        sa = div255(sa * t.a);
-        sr = div255(sr * t.r);
-        sg = div255(sg * t.g);
-        sb = div255(sb * t.b);
+        k.a = div255(k.a * t.a);
+        k.r = div255(k.r * t.r);
+        k.g = div255(k.g * t.g);
+        k.b = div255(k.b * t.b);
     }
-    if (sa == 0) return;
-    if (sa == 255) {
-        dst = 0xFF000000u | (sr << 16) | (sg << 8) | sb;
+    return k;
+}
+
+inline std::uint32_t opaquePixel(const Ink& k) { return 0xFF000000u | (k.r << 16) | (k.g << 8) | k.b; }
+
+/// Blends a translucent ink (alpha 1 .. 254) over the pixel: source-over, as GL_SRC_ALPHA,
+/// GL_ONE_MINUS_SRC_ALPHA does for the colour; the alpha accumulates as a + (1 - a) * old alpha.
+inline void blend(std::uint32_t& dst, const Ink& k) {
+    const std::uint32_t inv = 255 - k.a;
+    const std::uint32_t dr = (dst >> 16) & 255, dg = (dst >> 8) & 255, db = dst & 255, da = dst >> 24;
+    const std::uint32_t outA = k.a + div255(da * inv);
+    const std::uint32_t outR = div255(k.r * k.a + dr * inv);
+    const std::uint32_t outG = div255(k.g * k.a + dg * inv);
+    const std::uint32_t outB = div255(k.b * k.a + db * inv);
+    dst = (outA << 24) | (outR << 16) | (outG << 8) | outB;
+}
+
+/// Lays one texel on one pixel: nothing when the ink is clear, the ink when it is opaque.
+inline void put(std::uint32_t& dst, std::uint32_t texel, const Tint& t) {
+    const Ink k = inkOf(texel, t);
+    if (k.a == 0) return;
+    if (k.a == 255) {
+        dst = opaquePixel(k);
         return;
     }
-    const std::uint32_t inv = 255 - sa;
-    const std::uint32_t dr = (dst >> 16) & 255, dg = (dst >> 8) & 255, db = dst & 255, da = dst >> 24;
-    const std::uint32_t outA = sa + div255(da * inv);
-    const std::uint32_t outR = div255(sr * sa + dr * inv);
-    const std::uint32_t outG = div255(sg * sa + dg * inv);
-    const std::uint32_t outB = div255(sb * sa + db * inv);
-    dst = (outA << 24) | (outR << 16) | (outG << 8) | outB;
+    blend(dst, k);
+}
+
+/// floor(v) as an int for |v| < 2^30; beyond that (and for NaN) a value past either end, which
+/// the texel clamps then bring back to the first or last texel.
+inline int floorToInt(double v) {
+    constexpr double kRange = 1 << 30;
+    if (!(v > -kRange)) return std::numeric_limits<int>::min();
+    if (!(v < kRange)) return std::numeric_limits<int>::max();
+    const int t = static_cast<int>(v);   // truncation toward zero
+    return t > v ? t - 1 : t;
 }
 
 /// Sub-pixel steps of the snapped corners.
@@ -63,6 +91,8 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     const std::int64_t q = a / b;
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
+
+std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); }
 
 }  // namespace
 
@@ -158,28 +188,19 @@ void SoftwareRenderBackend::drawQuad(const display::PixelImage& texture, const e
     const int vFirst = std::clamp(static_cast<int>(std::floor(std::clamp(srcY, -1.0, double(texH)))), 0, texH - 1);
     const int uLast = std::clamp(static_cast<int>(std::ceil(std::clamp(srcX + w, -1.0, double(texW)))) - 1, 0, texW - 1);
     const int vLast = std::clamp(static_cast<int>(std::ceil(std::clamp(srcY + h, -1.0, double(texH)))) - 1, 0, texH - 1);
-    auto texelColumn = [&](double u) {
-        return std::clamp(static_cast<int>(std::floor(srcX + u + kTexelBias)), uFirst, uLast);
-    };
-    auto texelRow = [&](double v) {
-        return std::clamp(static_cast<int>(std::floor(srcY + v + kTexelBias)), vFirst, vLast);
-    };
+    auto texelColumn = [&](double u) { return std::clamp(floorToInt(srcX + u + kTexelBias), uFirst, uLast); };
+    auto texelRow = [&](double v) { return std::clamp(floorToInt(srcY + v + kTexelBias), vFirst, vLast); };
     const std::uint32_t* texels = texture.pixels().data();
     std::uint32_t* target = image_->pixels().data();
     const int stride = image_->width();
     const Tint tint{tr, tg, tb, ta, tr == 255 && tg == 255 && tb == 255 && ta == 255};
-    auto inside = [&](std::int64_t px, std::int64_t py) {
-        for (const Edge& e : edges) {
-            const std::int64_t f = e.nx * px + e.ny * py + e.c;
-            if (f < 0 || (f == 0 && !e.keepOnEdge)) return false;
-        }
-        return true;
-    };
 
     if (q.b == 0 && q.c == 0) {
-        // Not turned: coverage and texel column depend on x only, the row on y only.
-        // Its upright edges have ny = 0 and its level edges nx = 0.
-        columns_.clear();
+        // Not turned: coverage and texel column depend on x only, the row on y only. Its upright
+        // edges have ny = 0 and its level edges nx = 0. The covered columns form one run, cut
+        // into runs of pixels that show the same texel column.
+        runs_.clear();
+        int covered = 0, firstX = 0;
         for (int x = x0; x < x1; ++x) {
             const std::int64_t cx = static_cast<std::int64_t>(x) * kSub + kSub / 2;
             bool in = true;
@@ -188,12 +209,20 @@ void SoftwareRenderBackend::drawQuad(const display::PixelImage& texture, const e
                 const std::int64_t f = e.nx * cx + e.c;
                 if (f < 0 || (f == 0 && !e.keepOnEdge)) in = false;
             }
-            if (in) {
-                columns_.push_back(x);
-                columns_.push_back(texelColumn(ia * (x + 0.5 - ox)));
+            if (!in) continue;
+            if (covered++ == 0) firstX = x;
+            const int column = texelColumn(ia * (x + 0.5 - ox));
+            if (!runs_.empty() && runs_.back().column == column && runs_.back().end == x) {
+                ++runs_.back().end;
+            } else {
+                runs_.push_back(Run{x, x + 1, column});
             }
         }
-        if (columns_.empty()) return;
+        if (runs_.empty()) return;
+        // A row whose every pixel took an opaque texel depends on the texels alone, so the next
+        // row, when it reads the same texel row, is a copy of it.
+        int lastRow = -2, lastTexelRow = -1;
+        bool lastOpaque = false;
         for (int y = y0; y < y1; ++y) {
             const std::int64_t cy = static_cast<std::int64_t>(y) * kSub + kSub / 2;
             bool in = true;
@@ -203,19 +232,55 @@ void SoftwareRenderBackend::drawQuad(const display::PixelImage& texture, const e
                 if (f < 0 || (f == 0 && !e.keepOnEdge)) in = false;
             }
             if (!in) continue;
-            const std::uint32_t* source = texels + static_cast<std::ptrdiff_t>(texelRow(id * (y + 0.5 - oy))) * texW;
+            const int texelRowIndex = texelRow(id * (y + 0.5 - oy));
             std::uint32_t* row = target + static_cast<std::ptrdiff_t>(y) * stride;
-            for (std::size_t i = 0; i < columns_.size(); i += 2) put(row[columns_[i]], source[columns_[i + 1]], tint);
+            if (lastOpaque && lastRow == y - 1 && lastTexelRow == texelRowIndex) {
+                std::memcpy(row + firstX, row - stride + firstX, static_cast<std::size_t>(covered) * sizeof *row);
+                lastRow = y;
+                continue;
+            }
+            const std::uint32_t* source = texels + static_cast<std::ptrdiff_t>(texelRowIndex) * texW;
+            bool opaque = true;
+            for (const Run& run : runs_) {
+                const Ink k = inkOf(source[run.column], tint);
+                if (k.a == 255) {
+                    std::fill(row + run.begin, row + run.end, opaquePixel(k));
+                } else {
+                    opaque = false;
+                    if (k.a == 0) continue;
+                    for (int x = run.begin; x < run.end; ++x) blend(row[x], k);
+                }
+            }
+            lastRow = y;
+            lastTexelRow = texelRowIndex;
+            lastOpaque = opaque;
         }
         return;
     }
 
+    // Turned: on each row the centres inside all four edges form one run, found exactly from
+    // the edge functions; the texel is looked up pixel by pixel.
     for (int y = y0; y < y1; ++y) {
         const std::int64_t cy = static_cast<std::int64_t>(y) * kSub + kSub / 2;
+        int from = x0, to = x1;
+        for (const Edge& e : edges) {
+            // e.nx * (x * kSub + kSub / 2) + k >= least, with least 0 on a kept edge and 1 otherwise.
+            const std::int64_t k = e.nx * (kSub / 2) + e.ny * cy + e.c;
+            const std::int64_t least = e.keepOnEdge ? 0 : 1;
+            if (e.nx == 0) {
+                if (k < least) from = to;
+            } else if (e.nx > 0) {
+                const std::int64_t first = ceilDiv(least - k, e.nx * kSub);
+                if (first > from) from = static_cast<int>(std::min<std::int64_t>(first, to));
+            } else {
+                const std::int64_t last = floorDiv(k - least, -e.nx * kSub);
+                if (last + 1 < to) to = static_cast<int>(std::max<std::int64_t>(last + 1, from));
+            }
+        }
+        if (from >= to) continue;
         const double py = y + 0.5 - oy;
         std::uint32_t* row = target + static_cast<std::ptrdiff_t>(y) * stride;
-        for (int x = x0; x < x1; ++x) {
-            if (!inside(static_cast<std::int64_t>(x) * kSub + kSub / 2, cy)) continue;
+        for (int x = from; x < to; ++x) {
             const double px = x + 0.5 - ox;
             const int tu = texelColumn(ia * px + ic * py);
             const int tv = texelRow(ib * px + id * py);

@@ -35,7 +35,11 @@ private:
     engine::FrameInfo frame_;
     std::shared_ptr<display::PixelImage> image_;
     int clipLeft_ = 0, clipTop_ = 0, clipRight_ = 0, clipBottom_ = 0;
-    std::vector<int> columns_;   // (x, texel column) pairs of the quad being drawn
+    /// Pixels [begin, end) of a row of an upright quad that show the texel column `column`.
+    struct Run {
+        int begin, end, column;
+    };
+    std::vector<Run> runs_;   // of the quad being drawn
 };
 
 }  // namespace platform::app

@@ -42,7 +42,7 @@ constexpr std::array<std::uint8_t, 256> kBytesValues = [] {
     return values;
 }();
 
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
+bool isDecimalDigit(int c) { return c >= '0' && c <= '9'; }
 
 bool isFloatChar(char c) { return (c >= '+' && c <= '9') || c == 'e' || c == 'E'; }
 
@@ -150,7 +150,7 @@ std::int32_t TextUnserializer::readInt() {
         ++pos_;
     }
     std::uint32_t v = 0;
-    while (pos_ < text_.size() && isDigit(text_[pos_])) {
+    while (pos_ < text_.size() && isDecimalDigit(text_[pos_])) {
         v = v * 10u + static_cast<std::uint32_t>(text_[pos_] - '0');
         ++pos_;
     }
@@ -421,7 +421,7 @@ Value TextUnserializer::readObjectKeyMap() {
 Value TextUnserializer::readDate() {
     double time;
     const std::string_view rest = std::string_view(text_).substr(pos_);
-    if (rest.size() >= 5 && isDigit(rest[0]) && isDigit(rest[1]) && isDigit(rest[2]) && isDigit(rest[3]) &&
+    if (rest.size() >= 5 && isDecimalDigit(rest[0]) && isDecimalDigit(rest[1]) && isDecimalDigit(rest[2]) && isDecimalDigit(rest[3]) &&
         rest[4] == '-') {
         const std::string_view dateText = rest.substr(0, 19);
         std::optional<double> local = core::DateValue::parseLocal(dateText);

@@ -231,7 +231,9 @@ TEST_F(GridTest, DeactivatingTheFocusedElementInKeyboardModePassesTheFocusOn) {
         GuiController::deactivate(x.sel());
         EXPECT_FALSE(GuiController::isActive(x.sel()));
         EXPECT_EQ(focused(), c.expected) << c.links.size() << " links";
-        if (c.expected == "-") EXPECT_EQ(log, (std::vector<std::string>{"X:deselect"}));
+        if (c.expected == "-") {
+            EXPECT_EQ(log, (std::vector<std::string>{"X:deselect"}));
+        }
         GuiController::activate(at("D"));
     }
 }

@@ -107,7 +107,9 @@ TEST_F(CrateTest, AHeroStillInTheCratesCellOneFrameAfterTheContactDies) {
         if (c.movingAtCheck) hero->movement->moving = true;
         frame();
         EXPECT_EQ(heroKilled(), c.dies);
-        if (c.movingAtCheck && !c.dies) EXPECT_TRUE(hero->grav->falling) << "the fall starts instead";
+        if (c.movingAtCheck && !c.dies) {
+            EXPECT_TRUE(hero->grav->falling) << "the fall starts instead";
+        }
         hero->pushedObject = nullptr;
         hero->movement->stop();
         hero->mildReset();

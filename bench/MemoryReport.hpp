@@ -1,0 +1,41 @@
+#pragma once
+// The resident memory of the running program and what its largest parts take, printed once by
+// the benchmarks that boot the sample world.
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "game/utils/ImageUtil.hpp"
+#include "game/utils/system/TextRender.hpp"
+#include "platform/engine/AtlasTexture.hpp"
+
+namespace bench {
+
+/// A line of /proc/self/status ("VmRSS", "VmHWM", ...) in kilobytes, or -1.
+inline long statusKilobytes(const std::string& field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+    }
+    return -1;
+}
+
+inline double megabytes(double bytes) { return bytes / (1024.0 * 1024.0); }
+
+inline void reportMemory(const char* where) {
+    double sheets = 0;
+    for (const auto& sheet : utils::ImageUtil::sources) {
+        if (sheet && sheet->image()) sheets += 4.0 * sheet->width() * sheet->height();
+    }
+    double glyphs = 0;
+    if (const auto sheet = utils::system::TextRender::surfaceSource()) glyphs = 4.0 * sheet->width() * sheet->height();
+    std::printf("Memory in the %s: resident %.1f MB (peak %.1f MB); atlas sheets %zu, %.1f MB of pixels; "
+                "glyph sheet %.1f MB of pixels (and as much again in its drawing surface)\n",
+                where, statusKilobytes("VmRSS") / 1024.0, statusKilobytes("VmHWM") / 1024.0,
+                utils::ImageUtil::sources.size(), megabytes(sheets), megabytes(glyphs));
+    std::fflush(stdout);
+}
+
+}  // namespace bench
