@@ -2,17 +2,32 @@
 // frame in which Boot.start runs (the worker's seventeen steps and the preloader's 223-pixel
 // bar, one pixel per frame, frames drawn by the software back end without waiting for the
 // display), and the boot list alone. Run from the build folder that holds the sample world.
+// Between boots the worker is joined and the statics a boot fills are emptied, as the boot
+// tests do; a boot that has not ended after a minute stops the benchmark with an error.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "game/Boot.hpp"
+#include "game/Controls.hpp"
 #include "game/DefaultAssetLibrary.hpp"
 #include "game/Main.hpp"
 #include "game/NativePreloader.hpp"
+#include "game/Progress.hpp"
+#include "game/SaveManager.hpp"
 #include "game/Scenes.hpp"
+#include "game/gui/MenuBar.hpp"
+#include "game/objects/MapLoader.hpp"
+#include "game/scenes/ArtefactsMenu.hpp"
+#include "game/scenes/DiaryMenu.hpp"
 #include "game/scenes/GameScene.hpp"
+#include "game/scenes/MapMenu.hpp"
+#include "game/utils/CustomSharedObject.hpp"
 #include "game/utils/ImageUtil.hpp"
+#include "platform/app/MainThread.hpp"
 #include "platform/app/SoftwareRenderBackend.hpp"
 #include "platform/core/TraceLog.hpp"
 #include "platform/display/AssetAccess.hpp"
@@ -33,6 +48,11 @@ bool useSampleWorld(benchmark::State& state) {
     fs::current_path(here);
     platform::display::AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>(here.string(), false));
     platform::core::TraceLog::setOutput([](const platform::core::Value&, const platform::core::TracePosition*) {});
+    // An empty save store of its own, whatever a run of the program left in the build folder.
+    const fs::path saves = here / "bench-work" / ("boot-" + std::to_string(::getpid()));
+    fs::remove_all(saves);
+    fs::create_directories(saves);
+    SaveManager::so = utils::CustomSharedObject::getLocal("data", "/", false, saves.string());
     return true;
 }
 
@@ -48,10 +68,21 @@ void attachHeadless(Main& main, platform::app::SoftwareRenderBackend& backend) {
     main.attach();
 }
 
+/// Waits for the boot worker, then empties the statics a boot fills, so the next boot starts afresh.
 void forgetBoot() {
+    NativePreloader::waitForBootWorker();
+    platform::app::MainThread::drain();
+    Progress::memo.clear();
     Scenes::global = nullptr;
     scenes::GameScene::i = nullptr;
+    scenes::MapMenu::i = nullptr;
+    scenes::DiaryMenu::i = nullptr;
+    scenes::ArtefactsMenu::i = nullptr;
+    Controls::diaryMenu = nullptr;
+    Controls::artefactsMenu = nullptr;
+    gui::MenuBar::_inst = nullptr;
     NativePreloader::instance = nullptr;
+    objects::MapLoader::tilesets->clear();
     utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
     utils::ImageUtil::sources.clear();
     utils::ImageUtil::whiteReg = nullptr;
@@ -69,20 +100,29 @@ static void BM_BootToStart(benchmark::State& state) {
         auto main = std::make_shared<Main>();
         platform::app::SoftwareRenderBackend backend;
         attachHeadless(*main, backend);
-        while (!main->bootReady) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!main->bootReady && std::chrono::steady_clock::now() < deadline) {
+            // Calls the worker hands to the main thread (an error of a boot step among them),
+            // as the application host runs them.
+            platform::app::MainThread::drain();
             main->frame(1.0 / 60);
             ++frames;
         }
         state.PauseTiming();
+        const bool booted = main->bootReady;
         main->setRenderBackend(nullptr);
         platform::engine::EngineGlobals::engine = nullptr;
         main.reset();
         forgetBoot();
         state.ResumeTiming();
+        if (!booted) {
+            state.SkipWithError("the boot did not end within a minute");
+            break;
+        }
     }
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_BootToStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BootToStart)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 static void BM_BootList(benchmark::State& state) {
     if (!useSampleWorld(state)) return;
@@ -93,4 +133,4 @@ static void BM_BootList(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_BootList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BootList)->Unit(benchmark::kMillisecond)->Iterations(5);

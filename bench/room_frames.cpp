@@ -189,8 +189,7 @@ int main(int argc, char** argv) {
     if (!bootWorld()) return 1;
     bench::reportMemory("entry room");
 
-    std::vector<std::string> rooms;
-    for (const auto& [name, node] : scenes::MapMenu::index) rooms.push_back(std::string(name));
+    std::vector<std::string> rooms = scenes::MapMenu::index.keys();
     std::sort(rooms.begin(), rooms.end());
     const std::pair<const char*, Part> parts[] = {{"update", Part::Update},
                                                   {"quads", Part::Quads},
