@@ -11,7 +11,7 @@ namespace {
 // The range of times a date may hold: 100,000,000 days either side of 1970.
 constexpr double kMaxTime = 8.64e15;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDateDigit(char c) { return c >= '0' && c <= '9'; }
 
 int digitsAt(std::string_view text, std::size_t at, std::size_t count) {
     int v = 0;
@@ -36,7 +36,7 @@ std::optional<double> DateValue::parseLocal(std::string_view text) {
     static constexpr std::string_view layout = "dddd-dd-dd dd:dd:dd";
     if (text.size() != layout.size()) return std::nullopt;
     for (std::size_t i = 0; i < layout.size(); ++i) {
-        if (layout[i] == 'd' ? !isDigit(text[i]) : text[i] != layout[i]) return std::nullopt;
+        if (layout[i] == 'd' ? !isDateDigit(text[i]) : text[i] != layout[i]) return std::nullopt;
     }
     std::tm local{};
     local.tm_year = digitsAt(text, 0, 4) - 1900;

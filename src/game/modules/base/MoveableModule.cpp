@@ -99,7 +99,7 @@ namespace {
 constexpr int CELL = GridModule::CELL;
 
 /// The pixel coordinate of a cell coordinate.
-double pixelsOf(int cell) { return static_cast<double>(cell) * CELL; }
+double cellPixels(int cell) { return static_cast<double>(cell) * CELL; }
 
 /// Half-up rounding of a pixel coordinate to a cell; nothing for a point that is not finite.
 std::optional<int> cellOfPixel(double pixels) {
@@ -167,9 +167,9 @@ void MoveableModule::move(int cellX, int cellY, std::optional<double> speedOrTim
     // Both forms put the motion's point on the start and start it; a motion of no duration
     // completes right here, once.
     if (byTime)
-        _motion->setMotion(_startX, _startY, pixelsOf(cellX), pixelsOf(cellY), value, ease);
+        _motion->setMotion(_startX, _startY, cellPixels(cellX), cellPixels(cellY), value, ease);
     else
-        _motion->setMotionSpeed(_startX, _startY, pixelsOf(cellX), pixelsOf(cellY), value, ease);
+        _motion->setMotionSpeed(_startX, _startY, cellPixels(cellX), cellPixels(cellY), value, ease);
 }
 
 void MoveableModule::simMovement(int cellX, int cellY) {
@@ -245,10 +245,10 @@ void MoveableModule::reverse() {
     std::swap(_startGridY, _targetY);
     if (simMoving) return;
     const double p = 1 - _motion->get_percent();
-    _startX = pixelsOf(_startGridX);
-    _startY = pixelsOf(_startGridY);
-    const double targetX = pixelsOf(_targetX);
-    const double targetY = pixelsOf(_targetY);
+    _startX = cellPixels(_startGridX);
+    _startY = cellPixels(_startGridY);
+    const double targetX = cellPixels(_targetX);
+    const double targetY = cellPixels(_targetY);
     motionByDuration_ = true;
     _motion->setMotion(_startX, _startY, targetX, targetY, _motion->duration, _motion->ease);
     _motion->x = _startX + (targetX - _startX) * p;
@@ -406,7 +406,7 @@ void MoveableModule::load(ByteBuffer& stream) {
         _startY = startY;
         _motionSpeed = motionSpeed;
         motionByDuration_ = false;
-        _motion->setMotionSpeed(startX, startY, pixelsOf(targetX), pixelsOf(targetY), motionSpeed, intToEase(easeCode));
+        _motion->setMotionSpeed(startX, startY, cellPixels(targetX), cellPixels(targetY), motionSpeed, intToEase(easeCode));
         _motion->set_percent(std::clamp(progress, 0.0, 1.0));
     }
 }
