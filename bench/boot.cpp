@@ -1,9 +1,9 @@
 // The boot of the sample world, headless and in-process: from making the main object to the
 // frame in which Boot.start runs (the worker's seventeen steps and the preloader's 223-pixel
 // bar, one pixel per frame, frames drawn by the software back end without waiting for the
-// display), and the boot list alone. Run from the build folder that holds the sample world.
-// Between boots the worker is joined and the statics a boot fills are emptied, as the boot
-// tests do; a boot that has not ended after a minute stops the benchmark with an error.
+// display). Run from the build folder that holds the sample world. After the boot the worker is
+// joined and the statics a boot fills are emptied, so the program ends; a boot that has not
+// ended after a minute, or whose worker failed, stops the benchmark with an error.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -122,15 +122,6 @@ static void BM_BootToStart(benchmark::State& state) {
     }
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_BootToStart)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-static void BM_BootList(benchmark::State& state) {
-    if (!useSampleWorld(state)) return;
-    for (auto _ : state) {
-        for (const BootInfo& step : Boot::bootList()) step.fn();
-        state.PauseTiming();
-        forgetBoot();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_BootList)->Unit(benchmark::kMillisecond)->Iterations(5);
+// One boot per run: the textures a boot registers by name stay with the statics that hold them,
+// so a second boot in the same process is refused. Real time, since the worker does the most.
+BENCHMARK(BM_BootToStart)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -269,3 +269,29 @@ TEST(SoftwareRenderBackend, RotatedQuadTakesTheTexelUnderEachPixelCentre) {
     }
     EXPECT_NEAR(covered, 100, 8);
 }
+
+// A zoomed quad whose lower texel row is translucent and clear, over a background whose rows
+// alternate black and white: each window row of the lower half shows its own background through
+// the texels, while the opaque upper half hides it.
+TEST(SoftwareRenderBackend, TranslucentTexelsOfAZoomedQuadBlendOnEachRowTheyCover) {
+    auto black = solidTexture(0xFF000000);
+    auto white = solidTexture(0xFFFFFFFF);
+    auto image = std::make_shared<display::PixelImage>(2, 2);
+    image->setPixel32(0, 0, 0xFFFF0000);
+    image->setPixel32(1, 0, 0xFF00FF00);
+    image->setPixel32(0, 1, 0x80FFFFFF);
+    image->setPixel32(1, 1, 0x00000000);
+    auto tex = std::make_shared<AtlasTexture>(image);
+    DrawList list;
+    for (int y = 0; y < 12; ++y) list.add(*(y % 2 ? white : black), quad(0, static_cast<float>(y), 12, 0, 0, 1, 1, 1));
+    list.add(*tex, quad(0, 0, 3, 0, 0, 3, 2, 2));
+    expectFrame(*render(list), smallFrame(),
+                [](int x, int y) -> std::optional<std::uint32_t> {
+                    const std::uint32_t background = y % 2 ? 0xFFFFFFFFu : 0xFF000000u;
+                    if (x >= 6 || y >= 6) return background;
+                    if (y < 3) return x < 3 ? 0xFFFF0000u : 0xFF00FF00u;
+                    if (x >= 3) return background;
+                    return y % 2 ? 0xFFFFFFFFu : 0xFF808080u;   // white at alpha 128 over white or black
+                },
+                "translucent rows");
+}
