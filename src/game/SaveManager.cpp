@@ -16,6 +16,7 @@
 #include "game/scenes/MapMenu.hpp"
 #include "game/scenes/MapNode.hpp"
 #include "game/scenes/OptionsMenu.hpp"
+#include "game/scenes/SettingsRecord.hpp"
 #include "game/utils/InventoryManager.hpp"
 #include "game/utils/SaveState.hpp"
 #include "game/utils/SoundUtil.hpp"
@@ -79,7 +80,7 @@ void SaveManager::save() {
     if (!so) return;
     const Value data = so->data;
     Value settings = Value::object();
-    scenes::OptionsMenu::save(settings);
+    scenes::SettingsRecord::save(settings);
     data.set("version", Value(VERSION));
     data.set("settings", settings);
     Value achievements = Value::object();
@@ -97,9 +98,9 @@ void SaveManager::save() {
 void SaveManager::loadSettings() {
     const Value record = currentRecord();
     if (record.isNull())
-        scenes::OptionsMenu::defaultSettings();
+        scenes::SettingsRecord::defaultSettings();
     else
-        scenes::OptionsMenu::loadSettings(record.get("settings"));
+        scenes::SettingsRecord::loadSettings(record.get("settings"));
 }
 
 void SaveManager::load() {

@@ -1,7 +1,5 @@
 #include "game/gui/Dialog.hpp"
 
-#include <cmath>
-
 #include "game/Controls.hpp"
 #include "game/LocaleImpl.hpp"
 #include "game/Main.hpp"
@@ -48,21 +46,9 @@ using render::ExtGraphiclist;
 
 scenes::GameScene* game() { return scenes::GameScene::i.get(); }
 
-/// A colour of 0 to 1 per channel back as 0xRRGGBB, each channel rounded down.
-std::int32_t colorOf(const render::BlitText& t) {
-    const auto c = [](double v) { return static_cast<std::int32_t>(std::floor(v * 255)); };
-    return (c(t.red) << 16) | (c(t.green) << 8) | c(t.blue);
-}
-
-void tint(render::BlitText& t, std::int32_t color) {
-    t.red = ((color >> 16) & 0xFF) / 255.0;
-    t.green = ((color >> 8) & 0xFF) / 255.0;
-    t.blue = (color & 0xFF) / 255.0;
-}
-
 std::shared_ptr<render::BlitText> skipText(const char* font, std::int32_t color) {
     auto t = std::make_shared<render::BlitText>(font, 0, 0, 8, 6);
-    tint(*t, color);
+    t->set_color(color);
     return t;
 }
 
@@ -131,7 +117,7 @@ Dialog::Dialog() {
     accept->button->right = deny->button;
 
     text = std::make_shared<render::BlitText>("hooge", TEXT_WIDTH, 50, 50, 8);
-    tint(*text, TEXT_COLOR);
+    text->set_color(TEXT_COLOR);
     font = "hooge";
     shown = false;
 
@@ -323,7 +309,7 @@ void Dialog::showLetter(int count) {
         if (capital)
             text->addFormattedText(letter, CAPITAL_COLOR, font);
         else
-            text->addFormattedText(UnicodeTools::lookup(letter, UnicodeTools::lowerToUpper), colorOf(*text), font);
+            text->addFormattedText(UnicodeTools::lookup(letter, UnicodeTools::lowerToUpper), text->get_color(), font);
     }
     if (!revealing()) {
         if (GuiServices::stopSfx) GuiServices::stopSfx(activeSound);

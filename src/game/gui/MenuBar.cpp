@@ -1,7 +1,6 @@
 #include "game/gui/MenuBar.hpp"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "game/Controls.hpp"
 #include "game/LocaleImpl.hpp"
@@ -56,19 +55,8 @@ std::shared_ptr<render::BlitText> label(const std::string& key, int height, int 
 }  // namespace
 
 std::shared_ptr<MenuBar> MenuBar::instance() {
-    // Registered after the locale event exists, so it runs before that event is destroyed.
-    static const bool releasedAtExit = std::atexit(&MenuBar::releaseScreens) == 0;
-    (void)releasedAtExit;
     if (!_inst) _inst = std::make_shared<MenuBar>();
     return _inst;
-}
-
-void MenuBar::releaseScreens() {
-    scenes::OptionsMenu::i = nullptr;
-    Scenes::pause = nullptr;
-    Scenes::locales = nullptr;
-    Controls::pauseScene = nullptr;
-    _inst = nullptr;
 }
 
 MenuBar::MenuBar() : EngineEntity(0, 9) {
