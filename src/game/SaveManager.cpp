@@ -26,6 +26,21 @@
 #include "platform/core/FieldAccess.hpp"
 #include "platform/core/TraceLog.hpp"
 
+PM_REGISTER_CLASS(SaveManager, "SaveManager", platform::core::Object) {
+    using platform::core::Value;
+    c.staticField("so", [] { return Value(SaveManager::so); });
+    c.staticField("localStates", [] { return Value(SaveManager::localStates); });
+    c.staticField("globalStates", [] { return Value(SaveManager::globalStates); });
+    c.staticField("loadSequence", [] { return Value(SaveManager::loadSequence); },
+                  [](const Value& v) { SaveManager::loadSequence = v.toBool(); });
+    c.staticMethod("save", &SaveManager::save);
+    c.staticMethod("loadSettings", &SaveManager::loadSettings);
+    c.staticMethod("load", &SaveManager::load);
+    c.staticMethod("resetProgress", &SaveManager::resetProgress);
+    c.staticMethod("bootGame", &SaveManager::bootGame);
+    c.staticMethod("showIntro", &SaveManager::showIntro);
+}
+
 using platform::core::ByteBuffer;
 using platform::core::Value;
 

@@ -160,7 +160,10 @@ TEST_P(CutsceneScriptOddValues, AreReadWithATraceInsteadOfFailingTheScript) {
     std::vector<std::string> got;
     for (const auto& command : player->script) got.push_back(describe(command));
     EXPECT_EQ(got, c.commands);
-    EXPECT_EQ(console, std::vector<std::string>{c.trace});
+    std::vector<std::string> scriptTraces;  // the start-up of the main object traces too
+    for (const std::string& line : console)
+        if (line.starts_with("assets/s/")) scriptTraces.push_back(line);
+    EXPECT_EQ(scriptTraces, std::vector<std::string>{c.trace});
 }
 
 const std::string readingTime = "\" is no number of seconds; the page takes its reading time";
