@@ -14,6 +14,7 @@
 #include "platform/core/Utf8Text.hpp"
 #include "platform/engine/Easing.hpp"
 #include "platform/engine/EngineGlobals.hpp"
+#include "platform/engine/EngineSound.hpp"
 #include "platform/engine/EngineVarTween.hpp"
 
 PM_REGISTER_CLASS(gui::Dialog, "gui.Dialog", platform::core::Object) {
@@ -28,6 +29,14 @@ PM_REGISTER_CLASS(gui::Dialog, "gui.Dialog", platform::core::Object) {
     c.method("hide", [](T& self, const platform::core::Arguments& a) -> platform::core::Value {
         self.hide(a.get<bool>(0, false));
         return {};
+    });
+    c.method("setVoices", [](T& self, const platform::core::Arguments& a) {
+        std::vector<T::SoundPtr> voices;
+        if (a[0].isArray())
+            for (const auto& v : a[0].asArray()->items)
+                if (auto sound = v.as<platform::engine::EngineSound>()) voices.push_back(sound);
+        self.setVoices(voices);
+        return platform::core::Value();
     });
     c.method("setDiary", &T::setDiary);
     c.method("setLocaleKeys", &T::setLocaleKeys);

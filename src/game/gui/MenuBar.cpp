@@ -18,6 +18,10 @@
 PM_REGISTER_CLASS(gui::MenuBar, "gui.MenuBar", platform::engine::EngineEntity) {
     using T = gui::MenuBar;
     c.field("activeButton", &T::activeButton);
+    c.method("inject", [](T& self, const platform::core::Arguments& a) {
+        self.inject(a[0].as<platform::engine::EngineScene>().get(), a.get<bool>(1, false));
+        return platform::core::Value();
+    });
     c.method("onPauseClick", &T::onPauseClick);
     c.method("onSettingsClick", &T::onSettingsClick);
     c.method("onHintClick", &T::onHintClick);

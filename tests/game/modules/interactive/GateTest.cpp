@@ -312,6 +312,7 @@ TEST_F(GateTest, SavedButtonsAndGatesComeBackWithoutAnimationSoundOrAchievementP
     scene->updateLists();
     GateButton::newMap();
     effects.clear();
+    output.started.clear();
     b = button(2, 7);
     g = gate(8, 7);
     frame();
