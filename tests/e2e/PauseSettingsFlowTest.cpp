@@ -40,7 +40,9 @@
 #include "platform/app/MainThread.hpp"
 #include "platform/display/AssetAccess.hpp"
 #include "platform/engine/DrawBatch.hpp"
+#include "platform/engine/EngineGlobals.hpp"
 #include "platform/engine/EngineInput.hpp"
+#include "platform/engine/EngineScreen.hpp"
 #include "platform/engine/KeyCodes.hpp"
 #include "platform/locale/LocaleTables.hpp"
 
@@ -192,7 +194,7 @@ TEST_F(PauseSettingsFlowTest, PauseThenSettingsAndTheLanguageScreenAndBackSaving
     ASSERT_EQ(scenes::OptionsMenu::zoomLevel, 0);
     const std::string autoZoom = platform::core::TextTools::replace(
         platform::core::TextTools::replace(LocaleImpl::get("#SETTINGS_ZOOM"), "<Z>", LocaleImpl::get("#ZOOM_AUTO")),
-        "<AZ>", std::to_string(kZoom));
+        "<AZ>", std::to_string(static_cast<int>(platform::engine::EngineGlobals::screen().scaleX)));
     ASSERT_NE(LocaleImpl::get("#ZOOM_AUTO"), zoomAutoBefore) << "the two languages name the automatic zoom apart";
     for (const char* state : {"idle", "hover"}) {
         const auto label = std::dynamic_pointer_cast<render::BlitText>(settings->zoom->states[state][0]);
