@@ -181,6 +181,7 @@ void Boot::bootTiles() {
 
 void Boot::bootObjects() {
     const std::string path = "assets/objectConfig.json";
+    Constants::UNKNOWN_CLASSES.clear();
     Constants::addObjectData(Constants::readConfig(path), path);
 }
 
@@ -546,6 +547,26 @@ void Boot::bootMap(const std::shared_ptr<scenes::MapNode>& room) {
     room->tmx = std::make_shared<platform::formats::TiledMap>(std::move(map));
 }
 
+void Boot::checkRoomObjects(const scenes::MapNode& room) {
+    using platform::core::Error;
+    if (!room.tmx) return;
+    for (const auto& layer : room.tmx->layers) {
+        for (const auto& object : layer.objects) {
+            // The TMX source names the room even when the compact map was read: that is the file to mend.
+            const std::string where =
+                "assets/maps/" + room.name + ".tmx, object " + std::to_string(object.id) + " \"" + object.name + "\"";
+            if (object.objectType == platform::formats::TiledObjectKind::Tile) {
+                const auto unknown = Constants::UNKNOWN_CLASSES.find(object.gid - 1024);
+                if (unknown != Constants::UNKNOWN_CLASSES.end())
+                    throw Error(where + ": the class \"" + unknown->second + "\" is not registered");
+            }
+            const auto diary = object.properties.find("diary");
+            if (diary != object.properties.end() && !scenes::DiaryMenu::diaryNames.count(diary->second))
+                throw Error(where + ": the diary entry \"" + diary->second + "\" is not in the diary");
+        }
+    }
+}
+
 std::string Boot::trim(std::string_view text) {
     std::string out = platform::core::TextTools::trim(text);
     std::size_t at = 1;
@@ -571,6 +592,7 @@ void Boot::bootGlobalMap() {
 
     for (const auto& room : nodes) {
         bootMap(room);
+        checkRoomObjects(*room);
         const std::int32_t px = room->px, py = room->py, x = room->x, y = room->y;
         const auto left = x == 0 ? MapMenu::mapAt(px - 1, py, 4, y) : MapMenu::mapAt(px, py, x - 1, y);
         const auto right = x == 4 ? MapMenu::mapAt(px + 1, py, 0, y) : MapMenu::mapAt(px, py, x + 1, y);
