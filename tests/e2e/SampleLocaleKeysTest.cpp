@@ -75,15 +75,16 @@ protected:
     /// passed with the context "auto" is looked up there, every other one in "data". Literals
     /// ending in "_" are prefixes of built keys, collected from the records below.
     void collectCode() {
+        for (const auto& file : fs::recursive_directory_iterator(fs::path(PM_SOURCE_DIR) / "src" / "game"))
+            if (file.path().extension() == ".cpp" || file.path().extension() == ".hpp") collectLiterals(file.path());
+    }
+    void collectLiterals(const fs::path& file) {
         const std::regex literal(R"re("(#[A-Za-z][A-Za-z0-9_]*)"(\s*,\s*"auto")?)re");
-        for (const auto& file : fs::recursive_directory_iterator(fs::path(PM_SOURCE_DIR) / "src" / "game")) {
-            if (file.path().extension() != ".cpp" && file.path().extension() != ".hpp") continue;
-            const std::string text = readFile(file.path());
-            for (std::sregex_iterator m(text.begin(), text.end(), literal), end; m != end; ++m) {
-                const std::string key = (*m)[1];
-                if (key.back() == '_') continue;
-                add(key, (*m)[2].matched ? "auto" : "data", file.path().filename().string());
-            }
+        const std::string text = readFile(file);
+        for (std::sregex_iterator m(text.begin(), text.end(), literal), end; m != end; ++m) {
+            const std::string key = (*m)[1];
+            if (key.back() == '_') continue;
+            add(key, (*m)[2].matched ? "auto" : "data", file.filename().string());
         }
     }
 
@@ -177,13 +178,8 @@ protected:
     /// Keys named by the level scripts (texts shown on the banner) and the cutscene scripts
     /// (a "#" page is its key; any other page gets the folder's name and a running number).
     void collectScripts() {
-        const std::regex literal(R"re("(#[A-Za-z][A-Za-z0-9_]*)")re");
-        for (const auto& file : fs::recursive_directory_iterator(assets_ / "assets")) {
-            if (file.path().extension() != ".lvs") continue;
-            const std::string text = readFile(file.path());
-            for (std::sregex_iterator m(text.begin(), text.end(), literal), end; m != end; ++m)
-                add((*m)[1], "data", file.path().filename().string());
-        }
+        for (const auto& file : fs::recursive_directory_iterator(assets_ / "assets"))
+            if (file.path().extension() == ".lvs") collectLiterals(file.path());
         for (const char* script : {"assets/intro/script.txt", "assets/credits/outro.txt", "assets/credits/outro2.txt",
                                    "assets/credits/credits_script.txt"}) {
             const fs::path path = assets_ / script;
