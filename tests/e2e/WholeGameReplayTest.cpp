@@ -11,7 +11,7 @@
 //     tap KEY / hold KEY FRAMES / wait FRAMES        input (key names as in KeyCodes)
 //     walk COLUMN / climb ROW                       hold an arrow key until the hero's cell has it
 //     exit SIDE NAME                                hold the arrow key of the side until room NAME
-//     until-room NAME / until-game / until-cutscene PATH   run frames until that holds
+//     until-room NAME / until-game / until-cutscene PATH / until-no-notice   run frames until that holds
 //     room NAME / cell X Y / holds ITEM / lacks ITEM / memo NAME / achieved ID / diary NAME
 //     look mario|normal / weapon NAME / jump yes|no   the hero's costume, weapon, jump ability
 //     screenshot NAME                               keeps the picture as <NAME>.png
@@ -41,6 +41,8 @@
 #include "game/Progress.hpp"
 #include "game/SaveManager.hpp"
 #include "game/Scenes.hpp"
+#include "game/gui/Dialog.hpp"
+#include "game/gui/GameGui.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/GridModule.hpp"
 #include "game/modules/base/MoveableModule.hpp"
@@ -289,10 +291,12 @@ protected:
         } else if (v == "wait") {
             frames(number(0));
         } else if (v == "walk") {
+            // A walk onto a warp pad ends when the room changes.
             const int column = number(0);
+            const std::string room = roomName();
             const int key = heroCell().first < column ? KeyCodes::Right : KeyCodes::Left;
             press(key);
-            const bool reached = runUntil([&] { return heroCell().first == column; }, 600);
+            const bool reached = runUntil([&] { return heroCell().first == column || roomName() != room; }, 600);
             release(key);
             settle();
             EXPECT_TRUE(reached) << where() << ": the hero did not reach the column";
@@ -318,6 +322,9 @@ protected:
             EXPECT_TRUE(runUntil([&] { return roomName() == word(0) && main_->get_scene() == game_; }, 1200))
                 << where() << ": the room was not entered";
             settle();
+        } else if (v == "until-no-notice") {
+            EXPECT_TRUE(runUntil([&] { return !game_->gui || !game_->gui->noticeShown(); }, 60 * 30))
+                << where() << ": the notice stays";
         } else if (v == "until-game") {
             EXPECT_TRUE(runUntil([&] { return main_->get_scene() == game_; }, 60 * 300)) << where() << ": no play";
         } else if (v == "until-cutscene") {
@@ -353,6 +360,9 @@ protected:
             std::string scene = main_->get_scene() ? main_->get_scene()->classInfo().name() : "(none)";
             if (scenes::MapMenu::i && main_->get_scene() == scenes::MapMenu::i && scenes::MapMenu::i->selected)
                 scene += " selecting " + scenes::MapMenu::i->selected->name;
+            if (game_->dialog && game_->dialog->shown) scene += ", conversation box open";
+            for (const auto& reason : game_->player->inputLockReasons) scene += ", hero locked by " + reason;
+            if (!game_->player->get_controllable()) scene += ", hero not controllable";
             std::printf("%s; inventory:%s; scene %s\n", where().c_str(), items.c_str(), scene.c_str());
         } else if (v == "screenshot") {
             host_->saveScreenshot((shots_ / (word(0) + ".png")).string());
