@@ -146,6 +146,7 @@ protected:
         }
         ASSERT_TRUE(main_->bootReady) << "the boot did not end";
         game_ = scenes::GameScene::i;
+        host_->setDrawing(false);   // only the screenshots are drawn
     }
     void TearDown() override {
         if (previous_.empty()) return;
@@ -365,6 +366,9 @@ protected:
             if (!game_->player->get_controllable()) scene += ", hero not controllable";
             std::printf("%s; inventory:%s; scene %s\n", where().c_str(), items.c_str(), scene.c_str());
         } else if (v == "screenshot") {
+            host_->setDrawing(true);
+            frame();
+            host_->setDrawing(false);
             host_->saveScreenshot((shots_ / (word(0) + ".png")).string());
         } else {
             ADD_FAILURE() << where() << ": unknown step";
