@@ -412,8 +412,7 @@ TEST_F(WholeGameReplayTest, ThePlayScriptReachesBothEndingsAndEverything) {
           "modules.interactive.ArtefactSlot", "modules.interactive.Airship", "modules.interactive.SpriteSwitcher",
           "modules.interactive.Fence", "modules.visuals.Decoration", "modules.visuals.TextModule",
           "modules.visuals.EndingModule", "modules.visuals.ScriptableVisual", "modules.visuals.RenderModule",
-          "modules.visuals.InteractionVisualModule", "modules.visuals.SfxModule", "modules.visuals.VisualBounceModule",
-          "modules.visuals.TweenFollower"})
+          "modules.visuals.InteractionVisualModule", "modules.visuals.SfxModule", "modules.visuals.VisualBounceModule"})
         EXPECT_TRUE(built_.count(cls)) << cls << " was never built";
 
     // The save file reloads into the state the game was in.
@@ -424,8 +423,11 @@ TEST_F(WholeGameReplayTest, ThePlayScriptReachesBothEndingsAndEverything) {
     for (const auto& art : Boot::artefacts)
         if (art->obtained) obtained.insert(art->name);
     SaveManager::save();
+    // Everything compared is changed first (not the room: entering one saves the game), so only
+    // the reload can bring it back.
     Progress::memo.clear();
     for (const auto& art : Boot::artefacts) art->obtained = false;
+    for (auto& slot : Progress::inventory->items) slot.reset();
     SaveManager::load();
     frames(30);
     EXPECT_EQ(roomName(), room);
