@@ -61,9 +61,8 @@ public:
     // music list, reporting "Music n:N" to the preloader after each entry; "UI themes" fills
     // MapMenu::uiPath; "Map data" lays the rooms out on the world-map pages (nodes,
     // MapMenu::index, MapMenu::regions); "Global map" reads every room's map and links the
-    // neighbouring rooms through their doors and edge ladders. A malformed file, an entry naming
-    // an artefact the artefact table lacks, or a room placing an object whose class the registry
-    // lacks or whose "diary" names no diary entry, raises core::Error naming the file and the entry.
+    // neighbouring rooms through their doors and edge ladders. A malformed file, or an entry naming
+    // an artefact the artefact table lacks, raises core::Error naming the file and the entry.
 
     /// The parsed world-map configuration.
     static inline platform::core::Value mapConfig;
@@ -75,9 +74,6 @@ public:
     static void insert(const std::shared_ptr<scenes::MapNode>& room);
     /// Reads the room's map into its `tmx` unless it is there already, so each map is read once.
     static void bootMap(const std::shared_ptr<scenes::MapNode>& room);
-    /// core::Error naming the room's map and the object when one of its objects has a class the
-    /// registry lacks or names a diary entry the diary lacks.
-    static void checkRoomObjects(const scenes::MapNode& room);
     /// The text without white space (characters 9 to 13 and 32) at its ends, every run of spaces
     /// inside reduced to one space; tabs and line breaks inside stay.
     static std::string trim(std::string_view text);

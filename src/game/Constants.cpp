@@ -99,10 +99,8 @@ void Constants::addObjectData(const Value& config, std::string_view source) {
         const auto* cls = platform::core::ClassRegistry::findClass(module.asText());
         if (!cls) {
             PM_TRACE("Class not found for object with gid " + std::to_string(id + 1024), module);
-            UNKNOWN_CLASSES[id] = module.asText();
             continue;
         }
-        UNKNOWN_CLASSES.erase(id);
         OBJECT_DATA[id] = std::make_shared<ObjectInitData>(cls, std::move(args));
     }
 }

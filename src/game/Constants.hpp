@@ -20,9 +20,6 @@ public:
     static inline std::unordered_map<std::int32_t, std::vector<std::string>> TILE_TYPES;
     /// Object id (the map object's gid minus 1024) to its registry entry.
     static inline std::unordered_map<std::int32_t, std::shared_ptr<ObjectInitData>> OBJECT_DATA;
-    /// Object id to the class name its configuration gives when the registry lacks that class;
-    /// the boot refuses a room that places such an object.
-    static inline std::unordered_map<std::int32_t, std::string> UNKNOWN_CLASSES;
 
     /// The tolerant-JSON tree of a configuration asset; a syntax error names the file.
     static platform::core::Value readConfig(const std::string& path);

@@ -61,7 +61,6 @@ protected:
     }
     void TearDown() override {
         Constants::OBJECT_DATA.clear();
-        Constants::UNKNOWN_CLASSES.clear();
         platform::display::AssetAccess::setInstance(nullptr);
         if (!previous_.empty()) fs::current_path(previous_);
     }

@@ -109,7 +109,6 @@ protected:
                 {pos: [6, 1], module: "modules.levelBridges.Door", data: ["@utils.struct.Direction.Right", false]}
                 {pos: [7, 1], module: "modules.levelBridges.Door", data: ["@utils.struct.Direction.Up"]}
                 {pos: [8, 1], module: "modules.base.SolidModule", data: ["@utils.struct.Direction.Left"]}
-                {pos: [9, 1], module: "modules.base.NoSuchModule"}
             ])"),
                                  "test objects");
         Constants::addTileTypes(platform::formats::RelaxedJson::parse(R"([
@@ -133,7 +132,6 @@ protected:
         MapMenu::index.clear();
         MapMenu::regions.clear();
         Constants::OBJECT_DATA.clear();
-        Constants::UNKNOWN_CLASSES.clear();
         Constants::TILE_TYPES.clear();
         scenes::DiaryMenu::diaryNames.clear();
     }
@@ -454,12 +452,12 @@ TEST_F(GlobalMapStep, ARoomWithAnUnregisteredClassOrAnUnknownDiaryEntryStopsTheB
          }) {
         clearTables();
         scenes::DiaryMenu::diaryNames["cellar"] = nullptr;
-        Constants::addObjectData(platform::formats::RelaxedJson::parse(R"([
+        assets->put("assets/objectConfig.json", R"([
                 {pos: [5, 1], module: "modules.levelBridges.Door", data: ["@utils.struct.Direction.Left"]}
                 {pos: [6, 1], module: "modules.levelBridges.Door", data: ["@utils.struct.Direction.Right"]}
                 {pos: [9, 1], module: "modules.base.NoSuchModule"}
-            ])"),
-                                 "test objects");
+            ])");
+        Boot::bootObjects();
         try {
             build(R"(["a b"])", {"a", "b"}, {{"b", withObject(c.gid, c.properties)}});
             EXPECT_EQ(c.error, "") << "no error for gid " << c.gid;
