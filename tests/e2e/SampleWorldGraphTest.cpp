@@ -13,6 +13,7 @@
 #include "game/Progress.hpp"
 #include "game/render/ExtSprite.hpp"
 #include "game/scenes/MapEntry.hpp"
+#include "game/scenes/DiaryMenu.hpp"
 #include "game/scenes/MapLink.hpp"
 #include "game/scenes/MapMenu.hpp"
 #include "game/scenes/MapNode.hpp"
@@ -40,6 +41,7 @@ protected:
         Boot::bootGraphics();
         Boot::bootTiles();
         Boot::bootObjects();
+        Boot::bootDiary();
         Boot::bootArtefacts();
         Boot::bootInitialMap();
         Boot::bootUIThemes();
@@ -57,6 +59,8 @@ protected:
         Constants::TILE_TYPES.clear();
         Constants::OBJECT_DATA.clear();
         utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
+        scenes::DiaryMenu::diary.clear();
+        scenes::DiaryMenu::diaryNames.clear();
         utils::ImageUtil::sources.clear();
         utils::ImageUtil::whiteReg = nullptr;
         platform::engine::EngineGlobals::reset();
