@@ -20,6 +20,7 @@
 #include "game/scenes/MapMenu.hpp"
 #include "game/scenes/MapNode.hpp"
 #include "game/utils/SoundUtil.hpp"
+#include "platform/core/ClassRegistry.hpp"
 #include "platform/core/DynamicObject.hpp"
 #include "platform/core/IntKeyMap.hpp"
 #include "platform/core/TextTools.hpp"
@@ -180,9 +181,61 @@ void Boot::bootTiles() {
     Constants::addTileTypes(Constants::readConfig(path), path);
 }
 
+namespace {
+
+/// Object id (gid minus 1024) to the class name its configuration gives, for the entries whose
+/// class the registry lacks: the object registry skips them, and the boot refuses a room that
+/// places one.
+std::unordered_map<std::int32_t, std::string>& unknownClasses() {
+    static std::unordered_map<std::int32_t, std::string> names;
+    return names;
+}
+
+void noteUnknownClasses(const platform::core::Value& config) {
+    unknownClasses().clear();
+    if (!config.isArray()) return;
+    for (std::size_t i = 0; i < config.size(); ++i) {
+        const platform::core::Value& entry = config[i];
+        const platform::core::Value pos = entry.get("pos");
+        const platform::core::Value module = entry.get("module");
+        if (!pos.isArray() || pos.size() < 2 || !module.isText() || !entry.get("cl").isNull()) continue;
+        const std::int32_t id = pos[0].toInt() + pos[1].toInt() * 32 - 32;
+        if (platform::core::ClassRegistry::findClass(module.asText()))
+            unknownClasses().erase(id);
+        else
+            unknownClasses()[id] = module.asText();
+    }
+}
+
+/// core::Error naming the room's map and the object when one of its objects has a class the
+/// registry lacks or names a diary entry the diary lacks.
+void checkRoomObjects(const scenes::MapNode& room) {
+    using platform::core::Error;
+    if (!room.tmx) return;
+    for (const auto& layer : room.tmx->layers) {
+        for (const auto& object : layer.objects) {
+            // The TMX source names the room even when the compact map was read: that is the file to mend.
+            const std::string where =
+                "assets/maps/" + room.name + ".tmx, object " + std::to_string(object.id) + " \"" + object.name + "\"";
+            if (object.objectType == platform::formats::TiledObjectKind::Tile) {
+                const auto unknown = unknownClasses().find(object.gid - 1024);
+                if (unknown != unknownClasses().end())
+                    throw Error(where + ": the class \"" + unknown->second + "\" is not registered");
+            }
+            const auto diary = object.properties.find("diary");
+            if (diary != object.properties.end() && !scenes::DiaryMenu::diaryNames.count(diary->second))
+                throw Error(where + ": the diary entry \"" + diary->second + "\" is not in the diary");
+        }
+    }
+}
+
+}  // namespace
+
 void Boot::bootObjects() {
     const std::string path = "assets/objectConfig.json";
-    Constants::addObjectData(Constants::readConfig(path), path);
+    const platform::core::Value config = Constants::readConfig(path);
+    Constants::addObjectData(config, path);
+    noteUnknownClasses(config);
 }
 
 void Boot::bootGui() {
@@ -547,6 +600,7 @@ void Boot::bootMap(const std::shared_ptr<scenes::MapNode>& room) {
     room->tmx = std::make_shared<platform::formats::TiledMap>(std::move(map));
 }
 
+
 std::string Boot::trim(std::string_view text) {
     std::string out = platform::core::TextTools::trim(text);
     std::size_t at = 1;
@@ -572,6 +626,7 @@ void Boot::bootGlobalMap() {
 
     for (const auto& room : nodes) {
         bootMap(room);
+        checkRoomObjects(*room);
         const std::int32_t px = room->px, py = room->py, x = room->x, y = room->y;
         const auto left = x == 0 ? MapMenu::mapAt(px - 1, py, 4, y) : MapMenu::mapAt(px, py, x - 1, y);
         const auto right = x == 4 ? MapMenu::mapAt(px + 1, py, 0, y) : MapMenu::mapAt(px, py, x + 1, y);

@@ -63,8 +63,8 @@ TEST_F(AchievementsHintsSceneTest, TheAchievementsScreenOpensAtAFreshUnlock) {
     Boot::bootGlobalConfig();
     auto menu = scenes::AchievementsMenu::create();
     ASSERT_EQ(scenes::AchievementsMenu::data.size(), 5u);
-    ASSERT_EQ(scenes::AchievementsMenu::data[1]->id, "FIRST_STEPS");
-    scenes::AchievementsMenu::unlock("FIRST_STEPS");
+    ASSERT_EQ(scenes::AchievementsMenu::data[1]->id, "PLEASE");
+    scenes::AchievementsMenu::unlock("PLEASE");
     engine_->set_scene(menu);
     host_->run(3);
     host_->saveScreenshot("achievements_menu.png");
@@ -77,7 +77,7 @@ TEST_F(AchievementsHintsSceneTest, TheAchievementsScreenOpensAtAFreshUnlock) {
     EXPECT_GT(menu->description->y, menu->header->y + menu->header->height);
     EXPECT_GT(pixelsIn(84, static_cast<int>(menu->description->y), 162, 20, 0xFFF38B23u), 0);
     // The row: the locked icon two slots from the left edge of the strip's centre cell (crate
-    // mover, one to the right) and the hints picture for the secret far side (two to the right).
+    // mushroom, one to the right) and the hints picture for the secret dizzy one (two to the right).
     EXPECT_GT(pixelsIn(156, 38, 16, 16, 0xFF2A3440u), 0);
     EXPECT_GT(pixelsIn(192, 38, 16, 16, 0xFF243A4Eu), 0);
     // The achievements tab (x 224) in its current-screen look.

@@ -196,7 +196,7 @@ TEST(BootHeadless, ThePreloaderBarGrowsOnScreenUntilTheGameStarts) {
         // The content tables of the collection screens were read for real.
         ASSERT_EQ(Boot::hints.size(), 3u);
         EXPECT_EQ(Boot::hints[Boot::hintMain]->name, "keys");
-        ASSERT_EQ(scenes::DiaryMenu::diary.size(), 3u);
+        ASSERT_EQ(scenes::DiaryMenu::diary.size(), 4u);
         EXPECT_EQ(Boot::defaultDiary, "arrival");
         const auto tower = scenes::DiaryMenu::diaryNames.at("tower");
         ASSERT_EQ(tower->text.size(), 1u);

@@ -145,8 +145,8 @@ TEST_F(EntryRoomSceneTest, TheRoomIsBuiltWithItsLayersObjectsAndHero) {
     ASSERT_NE(heroGrid, nullptr);
     EXPECT_EQ(heroGrid->rawGridX, 3);
     EXPECT_EQ(heroGrid->rawGridY, 7);
-    // The crate and the door are built; the room has no ladder at its edges, so no exits.
-    ASSERT_EQ(loader_->objects.size(), 2u);
+    // The crate, the two doors and the key are built; the room has no ladder at its edges, so no exits.
+    ASSERT_EQ(loader_->objects.size(), 4u);
     const auto crateGrid = loader_->objects[0]->getFast<modules::base::GridModule>();
     ASSERT_NE(crateGrid, nullptr);
     EXPECT_EQ(crateGrid->rawGridX, 6);

@@ -24,6 +24,7 @@
 #include "game/modules/levelBridges/WarpZone.hpp"
 #include "game/objects/MapLoader.hpp"
 #include "game/objects/TextDisplay.hpp"
+#include "game/scenes/DiaryMenu.hpp"
 #include "game/scenes/MapMenu.hpp"
 #include "game/scenes/MapNode.hpp"
 #include "game/utils/ImageUtil.hpp"
@@ -52,6 +53,7 @@ protected:
         LocaleImpl::init();
         Boot::bootTiles();
         Boot::bootObjects();
+        Boot::bootDiary();
         Boot::bootArtefacts();
         Boot::bootInitialMap();
         Boot::bootUIThemes();
@@ -93,6 +95,8 @@ protected:
         Constants::OBJECT_DATA.clear();
         objects::MapLoader::tilesets->clear();
         utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
+        scenes::DiaryMenu::diary.clear();
+        scenes::DiaryMenu::diaryNames.clear();
         utils::ImageUtil::sources.clear();
         utils::ImageUtil::whiteReg = nullptr;
         Main::globalConfig = platform::core::Value();

@@ -13,6 +13,7 @@
 #include "game/Progress.hpp"
 #include "game/render/ExtSprite.hpp"
 #include "game/scenes/MapEntry.hpp"
+#include "game/scenes/DiaryMenu.hpp"
 #include "game/scenes/MapLink.hpp"
 #include "game/scenes/MapMenu.hpp"
 #include "game/scenes/MapNode.hpp"
@@ -40,6 +41,7 @@ protected:
         Boot::bootGraphics();
         Boot::bootTiles();
         Boot::bootObjects();
+        Boot::bootDiary();
         Boot::bootArtefacts();
         Boot::bootInitialMap();
         Boot::bootUIThemes();
@@ -57,6 +59,8 @@ protected:
         Constants::TILE_TYPES.clear();
         Constants::OBJECT_DATA.clear();
         utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
+        scenes::DiaryMenu::diary.clear();
+        scenes::DiaryMenu::diaryNames.clear();
         utils::ImageUtil::sources.clear();
         utils::ImageUtil::whiteReg = nullptr;
         platform::engine::EngineGlobals::reset();
@@ -75,7 +79,8 @@ TEST_F(SampleWorldGraph, RoomsLieOnTheirPagesWithTheirMaps) {
         int index, px, py, x, y;
     };
     const Place places[] = {{"start", 1, 0, 0, 1, 1}, {"hall", 2, 0, 0, 2, 1},    {"tower", 3, 0, 0, 2, 0},
-                            {"cellar", 4, 0, 0, 3, 1}, {"station", 5, 0, 0, 4, 1}, {"8", 6, 1, 0, 0, 1}};
+                            {"cellar", 4, 0, 0, 3, 1}, {"station", 5, 0, 0, 4, 1}, {"8", 6, 1, 0, 0, 1},
+                            {"works", 7, 0, 0, 0, 1},  {"loft", 8, 0, 0, 0, 0},    {"yard", 9, 0, 0, 1, 0}};
     for (const auto& p : places) {
         SCOPED_TRACE(p.name);
         const auto node = room(p.name);
@@ -89,7 +94,7 @@ TEST_F(SampleWorldGraph, RoomsLieOnTheirPagesWithTheirMaps) {
         ASSERT_NE(node->tmx, nullptr) << "every room's map is read at boot";
         EXPECT_EQ(node->tmx->width, 16);
     }
-    // Two pages hold rooms: (0, 0) with five, (1, 0) with the room "8".
+    // Two pages hold rooms: (0, 0) with eight, (1, 0) with the room "8".
     EXPECT_EQ(MapMenu::mapAt(1, 0, 1, 1), nullptr);
     EXPECT_EQ(MapMenu::mapAt(0, 1, 0, 0), nullptr);
 }
@@ -107,6 +112,9 @@ TEST_F(SampleWorldGraph, DoorsAndEdgeLaddersLinkTheRoomsWithTheirPictures) {
         {"hall", &MapNode::right, "cellar", &MapNode::left},
         {"cellar", &MapNode::right, "station", &MapNode::left},
         {"station", &MapNode::right, "8", &MapNode::left},
+        {"works", &MapNode::right, "start", &MapNode::left},
+        {"loft", &MapNode::bottom, "works", &MapNode::top},
+        {"loft", &MapNode::right, "yard", &MapNode::left},
     };
     for (const auto& l : links) {
         SCOPED_TRACE(std::string(l.a) + " - " + l.b);
@@ -119,7 +127,9 @@ TEST_F(SampleWorldGraph, DoorsAndEdgeLaddersLinkTheRoomsWithTheirPictures) {
         EXPECT_FALSE(link->visited);
     }
     // Walls and the world's edge: no links there.
-    EXPECT_EQ(room("start")->left, nullptr);
+    EXPECT_EQ(room("works")->left, nullptr);
+    EXPECT_EQ(room("yard")->right, nullptr);
+    EXPECT_EQ(room("yard")->bottom, nullptr) << "no ladder down to the first room";
     EXPECT_EQ(room("tower")->left, nullptr);
     EXPECT_EQ(room("tower")->right, nullptr);
     EXPECT_EQ(room("8")->right, nullptr);

@@ -17,6 +17,7 @@
 #include "game/Progress.hpp"
 #include "game/modules/levelBridges/Door.hpp"
 #include "game/render/ExtSprite.hpp"
+#include "game/scenes/DiaryMenu.hpp"
 #include "game/scenes/MapLink.hpp"
 #include "game/scenes/MapMenu.hpp"
 #include "game/scenes/MapNode.hpp"
@@ -46,6 +47,7 @@ constexpr int RIGHT_DOOR = 1030;
 constexpr int UP_DOOR = 1031;           // a door whose direction is neither left nor right
 constexpr int LEFT_SOLID = 1032;        // another class with a left direction
 constexpr int UNKNOWN = 1040;           // no registry entry
+constexpr int UNREGISTERED = 1033;      // an entry whose class the registry lacks
 // Tile gids.
 constexpr int GROUND = 2;
 constexpr int LADDER = 5;
@@ -131,6 +133,7 @@ protected:
         MapMenu::regions.clear();
         Constants::OBJECT_DATA.clear();
         Constants::TILE_TYPES.clear();
+        scenes::DiaryMenu::diaryNames.clear();
     }
 
     /// Lays the rooms out from the pages and gives each the map of its name (a room not named
@@ -425,6 +428,43 @@ TEST_F(GlobalMapStep, TheRegistryMakesDoorsFromTheObjectConfiguration) {
     EXPECT_EQ(rightDoor->dir, utils::structs::Direction::Right);
     EXPECT_FALSE(rightDoor->opened);
     EXPECT_FALSE(leftDoor->ignoreNext);
+}
+
+TEST_F(GlobalMapStep, ARoomWithAnUnregisteredClassOrAnUnknownDiaryEntryStopsTheBootNamingFileAndObject) {
+    scenes::DiaryMenu::diaryNames["cellar"] = nullptr;
+    const auto withObject = [](int gid, std::map<std::string, std::string> properties) {
+        auto layer = objects({LEFT_DOOR, gid});
+        layer.objects.back().id = 7;
+        layer.objects.back().name = "thing";
+        for (auto& [key, value] : properties) layer.objects.back().properties[key] = value;
+        return roomMap({tiles({}), layer});
+    };
+    struct Case {
+        int gid;
+        std::map<std::string, std::string> properties;
+        std::string error;   // empty: the boot goes on
+    };
+    for (const Case& c : {
+             Case{UNREGISTERED, {}, "assets/maps/b.tmx, object 7 \"thing\": the class \"modules.base.NoSuchModule\" is not registered"},
+             Case{RIGHT_DOOR, {{"diary", "attic"}}, "assets/maps/b.tmx, object 7 \"thing\": the diary entry \"attic\" is not in the diary"},
+             Case{RIGHT_DOOR, {{"diary", "cellar"}}, ""},
+             Case{UNKNOWN, {}, ""},   // no configuration entry at all: the room builder skips it
+         }) {
+        clearTables();
+        scenes::DiaryMenu::diaryNames["cellar"] = nullptr;
+        assets->put("assets/objectConfig.json", R"([
+                {pos: [5, 1], module: "modules.levelBridges.Door", data: ["@utils.struct.Direction.Left"]}
+                {pos: [6, 1], module: "modules.levelBridges.Door", data: ["@utils.struct.Direction.Right"]}
+                {pos: [9, 1], module: "modules.base.NoSuchModule"}
+            ])");
+        Boot::bootObjects();
+        try {
+            build(R"(["a b"])", {"a", "b"}, {{"b", withObject(c.gid, c.properties)}});
+            EXPECT_EQ(c.error, "") << "no error for gid " << c.gid;
+        } catch (const platform::core::Error& e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The sample world's world-map configuration and object registry, read by the boot steps from
-// the source folder: the six rooms lie where the rooms' maps expect them, and doors and edge
+// the source folder: the nine rooms lie where the rooms' maps expect them, and doors and edge
 // ladders placed as the rooms' maps place them give the links the world needs.
 
 #include <gtest/gtest.h>
@@ -110,7 +110,7 @@ protected:
     std::vector<std::string> traces;
 };
 
-TEST_F(SampleWorldMap, TheSixRoomsLieWhereTheWorldDesignPutsThem) {
+TEST_F(SampleWorldMap, TheNineRoomsLieWhereTheWorldDesignPutsThem) {
     bootUpToTheRooms();
     struct Place {
         const char* name;
@@ -121,6 +121,8 @@ TEST_F(SampleWorldMap, TheSixRoomsLieWhereTheWorldDesignPutsThem) {
         {"start", 1, 0, 0, 1, 1, false, true},   {"hall", 2, 0, 0, 2, 1, false, true},
         {"tower", 3, 0, 0, 2, 0, false, false},  {"cellar", 4, 0, 0, 3, 1, false, false},
         {"station", 5, 0, 0, 4, 1, true, false}, {"8", 6, 1, 0, 0, 1, false, false},
+        {"works", 7, 0, 0, 0, 1, false, false},  {"loft", 8, 0, 0, 0, 0, false, false},
+        {"yard", 9, 0, 0, 1, 0, false, false},
     };
     ASSERT_EQ(Boot::nodes.size(), places.size());
     for (std::size_t i = 0; i < places.size(); ++i) {
@@ -188,7 +190,10 @@ TEST_F(SampleWorldMap, TheObjectRegistryHoldsTheObjectsOfTheRooms) {
     EXPECT_EQ(module(1100)->name(), "modules.interactive.SpriteSwitcher");
     EXPECT_EQ(module(1101)->name(), "modules.interactive.Airship");
     EXPECT_EQ(args(1101), std::vector<Value>{Value(true)});
-    EXPECT_EQ(Constants::OBJECT_DATA.size(), 8u + 24u + 13u + 8u);
+    // Two shut doors, and the decoration, notice board and closing screen of row 4.
+    EXPECT_EQ(module(1033), &modules::levelBridges::Door::staticClass());
+    EXPECT_EQ(module(1131)->name(), "modules.visuals.EndingModule");
+    EXPECT_EQ(Constants::OBJECT_DATA.size(), 10u + 24u + 13u + 11u);
     EXPECT_EQ(traces.size(), 0u);
 }
 
@@ -226,6 +231,8 @@ TEST_F(SampleWorldMap, DoorsAndLaddersOfTheDesignLinkTheRooms) {
         {"start", designRoom({}, {1030})},        {"hall", designRoom(hallLadder, {1029, 1030})},
         {"tower", designRoom(towerLadder, {})},   {"cellar", designRoom({}, {1029, 1030})},
         {"station", designRoom({}, {1029, 1030})}, {"8", designRoom({}, {1029})},
+        {"works", designRoom({2}, {1030})},       {"loft", designRoom({2 + 16 * 9}, {1034})},
+        {"yard", designRoom({}, {1029})},
     };
     for (const auto& node : Boot::nodes) node->tmx = maps.at(node->name);
     Boot::bootGlobalMap();
@@ -246,7 +253,10 @@ TEST_F(SampleWorldMap, DoorsAndLaddersOfTheDesignLinkTheRooms) {
     EXPECT_EQ(room("tower")->left, nullptr);
     EXPECT_EQ(room("tower")->right, nullptr);
     EXPECT_EQ(room("tower")->top, nullptr);
-    EXPECT_EQ(room("start")->left, nullptr);
+    EXPECT_EQ(link("works", "start"), room("start")->left);
+    EXPECT_EQ(link("works", "loft"), room("works")->top);
+    EXPECT_EQ(link("loft", "yard"), room("yard")->left);
+    EXPECT_EQ(room("works")->left, nullptr);
     EXPECT_EQ(room("8")->right, nullptr);
     // The station and "8" lie on different pages: their link shows a page arrow.
     ASSERT_NE(room("8")->left, nullptr);

@@ -46,6 +46,8 @@ void HeadlessHost::run(int frames) {
     }
 }
 
+void HeadlessHost::setDrawing(bool on) { engine_->setRenderBackend(on ? &backend_ : nullptr); }
+
 void HeadlessHost::apply(const InputEvent& e) {
     switch (e.kind) {
         case InputEvent::Kind::KeyDown: EngineInput::keyDown(e.a); break;

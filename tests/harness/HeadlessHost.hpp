@@ -29,6 +29,9 @@ public:
     void run(int frames);
     /// The number of the next frame to run (0 before the first).
     int frame() const { return frame_; }
+    /// Off: frames still update and lay their quads out, but the software back end does not
+    /// rasterise them (long runs go faster); screenshot() keeps the last frame drawn. On by default.
+    void setDrawing(bool on);
 
     /// The picture of the last frame, window pixels.
     const platform::display::PixelImage& screenshot() const;

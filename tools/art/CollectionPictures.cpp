@@ -112,9 +112,9 @@ void addCollectionPictures(DrawingTable& table) {
         std::uint32_t ink;
     };
     for (const Medal& m : {Medal{"achievementTheGame", 0, 0xFF3A549B, 0xFFF9C021},
-                           Medal{"achievementFirstSteps", 1, 0xFF4E7A3A, 0xFFF3E8C8},
-                           Medal{"achievementCrateMover", 2, 0xFF7A4E2A, 0xFFF38B23},
-                           Medal{"achievementFarSide", 3, 0xFF1C2C4E, 0xFFF0E6C8},
+                           Medal{"achievementPlease", 1, 0xFF4E7A3A, 0xFFF3E8C8},
+                           Medal{"achievementMario", 2, 0xFF7A4E2A, 0xFFF38B23},
+                           Medal{"achievementDizzy", 3, 0xFF1C2C4E, 0xFFF0E6C8},
                            Medal{"achievementAirship", 0, 0xFF5C8FC4, 0xFFE8E0D0}}) {
         const std::string name = m.name;
         table[name] = [m] { return portrait(m.kind, m.back, m.ink); };

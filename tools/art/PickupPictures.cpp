@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <utility>
 
 namespace tools::art {
@@ -190,6 +191,67 @@ Frames boots() {
     return still(std::move(c));
 }
 
+/// The warp device, 12 x 12: a blue ring around a bright core.
+Frames warpDevice() {
+    constexpr std::uint32_t ring = 0xFF3A7CD8, glow = 0xFFA8E0FF, core = 0xFFFFFFFF;
+    Canvas c(12, 12);
+    c.fillEllipse(5.5, 5.5, 5, 5, ring);
+    c.fillEllipse(5.5, 5.5, 3, 3, glow);
+    c.fillEllipse(5.5, 5.5, 1.2, 1.2, core);
+    c.outline(kInk);
+    return still(std::move(c));
+}
+
+/// A crystal, 8 x 12: a pale blue gem standing on its point.
+Frames crystal() {
+    constexpr std::uint32_t gem = 0xFF62B8F0, light = 0xFFCFF0FF, dark = 0xFF2A6EA8;
+    Canvas c(8, 12);
+    for (int y = 0; y < 11; ++y) {
+        const int half = y < 4 ? y : (10 - y) * 4 / 7;   // widest on the fourth row
+        c.fillRect(4 - half, y, 2 * half, 1, gem);
+    }
+    c.line(3, 2, 2, 5, light);
+    c.line(5, 4, 4, 8, dark);
+    c.outline(kInk);
+    return still(std::move(c));
+}
+
+/// A star coin, 12 x 12: a gold coin with a five-pointed star.
+Frames coinStar() {
+    constexpr std::uint32_t gold = 0xFFF0C030, star = 0xFFFFF4B0;
+    Canvas c(12, 12);
+    c.fillEllipse(5.5, 5.5, 5, 5, gold);
+    for (int i = 0; i < 5; ++i) {
+        const double a = -std::numbers::pi / 2 + i * 2 * std::numbers::pi / 5;
+        c.line(6, 6, static_cast<int>(std::lround(5.5 + 3.6 * std::cos(a))),
+               static_cast<int>(std::lround(5.5 + 3.6 * std::sin(a))), star);
+    }
+    c.outline(0xFF5A4010);
+    return still(std::move(c));
+}
+
+/// A gear, 12 x 12: an iron cog with a hole in the middle.
+Frames gear() {
+    constexpr std::uint32_t iron = 0xFF9A9CA8, dark = 0xFF5C5E6A;
+    Canvas c(12, 12);
+    c.fillEllipse(5.5, 5.5, 4, 4, iron);
+    for (auto [x, y] : {std::pair{5, 0}, {5, 10}, {0, 5}, {10, 5}, {1, 1}, {9, 1}, {1, 9}, {9, 9}})
+        c.fillRect(x, y, 2, 2, iron);
+    c.fillEllipse(5.5, 5.5, 1.5, 1.5, dark);
+    c.outline(kInk);
+    return still(std::move(c));
+}
+
+/// A feather, 8 x 14: a white quill slanting up to the right.
+Frames feather() {
+    constexpr std::uint32_t vane = 0xFFF4F0E8, shaft = 0xFFB0A090;
+    Canvas c(8, 14);
+    for (int y = 1; y < 11; ++y) c.fillRect(1 + (11 - y) / 4, y, 4, 1, vane);
+    c.line(6, 0, 1, 13, shaft);
+    c.outline(kInk);
+    return still(std::move(c));
+}
+
 }  // namespace
 
 void addPickupPictures(std::map<std::string, std::function<std::vector<SamplePictures::Frame>()>>& table) {
@@ -209,6 +271,11 @@ void addPickupPictures(std::map<std::string, std::function<std::vector<SamplePic
     table["lampLighting"] = lampLighting;
     table["lampLit"] = lampLit;
     table["boots"] = boots;
+    table["warpDevice"] = warpDevice;
+    table["crystal"] = crystal;
+    table["coinStar"] = coinStar;
+    table["gear"] = gear;
+    table["feather"] = feather;
 }
 
 }  // namespace tools::art

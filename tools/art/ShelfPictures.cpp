@@ -152,7 +152,8 @@ void addShelfPictures(DrawingTable& table) {
     table["shelfUnknownPreview"] = unknownPreview;
     table["shelfCursor"] = shelfCursor;
     // The sample artefacts' shadows: silhouettes of their shelf pictures.
-    for (const char* name : {"key", "crate", "sign", "coin", "lamp", "boots"}) {
+    for (const char* name : {"key", "crate", "sign", "coin", "lamp", "boots", "mushroom", "hook", "rocketLauncher",
+                             "warpDevice", "crystal", "coinStar", "gear", "feather"}) {
         const auto found = table.find(name);
         if (found == table.end()) continue;
         const auto draw = found->second;

@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -85,12 +86,13 @@ private:
     FT_Face face_ = nullptr;
 };
 
-Glyph makeGlyph(const FontSheetMaker::Style& style, Face& face, char32_t code, bool& found) {
+Glyph makeGlyph(const FontSheetMaker::Style& style, Face& face, char32_t code, bool& found,
+                char32_t drawn = 0) {
     std::vector<bool> bits;
     int w = 0, h = 0, left = 0, top = 0, advance = 0;
     Glyph g;
     g.id = code;
-    found = face.render(code, bits, w, h, left, top, advance);
+    found = face.render(drawn ? drawn : code, bits, w, h, left, top, advance);
     if (!found || w == 0 || h == 0) {
         found = found && advance > 0;
         return g;
@@ -135,6 +137,12 @@ Glyph makeGlyph(const FontSheetMaker::Style& style, Face& face, char32_t code, b
     return g;
 }
 
+std::string hex(char32_t c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(c));
+    return text;
+}
+
 }  // namespace
 
 std::vector<FontSheetMaker::Style> FontSheetMaker::sampleFonts(const std::string& folder) {
@@ -164,7 +172,11 @@ std::vector<FontSheetMaker::Style> FontSheetMaker::sampleFonts(const std::string
     styles.back().bottomColor = 0xFFB01010;
     add("digits_visited", monoBold, 8, digits).topColor = 0xFF60FF60;
     styles.back().bottomColor = 0xFF10A010;
-    add("digits_nes", mono, 8, digits);
+    // The artefact shelf's counters: "cx" and the coins in plain digits, "CX" and the crystals
+    // in the second digit set, which sits 15 code points below the digits.
+    auto& nes = add("digits_nes", mono, 8, digits);
+    nes.ranges.insert(nes.ranges.end(), {{'C', 'C'}, {'X', 'X'}, {'c', 'c'}, {'x', 'x'}});
+    nes.recoloured.push_back({33, '0', 10, 0xFF9AE8FF, 0xFF3A8CD0});
     add("information", sans, 8, text);
     add("information_shadow", sans, 8, text).shadow = true;
     add("hooge", sans, 8, text);
@@ -181,11 +193,27 @@ std::vector<FontSheetMaker::Style> FontSheetMaker::sampleFonts(const std::string
 void FontSheetMaker::write(const Style& style, const std::string& root) {
     Face face(style.outline, style.pixelSize);
     std::vector<Glyph> glyphs;
+    auto missing = [&](char32_t c) {
+        return Error("The outline font \"" + style.outline + "\" has no glyph U+" + hex(c) + " for the font \"" +
+                     style.path + "\"");
+    };
     for (const auto& [first, last] : style.ranges) {
         for (char32_t c = first; c <= last; ++c) {
             bool found = false;
             Glyph g = makeGlyph(style, face, c, found);
-            if (found) glyphs.push_back(std::move(g));
+            if (!found) throw missing(c);
+            glyphs.push_back(std::move(g));
+        }
+    }
+    for (const auto& set : style.recoloured) {
+        Style colours = style;
+        colours.topColor = set.topColor;
+        colours.bottomColor = set.bottomColor;
+        for (int i = 0; i < set.count; ++i) {
+            bool found = false;
+            Glyph g = makeGlyph(colours, face, set.first + i, found, set.source + i);
+            if (!found) throw missing(set.source + i);
+            glyphs.push_back(std::move(g));
         }
     }
     // Shelves of glyphs, one transparent pixel between them.

@@ -26,13 +26,24 @@ public:
         bool keyCaps = false;        // each glyph drawn inside a key outline
         std::vector<std::pair<char32_t, char32_t>> ranges;   // code point ranges, both ends included
         int leading = 1;
+        /// Code points drawn as other code points in other colours: `count` glyphs from `first`
+        /// show the outline glyphs from `source` on (a second set of digits, say).
+        struct Recoloured {
+            char32_t first = 0;
+            char32_t source = 0;
+            int count = 0;
+            std::uint32_t topColor = 0xFFFFFFFF;
+            std::uint32_t bottomColor = 0xFFFFFFFF;
+        };
+        std::vector<Recoloured> recoloured;
     };
 
     /// The fourteen fonts, reading outline fonts from the folder.
     static std::vector<Style> sampleFonts(const std::string& outlineFolder);
 
     /// Renders the style into root/path + ".png" and root/path + ".bfont"; core::Error when the
-    /// outline font cannot be read.
+    /// outline font cannot be read or lacks a code point the style asks for (a bitmap font
+    /// without a glyph its texts need would show the fallback glyph instead).
     static void write(const Style& style, const std::string& root);
 };
 
