@@ -12,6 +12,7 @@
 #include "game/modules/base/GridModule.hpp"
 #include "game/modules/base/InteractionModule.hpp"
 #include "game/modules/base/SolidModule.hpp"
+#include "game/utils/InventoryManager.hpp"
 #include "game/modules/visuals/InteractionVisualModule.hpp"
 #include "game/modules/visuals/RenderModule.hpp"
 #include "game/objects/ModularEntity.hpp"
@@ -263,7 +264,7 @@ void Airship::onDoorTrigger(const EntityRef& other) {
 
 void Airship::onDoorUse() {
     if (unlocked) return;
-    if (LevelObjectUtil::takeItem(keyArt)) {
+    if (Progress::inventory && Progress::inventory->useItem(keyArt)) {
         LevelObjectUtil::playCached("door_open");
         unlocked = true;
         doorKey->set_enabled(false);
@@ -276,7 +277,7 @@ void Airship::onDoorUse() {
 
 void Airship::onLampUse() {
     if (powered || !unlocked || !inDeck) return;
-    if (!LevelObjectUtil::takeItem(lampArt)) {
+    if (!Progress::inventory || !Progress::inventory->useItem(lampArt)) {
         LevelObjectUtil::refuse("#NEED_LAMP");
         return;
     }

@@ -1,6 +1,7 @@
 #include "game/modules/interactive/Fence.hpp"
 
 #include "game/Main.hpp"
+#include "game/Progress.hpp"
 #include "game/modules/FieldBlockReader.hpp"
 #include "game/modules/FieldBlockWriter.hpp"
 #include "game/modules/LevelObjectUtil.hpp"
@@ -11,6 +12,7 @@
 #include "game/modules/visuals/InteractionVisualModule.hpp"
 #include "game/modules/visuals/RenderModule.hpp"
 #include "game/objects/Effect.hpp"
+#include "game/utils/InventoryManager.hpp"
 #include "game/objects/ModularEntity.hpp"
 #include "game/render/ExtSprite.hpp"
 #include "game/render/ExtStamp.hpp"
@@ -30,6 +32,7 @@ PM_REGISTER_CLASS(modules::interactive::Fence, "modules.interactive.Fence", modu
     c.readonlyField("solid", &T::solid);
     c.readonlyField("sprite", &T::sprite);
     c.field("needId", &T::needId);
+    c.field("target", &T::target);
     c.method("tryOpen", &T::tryOpen);
     c.method("open", [](T& self, const platform::core::Arguments& a) -> platform::core::Value {
         self.open(a.get<bool>(0, false));
@@ -101,7 +104,7 @@ void Fence::entityRemoved() {
 
 void Fence::tryOpen() {
     if (opened) return;
-    if (LevelObjectUtil::takeItem(target))
+    if (Progress::inventory && Progress::inventory->useItem(target))
         open(false);
     else
         LevelObjectUtil::refuse(needId);

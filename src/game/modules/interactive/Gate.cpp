@@ -59,8 +59,8 @@ constexpr const char* LASER_BLOCK = "laser_block";
 Gate::Gate(Direction dir, bool defaultShown) : dir(dir), defaultShown(defaultShown), isShown(defaultShown) {
     if (!basicInit) {
         basicInit = true;
-        // Minimal: the sound front end has no effect pools yet; "gate" plays as a cached effect
-        // until the pool (the one variant "gate", mode 0, one at once, prioritised) can be made.
+        // One gate sound at a time, the newest taking over, however many gates toggle together.
+        utils::SoundUtil::registerSfx("gate", {"gate"}, 0, 1, true);
     }
 }
 

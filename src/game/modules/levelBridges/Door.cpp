@@ -11,6 +11,7 @@
 #include "game/modules/base/GridModule.hpp"
 #include "game/modules/base/InteractionModule.hpp"
 #include "game/modules/interactive/Laser.hpp"
+#include "game/utils/InventoryManager.hpp"
 #include "game/modules/visuals/InteractionVisualModule.hpp"
 #include "game/modules/visuals/RenderModule.hpp"
 #include "game/modules/visuals/SfxModule.hpp"
@@ -40,7 +41,12 @@ PM_REGISTER_CLASS(modules::levelBridges::Door, "modules.levelBridges.Door", modu
     c.readonlyField("activatorOwner", &T::activatorOwner);
     c.readonlyField("activator", &T::activator);
     c.field("needId", &T::needId);
-    c.property("targetName", &T::get_targetName);
+    c.field("target", &T::target);
+    c.staticField(
+        "lasers", [] { return platform::core::ValueConvert<std::vector<std::shared_ptr<modules::Module>>>::to(T::lasers); },
+        [](const platform::core::Value& v) {
+            T::lasers = platform::core::ValueConvert<std::vector<std::shared_ptr<modules::Module>>>::from(v);
+        });
     c.method("open", [](T& door, const platform::core::Arguments& a) {
         door.open(a.get<bool>(0, false));
         return platform::core::Value();
@@ -217,7 +223,7 @@ void Door::close() {
 
 void Door::tryOpen() {
     if (opened) return;
-    if (target && LevelObjectUtil::takeItem(*target)) {
+    if (target && Progress::inventory && Progress::inventory->useItem(*target)) {
         open(false);
         return;
     }
