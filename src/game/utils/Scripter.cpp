@@ -354,18 +354,18 @@ void Scripter::makeGlobals() {
     method("sfx", "playSfx");
     method("loop", "loop");
     method("mute", "mute");
-    method("playMusic", "playMusic");
-    method("asItem", "asItem");
     method("warp", "warp");
     put("Ease", easeObject());
     put("Locale", Value(&LocaleImpl::staticClass()));
     method("unlockDiary", "unlockDiary");
+    method("asItem", "asItem");
     method("brotherhood", "brotherhoodCheevo");
     method("touchAchievement", "touchAchievement");
     method("run", "runInternalScript");
     method("lock", "lock");
     method("unlock", "unlock");
     method("setVar", "setVar");
+    method("playMusic", "playMusic");
     put("localStorage", storageObject(storage_));
 }
 

@@ -159,7 +159,7 @@ TEST_F(MapLoaderTest, NextFreeIdIsOneMoreThanTheHighestObjectId) {
     build(roomMap({tileLayer("ground", {{4, 0, LADDER}, {0, 0, LADDER}}),
                    objectLayer("objects", {tileObject(3, GRID, 0, 16), tileObject(7, GRID, 16, 16),
                                            tileObject(5, GRID, 32, 16)})}),
-          true);
+          false);
     EXPECT_EQ(loader->nextFreeID, 8);
     // A ladder exit counts with its key, above every map object's id.
     build(roomMap({tileLayer("ground", {{0, 0, LADDER}})}), true);

@@ -17,7 +17,9 @@
 #include "game/objects/GameMap.hpp"
 #include "game/objects/MapLayer.hpp"
 #include "game/objects/ModularEntity.hpp"
+#include "game/objects/TextDisplay.hpp"
 #include "game/render/AtlasTilemap.hpp"
+#include "game/render/BlitText.hpp"
 #include "game/scenes/Achievement.hpp"
 #include "game/scenes/AchievementsMenu.hpp"
 #include "game/scenes/ArtefactInfo.hpp"
@@ -395,8 +397,14 @@ TEST_F(ScripterTest, TilesWarpsAndTheInGameScenesServices) {
     EXPECT_EQ(game->activeMap, before);
     EXPECT_NE(traces.back().find("start"), std::string::npos);
 
-    // The counters, the banner and the cutscene lock are the scene's own, reached by name.
-    run("showCoins(); showCoins(false); showCrystalls(); hideCoins(); showHint('#HINT_JUMP'); lock()");
+    // The counters, the banner and the cutscene lock are the scene's own.
+    Progress::inventory->coins = 7;
+    run("showCoins(false)");
+    EXPECT_EQ(game->coinDisplay->textRaw, "cx7");
+    run("showCrystalls(); hideCoins()");
+    EXPECT_EQ(game->coinDisplay->textRaw, std::string("CX") + static_cast<char>('0' - 15));
+    run("showHint('#HINT_JUMP'); lock()");
+    EXPECT_FALSE(game->textDisp->text.empty());
     EXPECT_TRUE(game->cutsceneLock);
     run("unlock()");
     EXPECT_FALSE(game->cutsceneLock);

@@ -106,7 +106,9 @@ TEST_F(FenceTest, ACoinLockTakesOneCoinFromTheInventorysCounter) {
         EXPECT_EQ(f->opened, coins > 0);
         EXPECT_EQ(inventory().coins, coins > 0 ? coins - 1 : 0);
         EXPECT_EQ(played("no_item"), coins > 0 ? 0 : 1);
-        if (coins == 0) EXPECT_EQ(scene->textDisp->text, "#NEED_COIN");
+        if (coins == 0) {
+            EXPECT_EQ(scene->textDisp->text, "#NEED_COIN");
+        }
         scene->remove(f->parent->self());
         scene->updateLists();
     }

@@ -323,6 +323,7 @@ TEST_F(GateTest, SavedButtonsAndGatesComeBackWithoutAnimationSoundOrAchievementP
     scene->updateLists();
     GateButton::newMap();
     effects.clear();
+    started.paths.clear();
     b = button(2, 7);
     g = gate(8, 7);
     frame();
