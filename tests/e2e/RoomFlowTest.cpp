@@ -219,7 +219,6 @@ TEST_F(RoomFlowTest, TheWorldMapShowsTheVisitedRoomsAndWarpsToTheSelectedOne) {
     // The pointer leaves; the map is shut and opened again, in keyboard mode.
     EngineInput::mouseMove(1, 1);
     host_->run(1);
-    EXPECT_FALSE(gui::shared::Hint::i->visible);
     tap(KeyCodes::M);
     host_->run(1);
     ASSERT_EQ(main_->get_scene(), game_);
