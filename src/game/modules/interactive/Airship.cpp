@@ -12,7 +12,6 @@
 #include "game/modules/base/GridModule.hpp"
 #include "game/modules/base/InteractionModule.hpp"
 #include "game/modules/base/SolidModule.hpp"
-#include "game/utils/InventoryManager.hpp"
 #include "game/modules/visuals/InteractionVisualModule.hpp"
 #include "game/modules/visuals/RenderModule.hpp"
 #include "game/objects/ModularEntity.hpp"
@@ -24,6 +23,7 @@
 #include "game/scenes/motions/AlphaTween.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "game/utils/SoundUtil.hpp"
+#include "game/utils/InventoryManager.hpp"
 #include "platform/core/ByteBuffer.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/engine/EngineCircularMotion.hpp"
@@ -277,7 +277,7 @@ void Airship::onDoorUse() {
 
 void Airship::onLampUse() {
     if (powered || !unlocked || !inDeck) return;
-    if (!Progress::inventory || !Progress::inventory->useItem(lampArt)) {
+    if (!(Progress::inventory && Progress::inventory->useItem(lampArt))) {
         LevelObjectUtil::refuse("#NEED_LAMP");
         return;
     }

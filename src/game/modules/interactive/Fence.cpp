@@ -12,13 +12,13 @@
 #include "game/modules/visuals/InteractionVisualModule.hpp"
 #include "game/modules/visuals/RenderModule.hpp"
 #include "game/objects/Effect.hpp"
-#include "game/utils/InventoryManager.hpp"
 #include "game/objects/ModularEntity.hpp"
 #include "game/render/ExtSprite.hpp"
 #include "game/render/ExtStamp.hpp"
 #include "game/scenes/ArtefactInfo.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/utils/ImageUtil.hpp"
+#include "game/utils/InventoryManager.hpp"
 
 PM_REGISTER_CLASS(modules::interactive::Fence, "modules.interactive.Fence", modules::Module) {
     using T = modules::interactive::Fence;

@@ -59,8 +59,8 @@ constexpr const char* LASER_BLOCK = "laser_block";
 Gate::Gate(Direction dir, bool defaultShown) : dir(dir), defaultShown(defaultShown), isShown(defaultShown) {
     if (!basicInit) {
         basicInit = true;
-        // One gate sound at a time, the newest taking over, however many gates toggle together.
-        utils::SoundUtil::registerSfx("gate", {"gate"}, 0, 1, true);
+        // One gate sound at a time: a gate that moves while another sounds cuts it short.
+        utils::SoundUtil::registerSfx("gate", {"gate"}, 0, 1, true, 0);
     }
 }
 

@@ -11,7 +11,6 @@
 #include "game/modules/base/GridModule.hpp"
 #include "game/modules/base/InteractionModule.hpp"
 #include "game/modules/interactive/Laser.hpp"
-#include "game/utils/InventoryManager.hpp"
 #include "game/modules/visuals/InteractionVisualModule.hpp"
 #include "game/modules/visuals/RenderModule.hpp"
 #include "game/modules/visuals/SfxModule.hpp"
@@ -22,6 +21,7 @@
 #include "game/scenes/GameScene.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "game/utils/SoundUtil.hpp"
+#include "game/utils/InventoryManager.hpp"
 
 PM_REGISTER_CLASS(modules::levelBridges::Door, "modules.levelBridges.Door", modules::Module) {
     using T = modules::levelBridges::Door;

@@ -4,20 +4,14 @@
 
 #include "ObjectFixture.hpp"
 
-#include <algorithm>
-
 #include "game/modules/FieldBlockWriter.hpp"
 #include "game/modules/interactive/Gate.hpp"
 #include "game/modules/interactive/GateButton.hpp"
 #include "game/render/ExtImage.hpp"
 #include "game/render/ExtSprite.hpp"
-#include "game/utils/SfxCache.hpp"
-#include "game/utils/SoundUtil.hpp"
 #include "platform/core/ByteBuffer.hpp"
 #include "platform/core/ClassRegistry.hpp"
 #include "platform/core/FieldAccess.hpp"
-#include "platform/engine/EngineSound.hpp"
-#include "platform/engine/SoundOutput.hpp"
 
 namespace {
 
@@ -30,37 +24,11 @@ using modules::interactive::Gate;
 using modules::interactive::GateButton;
 using modules::interactive::GateState;
 
-/// Records the sound files started through the engine, so the pooled gate sound can be counted.
-struct StartedSounds : platform::engine::SoundOutput {
-    std::vector<std::string> paths;
-    std::shared_ptr<platform::engine::SoundChannel> play(const std::string& path, double, double, bool) override {
-        paths.push_back(path);
-        return nullptr;
-    }
-};
-
 class GateTest : public ObjectTest {
 public:
     void SetUp() override {
         ObjectTest::SetUp();
         floorRow(8);
-        // Every test starts before the first gate, so its first gate registers the pool.
-        Gate::basicInit = false;
-        utils::SoundUtil::sfxCache.erase("gate");
-        previousOutput = platform::engine::EngineSound::output();
-        platform::engine::EngineSound::setOutput(&started);
-    }
-    void TearDown() override {
-        platform::engine::EngineSound::reset();
-        platform::engine::EngineSound::setOutput(previousOutput);
-        utils::SoundUtil::sfxCache.erase("gate");
-        ObjectTest::TearDown();
-    }
-    /// How many gate sounds the pool started.
-    int gateSounds() const {
-        return static_cast<int>(std::count_if(started.paths.begin(), started.paths.end(), [](const std::string& p) {
-            return p.starts_with("assets/sfx/gate.");
-        }));
     }
     std::shared_ptr<Gate> gate(int x, int y, Direction dir = Direction::Down, bool defaultShown = false) {
         return make<Gate>(x, y, {dirValue(dir), Value(defaultShown)});
@@ -71,9 +39,6 @@ public:
     /// Long enough for any gate animation and any push to end.
     void settle() { advance(0.6); }
     static bool blocks(const std::shared_ptr<Gate>& g) { return g->solid->get_solid(); }
-
-    StartedSounds started;
-    platform::engine::SoundOutput* previousOutput = nullptr;
 };
 
 TEST_F(GateTest, GatesFollowTheParityOfThePressedButtons) {
@@ -181,7 +146,31 @@ TEST_F(GateTest, APressAndReleaseDuringOneAnimationEndsWhereTheGateStarted) {
     EXPECT_EQ(seen, (std::vector<GateState>{GateState::Showing, GateState::Hiding, GateState::Hidden}));
     EXPECT_FALSE(g->isShown);
     EXPECT_FALSE(blocks(g));
-    EXPECT_EQ(gateSounds(), 2);
+    EXPECT_EQ(playedFromPool("gate"), 2);
+}
+
+TEST_F(GateTest, TheFirstGateRegistersTheGatePoolOfOneSoundAtATime) {
+    ASSERT_EQ(utils::SoundUtil::sfxCache.count("gate"), 0u);
+    const auto b = button(2, 7);
+    const auto first = gate(10, 7);
+    ASSERT_EQ(utils::SoundUtil::sfxCache.count("gate"), 1u);
+    const auto pool = utils::SoundUtil::sfxCache.at("gate");
+    EXPECT_EQ(pool->variants.size(), 1u);
+    EXPECT_EQ(pool->variants[0]->id, "gate");
+    EXPECT_EQ(pool->mode, 0);
+    EXPECT_EQ(pool->limitAtOnce, 1);
+    EXPECT_TRUE(pool->prioritize);
+    EXPECT_EQ(pool->playTimeout, 0);
+    const auto second = gate(11, 7);
+    EXPECT_EQ(utils::SoundUtil::sfxCache.at("gate"), pool) << "later gates register nothing";
+
+    frame();
+    b->press();  // both gates start at once: the second sound cuts the first short
+    EXPECT_EQ(playedFromPool("gate"), 2);
+    EXPECT_EQ(pool->playing.size(), 1u);
+    EXPECT_EQ(played("gate"), 0) << "no cached single effect any more";
+    utils::SoundUtil::stopSfx("gate");
+    EXPECT_TRUE(pool->playing.empty());
 }
 
 TEST_F(GateTest, AClosingGatePushesTheObjectInItsCellOutwardsTwoFramesLater) {
@@ -300,7 +289,7 @@ TEST_F(GateTest, GatesSnapToTheButtonsOneFrameAfterEnteringWithoutSound) {
     EXPECT_TRUE(g->isShown);
     EXPECT_EQ(g->state, GateState::Shown);
     EXPECT_EQ(g->sprite->player->get_frame(), 0);
-    EXPECT_EQ(gateSounds(), 0);
+    EXPECT_EQ(playedFromPool("gate"), 0);
     // A room change forgets the buttons and gates, and a removed gate leaves its list.
     scene->remove(g->parent->self());
     scene->updateLists();
@@ -323,7 +312,7 @@ TEST_F(GateTest, SavedButtonsAndGatesComeBackWithoutAnimationSoundOrAchievementP
     scene->updateLists();
     GateButton::newMap();
     effects.clear();
-    started.paths.clear();
+    output.started.clear();
     b = button(2, 7);
     g = gate(8, 7);
     frame();
@@ -344,7 +333,7 @@ TEST_F(GateTest, SavedButtonsAndGatesComeBackWithoutAnimationSoundOrAchievementP
     EXPECT_TRUE(g->isShown);
     EXPECT_EQ(g->state, GateState::Shown);
     EXPECT_TRUE(blocks(g));
-    EXPECT_EQ(gateSounds(), 0);
+    EXPECT_EQ(playedFromPool("gate"), 0);
 }
 
 TEST_F(GateTest, SaveBlocksCarryTheirKeysAndReadersSkipUnknownFields) {
@@ -381,28 +370,6 @@ namespace {
 using namespace objecttest;
 
 // Level scripts reach the objects by name: a few names of each class, read, written and called.
-TEST_F(GateTest, TheFirstGateRegistersOneGateSoundAtATimeTheNewestWinning) {
-    const auto b = button(2, 7);
-    const auto first = gate(10, 7);
-    ASSERT_TRUE(utils::SoundUtil::sfxCache.contains("gate"));
-    const auto pool = utils::SoundUtil::sfxCache.at("gate");
-    ASSERT_EQ(pool->variants.size(), 1u);
-    EXPECT_EQ(pool->mode, 0);
-    EXPECT_EQ(pool->limitAtOnce, 1);
-    EXPECT_TRUE(pool->prioritize);
-    const auto second = gate(11, 7);
-    EXPECT_EQ(utils::SoundUtil::sfxCache.at("gate"), pool) << "registered once";
-    frame();
-
-    // Both gates start closing in the same frame: two starts, only the newest still plays.
-    b->press();
-    EXPECT_EQ(first->state, GateState::Showing);
-    EXPECT_EQ(second->state, GateState::Showing);
-    EXPECT_EQ(gateSounds(), 2);
-    EXPECT_EQ(pool->playing.size(), 1u);
-    EXPECT_EQ(played("gate"), 0) << "never the single cached effect";
-}
-
 TEST_F(GateTest, ScriptsReachGatesAndButtonsByName) {
     using platform::core::FieldAccess;
     const auto b = make<GateButton>(2, 7, {dirValue(Direction::Down)}, {{"target", "door 4"}});
