@@ -15,6 +15,7 @@
 #include "game/NativePreloader.hpp"
 #include "game/Progress.hpp"
 #include "game/Scenes.hpp"
+#include "game/gui/shared/Hint.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/GridModule.hpp"
 #include "game/modules/base/MoveableModule.hpp"
@@ -199,6 +200,31 @@ TEST_F(RoomFlowTest, TheWorldMapShowsTheVisitedRoomsAndWarpsToTheSelectedOne) {
     ASSERT_EQ(main_->get_scene(), map);
     EXPECT_TRUE(map->warp->visible);
     host_->saveScreenshot("world_map.png");
+    // The pointer over the warp button (12 x 13 at 44, 104): its hover picture, and its hint just
+    // under it on the caption's yellow ground.
+    constexpr int zoom = 3;
+    EngineInput::mouseMove((44 + 6) * zoom + 1, (104 + 6) * zoom + 1);
+    host_->run(2);
+    EXPECT_TRUE(map->warpButton->hover->visible);
+    EXPECT_FALSE(map->warpButton->idle->visible);
+    ASSERT_TRUE(gui::shared::Hint::i);
+    EXPECT_TRUE(gui::shared::Hint::i->visible);
+    EXPECT_EQ(gui::shared::Hint::i->get_scene(), map.get());
+    EXPECT_EQ(gui::shared::Hint::i->txt->textRaw, "WARP TO THE ROOM");
+    host_->saveScreenshot("world_map_warp_hover.png");
+    const auto& shot = host_->screenshot();
+    const int hintTop = static_cast<int>(gui::shared::Hint::i->get_y());
+    EXPECT_EQ(shot.getPixel32((44 + 6) * zoom + 1, (hintTop + 1) * zoom + 1) & 0xFFFFFF, 0xF9C021u)
+        << "the caption's ground is drawn under the button";
+    // The pointer leaves; the map is shut and opened again, in keyboard mode.
+    EngineInput::mouseMove(1, 1);
+    host_->run(1);
+    tap(KeyCodes::M);
+    host_->run(1);
+    ASSERT_EQ(main_->get_scene(), game_);
+    tap(KeyCodes::M);
+    host_->run(1);
+    ASSERT_EQ(main_->get_scene(), map);
     tap(KeyCodes::Left);
     EXPECT_EQ(map->selected, start);
     tap(KeyCodes::X);
@@ -215,10 +241,10 @@ TEST_F(RoomFlowTest, TheWorldMapShowsTheVisitedRoomsAndWarpsToTheSelectedOne) {
     tap(KeyCodes::M);
     host_->run(1);
     ASSERT_EQ(main_->get_scene(), map);
-    EXPECT_FALSE(map->warpButtonShown);
+    EXPECT_FALSE(map->warpButton->visible);
     tap(KeyCodes::Right);
     EXPECT_EQ(map->selected, hall);
-    EXPECT_FALSE(map->warpButtonShown) << "locked for every room";
+    EXPECT_FALSE(map->warpButton->visible) << "locked for every room";
     map->onWarpClick();
     host_->run(1);
     EXPECT_EQ(main_->get_scene(), game_);

@@ -1126,18 +1126,17 @@ bool PlayerModule::canUse() const {
 void PlayerModule::kill() {
     const auto scene = gameScene();
     if ((scene && scene->reloading) || animShowing("climbing") || animShowing("climb_high")) return;
-    // One death is recorded once, however often the killer calls while the hero dies.
-    if (!lockedBy("death")) {
-        const std::optional<std::string> room =
-            scene && scene->activeMap ? std::optional<std::string>(scene->activeMap->name) : std::nullopt;
-        if (gridX() == deathLoopX && gridY() == deathLoopY && room == deathLoopMap) {
-            ++deathLoop;
-        } else {
-            deathLoopX = gridX();
-            deathLoopY = gridY();
-            deathLoop = 0;
-            deathLoopMap = room;
-        }
+    // Every call counts, also while the hero is already dying: a killer that keeps calling
+    // during one death fills the record as repeated deaths on the cell would.
+    const std::optional<std::string> room =
+        scene && scene->activeMap ? std::optional<std::string>(scene->activeMap->name) : std::nullopt;
+    if (gridX() == deathLoopX && gridY() == deathLoopY && room == deathLoopMap) {
+        ++deathLoop;
+    } else {
+        deathLoopX = gridX();
+        deathLoopY = gridY();
+        deathLoop = 0;
+        deathLoopMap = room;
     }
     lock("death");
     if (animShowing("die")) return;

@@ -19,8 +19,8 @@
 // "walkSpeed" is traced once per hero and the movement component's own speed is kept. A look
 // (animation collection file) that cannot be read is traced and left out.
 //
-// Death loop: the cell and room of the last death and how many deaths followed there in a row;
-// a death is counted once however often the killer calls `kill` while the hero dies.
+// Death loop: the cell and room of the last `kill` call and how many calls followed there in a
+// row; every call counts, also the calls of a killer that goes on calling while the hero dies.
 //
 // Room state: the base block, then the lock reasons (text list), Int32 marioMode, Int32 weapon
 // index, Int32 facing right, the animation shown (aligned text, empty for none), Int32 ladderAxis.

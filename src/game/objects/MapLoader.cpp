@@ -1,16 +1,10 @@
 #include "game/objects/MapLoader.hpp"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-
-#include "game/Constants.hpp"
 #include "game/ObjectInitData.hpp"
 #include "game/Scenes.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/GridModule.hpp"
 #include "game/modules/levelBridges/Exit.hpp"
-#include "game/render/AtlasTilemap.hpp"
 #include "game/render/ExtStamp.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "game/utils/SaveState.hpp"
@@ -18,17 +12,13 @@
 #include "platform/core/Error.hpp"
 #include "platform/core/NumberText.hpp"
 #include "platform/core/PathText.hpp"
-#include "platform/core/TraceLog.hpp"
 #include "platform/engine/EngineGlobals.hpp"
 
 using modules::base::GridModule;
 using platform::core::Error;
 using platform::core::Value;
-using platform::formats::TiledLayer;
-using platform::formats::TiledLayerKind;
 using platform::formats::TiledMap;
 using platform::formats::TiledObject;
-using platform::formats::TiledObjectKind;
 using utils::structs::Direction;
 
 PM_REGISTER_CLASS(objects::MapLoader, "objects.MapLoader", platform::core::Object) {
@@ -57,15 +47,6 @@ namespace objects {
 
 namespace {
 
-/// The cell of a pixel coordinate: the nearest cell, halves going up. core::Error for a position
-/// no cell can hold.
-int cellOf(double pixels, const TiledObject& object) {
-    const double cell = std::floor(pixels / MapLoader::CELL + 0.5);
-    if (!(cell >= -1e6 && cell <= 1e6))
-        throw Error("Map object " + std::to_string(object.id) + " lies outside the room");
-    return static_cast<int>(cell);
-}
-
 void tint(render::ExtStamp& stamp, std::int32_t colour) { stamp.set_color(colour); }
 
 }  // namespace
@@ -87,8 +68,6 @@ std::shared_ptr<platform::engine::EngineScene> MapLoader::scene() const {
     return scene;
 }
 
-std::int32_t MapLoader::ladderExitId(int column, int row) { return -(row * ROOM_COLUMNS + column) - 1; }
-
 std::int32_t MapLoader::roomColor(const TiledMap& map) {
     return map.backgroundColor == 0 ? DEFAULT_COLOR : map.backgroundColor;
 }
@@ -97,10 +76,6 @@ std::int32_t MapLoader::borderColor(const TiledMap& map) {
     auto it = map.properties.find("foreground");
     if (it == map.properties.end()) return roomColor(map);
     return platform::core::NumberText::parseInt(it->second).value_or(0);
-}
-
-void MapLoader::noteId(std::int32_t id) {
-    if (id >= nextFreeID) nextFreeID = id == std::numeric_limits<std::int32_t>::max() ? id : id + 1;
 }
 
 void MapLoader::loadMap(std::shared_ptr<const TiledMap> room, const std::string& name, bool ladderExits,
@@ -130,19 +105,8 @@ void MapLoader::loadMap(std::shared_ptr<const TiledMap> room, const std::string&
     const auto atlas =
         getAtlas(platform::core::PathText::normalize(std::string(MAP_FOLDER) + room->tilesets.front().image->source));
 
-    int depth = 3 * layerCount + 10;
-    for (const TiledLayer& layer : room->layers) {
-        if (layer.kind == TiledLayerKind::Tile) {
-            loadTileLayer(layer, depth, atlas, ladderExits);
-        } else if (layer.kind == TiledLayerKind::Object) {
-            for (const TiledObject& object : layer.objects)
-                if (object.objectType == TiledObjectKind::Tile)
-                    createObject(object,
-                                 static_cast<std::int32_t>(static_cast<std::int64_t>(object.gid) - OBJECT_GID_BASE),
-                                 depth);
-        }
-        depth -= 3;
-    }
+    ladderExits_ = ladderExits;
+    walkLayers(*room, atlas, 3 * layerCount + 10);
 
     auto border = utils::ImageUtil::stamp(BORDER_PICTURE);
     tint(*border, borderColor(*room));
@@ -156,71 +120,36 @@ void MapLoader::loadMap(std::shared_ptr<const TiledMap> room, const std::string&
     if (!scriptTarget.isNull()) runStartupScript(scriptTarget);
 }
 
-void MapLoader::loadTileLayer(const TiledLayer& layer, int depth, const std::shared_ptr<CompactTileAtlas>& atlas,
-                              bool ladderExits) {
-    const bool drawn = layer.visible;
-    std::shared_ptr<render::AtlasTilemap> tiles;
-    if (drawn) tiles = std::make_shared<render::AtlasTilemap>(atlas, atlas->get_width(), atlas->get_height(), CELL, CELL);
+bool MapLoader::wantsLadderExit(int column, int row) {
+    return ladderExits_ && !map->tile(column, row).isType("ladder");
+}
 
-    int column = 0;
-    int row = 0;
-    if (layer.data) {
-        for (const auto& tile : layer.data->tiles) {
-            const std::int32_t gid = tile.gid;
-            auto types = Constants::TILE_TYPES.find(gid);
-            if (types != Constants::TILE_TYPES.end()) {
-                const bool wasLadder = map->tile(column, row).isType("ladder");
-                map->addTileTypes(column, row, types->second);
-                const auto& names = types->second;
-                if (ladderExits && (row == 0 || row == 9) && !wasLadder &&
-                    std::find(names.begin(), names.end(), "ladder") != names.end()) {
-                    auto exit = spawnObject(modules::levelBridges::Exit::staticClass(),
-                                            {platform::core::ValueConvert<Direction>::to(row == 0 ? Direction::Up : Direction::Down)},
-                                            depth, column, row, ladderExitId(column, row));
-                    entities.push_back(exit);
-                    objects.push_back(exit);
-                }
-            }
-            if (drawn) {
-                if (gid == 0)
-                    tiles->clearTile(column, row);
-                else
-                    tiles->setTile(column, row, gid - 1);
-            }
-            if (++column == ROOM_COLUMNS) {
-                column = 0;
-                ++row;
-            }
-        }
-    }
-    if (!drawn) return;
-    auto entity = std::make_shared<MapLayer>(tiles, layer.name);
-    entity->set_layer(depth);
-    entities.push_back(entity);
-    layers.push_back(entity);
-    entity->loadProperties(layer.properties);
+void MapLoader::makeLadderExit(int column, int row, int depth) {
+    auto exit = spawnObject(modules::levelBridges::Exit::staticClass(),
+                            {platform::core::ValueConvert<Direction>::to(row == 0 ? Direction::Up : Direction::Down)},
+                            depth, column, row, ladderExitKey(column, row));
+    entities.push_back(exit);
+    objects.push_back(exit);
+}
+
+void MapLoader::addTileLayer(const std::shared_ptr<MapLayer>& layer) {
+    entities.push_back(layer);
+    layers.push_back(layer);
 }
 
 void MapLoader::createObject(const TiledObject& object, std::int32_t objectId, int depth) {
-    auto found = Constants::OBJECT_DATA.find(objectId);
-    if (found == Constants::OBJECT_DATA.end() || !found->second) {
-        PM_TRACE("Can't create object with gid " + std::to_string(objectId) + ", " + std::to_string(objectId % 32) +
-                 ":" + std::to_string(objectId / 32 + 1));
-        return;
-    }
-    const ObjectInitData& entry = *found->second;
-    if (entry.module) {
-        auto entity = spawnObject(*entry.module, entry.args, depth, cellOf(object.x, object), cellOf(object.y, object),
-                                  object.id, &object.properties, object.name, object.type);
-        entities.push_back(entity);
-        objects.push_back(entity);
-        return;
-    }
-    if (entry.args.size() == 1 && entry.args[0].isText() && entry.args[0].asText() == "player") {
-        placePlayer(object, depth);
-        return;
-    }
-    PM_TRACE("Class not found for object with gid " + std::to_string(objectId));
+    walkObject(object, objectId, depth);
+}
+
+bool MapLoader::isPlayerMarker(const ObjectInitData& entry) const {
+    return entry.args.size() == 1 && entry.args[0].isText() && entry.args[0].asText() == "player";
+}
+
+void MapLoader::makeObject(const ObjectInitData& entry, const TiledObject& object, std::int32_t, int depth) {
+    auto entity = spawnObject(*entry.module, entry.args, depth, cellOf(object.x, object), cellOf(object.y, object),
+                              object.id, &object.properties, object.name, object.type);
+    entities.push_back(entity);
+    objects.push_back(entity);
 }
 
 void MapLoader::placePlayer(const TiledObject& object, int depth) {
@@ -229,7 +158,7 @@ void MapLoader::placePlayer(const TiledObject& object, int depth) {
     playerOwner->mapName = mapName.value_or("");
     playerOwner->guid = object.id;
     playerOwner->set_layer(depth);
-    noteId(object.id);
+    noteId(object.id, nextFreeID);
     ids[object.id] = playerOwner;
     entities.push_back(playerOwner);
     playerOwner->loadProperties(object.properties);
@@ -245,7 +174,7 @@ std::shared_ptr<ModularEntity> MapLoader::spawnObject(const platform::core::Clas
     entity->mapName = mapName.value_or("");
     entity->guid = id;
     entity->set_layer(depth);
-    noteId(id);
+    noteId(id, nextFreeID);
     if (name && !name->empty()) entity->name = *name;
     if (typeName) entity->typeName = *typeName;
     ids[id] = entity;

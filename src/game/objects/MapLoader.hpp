@@ -14,8 +14,8 @@
 // and the ladder exits of a tile layer take their layer's number.
 //
 // Ladder exits (an Exit at every top- or bottom-row cell that a tile layer first makes a ladder)
-// get the ids -(row x 16 + column) - 1: one per cell, all negative, so they never meet each other
-// or a map object's id (which is 1 or more).
+// take the ladder-exit key of their cell as id (RoomMapWalker::ladderExitKey). The layer, cell
+// and object walk is the one the in-game scene uses too (RoomMapWalker).
 
 #include <cstdint>
 #include <map>
@@ -28,6 +28,7 @@
 #include "game/objects/GameMap.hpp"
 #include "game/objects/MapLayer.hpp"
 #include "game/objects/ModularEntity.hpp"
+#include "game/objects/RoomMapWalker.hpp"
 #include "platform/core/ClassBuilder.hpp"
 #include "platform/core/TextKeyMap.hpp"
 #include "platform/engine/EngineEntity.hpp"
@@ -44,19 +45,15 @@ class Scripter;
 
 namespace objects {
 
-class MapLoader : public platform::core::Object {
+class MapLoader : public platform::core::Object, public RoomMapWalker {
     PM_CLASS(MapLoader)
 public:
     using EntityList = std::vector<std::shared_ptr<platform::engine::EngineEntity>>;
 
-    /// Gid of the objects tileset's first tile less one: a map object's object id is gid minus it.
-    static constexpr std::int32_t OBJECT_GID_BASE = 1024;
     /// Room colour of a map whose background colour is 0.
     static constexpr std::int32_t DEFAULT_COLOR = 0x0D415F;
     static constexpr const char* BORDER_PICTURE = "assets/gui/border.png";
     static constexpr const char* MAP_FOLDER = "assets/maps/";
-    static constexpr int CELL = 16;
-    static constexpr int ROOM_COLUMNS = 16;
 
     /// A builder for the scene (not owned): its own grid, hero entity, border, backdrop and
     /// script host. Nothing is added to the scene.
@@ -97,8 +94,6 @@ public:
     /// The tile atlas of a tileset picture, made once per picture file name (no folder, no
     /// extension) and kept for the whole run. core::Error when the atlas index lacks the picture.
     static std::shared_ptr<CompactTileAtlas> getAtlas(const std::string& path);
-    /// The id of the ladder exit at a cell.
-    static std::int32_t ladderExitId(int column, int row);
     /// The room colour of a map: its background colour, DEFAULT_COLOR for 0.
     static std::int32_t roomColor(const platform::formats::TiledMap& map);
     /// The border colour: the map property "foreground" read as an integer (0 without digits),
@@ -138,10 +133,20 @@ public:
 private:
     /// The target; core::Error when the scene is gone.
     std::shared_ptr<platform::engine::EngineScene> scene() const;
-    void loadTileLayer(const platform::formats::TiledLayer& layer, int depth,
-                       const std::shared_ptr<CompactTileAtlas>& atlas, bool ladderExits);
-    void placePlayer(const platform::formats::TiledObject& object, int depth);
-    void noteId(std::int32_t id);
+
+    // The walk over the map (RoomMapWalker): ladder exits only when asked for, at cells that no
+    // earlier tile layer made a ladder.
+    GameMap& roomGrid() override { return *map; }
+    bool wantsLadderExit(int column, int row) override;
+    void makeLadderExit(int column, int row, int depth) override;
+    void addTileLayer(const std::shared_ptr<MapLayer>& layer) override;
+    bool isPlayerMarker(const ObjectInitData& entry) const override;
+    void placePlayer(const platform::formats::TiledObject& object, int depth) override;
+    void makeObject(const ObjectInitData& entry, const platform::formats::TiledObject& object, std::int32_t objectId,
+                    int depth) override;
+
+    /// The build asks for ladder exits.
+    bool ladderExits_ = false;
 };
 
 }  // namespace objects

@@ -96,37 +96,37 @@ PM_REGISTER_CLASS(scenes::GameScene, "scenes.GameScene", scenes::SceneWrapper) {
     c.field("player", &T::player);
     c.field("playerStartX", &T::playerStartX);
     c.field("playerStartY", &T::playerStartY);
-    c.readonlyField("map", &T::map);
-    c.readonlyField("textDisp", &T::textDisp);
+    c.field("map", &T::map);
+    c.field("textDisp", &T::textDisp);
     c.field("textBuffer", &T::textBuffer);
-    c.readonlyField("singletoneObjects", &T::singletoneObjects);
-    c.readonlyField("singletoneSaver", &T::singletoneSaver);
+    c.field("singletoneObjects", &T::singletoneObjects);
+    c.field("singletoneSaver", &T::singletoneSaver);
     c.field("guidCounter", &T::guidCounter);
-    c.readonlyField("mapObjects", &T::mapObjects);
-    c.readonlyField("tileLayers", &T::tileLayers);
-    c.readonlyField("temporaryObjects", &T::temporaryObjects);
+    c.field("mapObjects", &T::mapObjects);
+    c.field("tileLayers", &T::tileLayers);
+    c.field("temporaryObjects", &T::temporaryObjects);
     c.field("prevMap", &T::prevMap);
     c.field("activeMap", &T::activeMap);
     c.property("guids", &T::get_guids);
-    c.readonlyField("singletoneReset", &T::singletoneReset);
+    c.field("singletoneReset", &T::singletoneReset);
     c.field("leftMap", &T::leftMap);
     c.field("rightMap", &T::rightMap);
     c.field("topMap", &T::topMap);
     c.field("bottomMap", &T::bottomMap);
-    c.readonlyField("transitImage", &T::transitImage);
+    c.field("transitImage", &T::transitImage);
     c.field("transitMotion", &T::transitMotion);
-    c.readonlyField("fadingOverlay", &T::fadingOverlay);
-    c.readonlyField("fadingOverlayAlpha", &T::fadingOverlayAlpha);
-    c.readonlyField("gui", &T::gui);
+    c.field("fadingOverlay", &T::fadingOverlay);
+    c.field("fadingOverlayAlpha", &T::fadingOverlayAlpha);
+    c.field("gui", &T::gui);
     c.field("resetSound", &T::resetSound);
     c.field("finishing", &T::finishing);
-    c.readonlyField("mainMenu", &T::mainMenu);
-    c.readonlyField("dialog", &T::dialog);
-    c.readonlyField("noteDisplay", &T::noteDisplay);
-    c.readonlyField("background", &T::background);
-    c.readonlyField("border", &T::border);
+    c.field("mainMenu", &T::mainMenu);
+    c.field("dialog", &T::dialog);
+    c.field("noteDisplay", &T::noteDisplay);
+    c.field("background", &T::background);
+    c.field("border", &T::border);
     c.field("reloading", &T::reloading);
-    c.readonlyField("coinDisplay", &T::coinDisplay);
+    c.field("coinDisplay", &T::coinDisplay);
     c.field("cutsceneLock", &T::cutsceneLock);
     c.property("color", &T::get_color, &T::set_color);
     c.field("firstBoot", &T::firstBoot);
@@ -154,6 +154,11 @@ PM_REGISTER_CLASS(scenes::GameScene, "scenes.GameScene", scenes::SceneWrapper) {
     });
     c.method("showCrystalls", [](T& self, const Arguments& a) -> Value {
         self.showCrystalls(a.get<bool>(0, true));
+        return {};
+    });
+    c.method("coinsShown", [](T& self, const Arguments&) -> Value {
+        EngineTween shown;  // the counter's tween is not read
+        self.coinsShown(shown);
         return {};
     });
     c.method("hideCoins", &T::hideCoins);
@@ -526,19 +531,6 @@ std::shared_ptr<objects::ModularEntity> GameScene::traceLine(const std::vector<s
 // ---------------------------------------------------------------------------------------------
 // Rooms
 
-namespace {
-
-/// The cell of a pixel coordinate: the nearest cell, halves going up. Error for a position no
-/// cell can hold.
-int cellOf(double pixels, const platform::formats::TiledObject& object) {
-    const double cell = std::floor(pixels / objects::MapLoader::CELL + 0.5);
-    if (!(cell >= -1e6 && cell <= 1e6))
-        throw platform::core::Error("Map object " + std::to_string(object.id) + " lies outside the room");
-    return static_cast<int>(cell);
-}
-
-}  // namespace
-
 void GameScene::loadMap(std::shared_ptr<MapNode> room) {
     if (!room) throw platform::core::Error("GameScene.loadMap: no room given");
     PM_TRACE("loadMap(" + room->name + ")");
@@ -581,21 +573,8 @@ void GameScene::loadMap(std::shared_ptr<MapNode> room) {
     utils::SoundUtil::clearAmbients();
     updateUI();
 
-    std::vector<std::int32_t> ladderKeys;
-    int depth = 1000;
-    for (const platform::formats::TiledLayer& layer : tmx.layers) {
-        if (layer.kind == platform::formats::TiledLayerKind::Tile) {
-            loadTileLayer(layer, depth, atlas, ladderKeys);
-        } else if (layer.kind == platform::formats::TiledLayerKind::Object) {
-            for (const platform::formats::TiledObject& object : layer.objects)
-                if (object.objectType == platform::formats::TiledObjectKind::Tile)
-                    createObject(object,
-                                 static_cast<std::int32_t>(static_cast<std::int64_t>(object.gid) -
-                                                           objects::MapLoader::OBJECT_GID_BASE),
-                                 depth);
-        }
-        depth -= 3;
-    }
+    ladderKeys_.clear();
+    walkLayers(tmx, atlas, 1000);
 
     if (room->ambient) utils::SoundUtil::playMusic(*room->ambient);
     room->visited = true;
@@ -606,85 +585,50 @@ void GameScene::loadMap(std::shared_ptr<MapNode> room) {
     Main::nextOnce(Main::Callback(&Util::runGC));
 }
 
-void GameScene::loadTileLayer(const platform::formats::TiledLayer& layer, int depth,
-                              const std::shared_ptr<objects::CompactTileAtlas>& atlas,
-                              std::vector<std::int32_t>& ladderKeys) {
-    std::shared_ptr<render::AtlasTilemap> tiles;
-    if (layer.visible)
-        tiles = std::make_shared<render::AtlasTilemap>(atlas, atlas->get_width(), atlas->get_height(),
-                                                       objects::MapLoader::CELL, objects::MapLoader::CELL);
-    int column = 0;
-    int row = 0;
-    if (layer.data) {
-        for (const auto& tile : layer.data->tiles) {
-            const std::int32_t gid = tile.gid;
-            const auto types = Constants::TILE_TYPES.find(gid);
-            if (types != Constants::TILE_TYPES.end()) {
-                const auto& names = types->second;
-                const std::int32_t key = objects::MapLoader::ladderExitId(column, row);
-                if ((row == 0 || row == 9) && std::find(names.begin(), names.end(), "ladder") != names.end() &&
-                    std::find(ladderKeys.begin(), ladderKeys.end(), key) == ladderKeys.end()) {
-                    auto exit = std::make_shared<objects::ModularEntity>();
-                    exit->mapName = activeMap->name;
-                    exit->guid = key;
-                    exit->set_layer(depth);
-                    exit->request(modules::levelBridges::Exit::staticClass(),
-                                  {platform::core::ValueConvert<utils::structs::Direction>::to(
-                                      row == 0 ? utils::structs::Direction::Up : utils::structs::Direction::Down)});
-                    noteId(key);
-                    guids[key] = exit;
-                    if (const auto grid = exit->getFast<modules::base::GridModule>()) grid->setGrid(column, row);
-                    mapObjects.push_back(exit);
-                    add(exit);
-                    ladderKeys.push_back(key);
-                }
-                map->addTileTypes(column, row, names);
-            }
-            if (tiles) {
-                if (gid == 0)
-                    tiles->clearTile(column, row);
-                else
-                    tiles->setTile(column, row, gid - 1);
-            }
-            if (++column == objects::MapLoader::ROOM_COLUMNS) {
-                column = 0;
-                ++row;
-            }
-        }
-    }
-    if (!tiles) return;
-    auto drawn = std::make_shared<objects::MapLayer>(tiles, layer.name);
-    drawn->set_layer(depth);
-    tileLayers.push_back(drawn);
-    add(drawn);
-    drawn->loadProperties(layer.properties);
+bool GameScene::wantsLadderExit(int column, int row) {
+    return std::find(ladderKeys_.begin(), ladderKeys_.end(), ladderExitKey(column, row)) == ladderKeys_.end();
 }
 
-void GameScene::createObject(const platform::formats::TiledObject& object, std::int32_t id, int depth) {
-    const auto found = Constants::OBJECT_DATA.find(id);
-    if (found == Constants::OBJECT_DATA.end() || !found->second) {
-        PM_TRACE("Can't create object with gid " + std::to_string(id) + ", " + std::to_string(id % 32) + ":" +
-                 std::to_string(id / 32 + 1));
-        return;
-    }
-    const ObjectInitData& entry = *found->second;
-    if (!entry.module) {
-        if (entry.args.empty() || entry.args[0].toText() != "player") {
-            PM_TRACE("Class not found for object with gid " + std::to_string(id));
-            return;
-        }
-        playerStartX = cellOf(object.x, object);
-        playerStartY = cellOf(object.y, object);
-        if (player->grid->rawGridX == 0 && player->grid->rawGridY == 0) player->grid->setPos(playerStartX, playerStartY);
-        playerOwner->set_layer(depth);
-        playerOwner->guid = object.id;
-        noteId(object.id);
-        playerOwner->mapName = activeMap->name;
-        guids[object.id] = playerOwner;
-        playerOwner->loadProperties(object.properties);
-        return;
-    }
+void GameScene::makeLadderExit(int column, int row, int depth) {
+    const std::int32_t key = ladderExitKey(column, row);
+    auto exit = std::make_shared<objects::ModularEntity>();
+    exit->mapName = activeMap->name;
+    exit->guid = key;
+    exit->set_layer(depth);
+    exit->request(modules::levelBridges::Exit::staticClass(),
+                  {platform::core::ValueConvert<utils::structs::Direction>::to(
+                      row == 0 ? utils::structs::Direction::Up : utils::structs::Direction::Down)});
+    noteId(key, guidCounter);
+    guids[key] = exit;
+    if (const auto grid = exit->getFast<modules::base::GridModule>()) grid->setGrid(column, row);
+    mapObjects.push_back(exit);
+    add(exit);
+    ladderKeys_.push_back(key);
+}
 
+void GameScene::addTileLayer(const std::shared_ptr<objects::MapLayer>& layer) {
+    tileLayers.push_back(layer);
+    add(layer);
+}
+
+bool GameScene::isPlayerMarker(const ObjectInitData& entry) const {
+    return !entry.args.empty() && entry.args[0].toText() == "player";
+}
+
+void GameScene::placePlayer(const platform::formats::TiledObject& object, int depth) {
+    playerStartX = cellOf(object.x, object);
+    playerStartY = cellOf(object.y, object);
+    if (player->grid->rawGridX == 0 && player->grid->rawGridY == 0) player->grid->setPos(playerStartX, playerStartY);
+    playerOwner->set_layer(depth);
+    playerOwner->guid = object.id;
+    noteId(object.id, guidCounter);
+    playerOwner->mapName = activeMap->name;
+    guids[object.id] = playerOwner;
+    playerOwner->loadProperties(object.properties);
+}
+
+void GameScene::makeObject(const ObjectInitData& entry, const platform::formats::TiledObject& object,
+                           std::int32_t objectId, int depth) {
     const int column = cellOf(object.x, object);
     const int row = cellOf(object.y, object);
     auto entity = std::make_shared<objects::ModularEntity>();
@@ -693,7 +637,7 @@ void GameScene::createObject(const platform::formats::TiledObject& object, std::
     entity->set_layer(depth);
     try {
         entity->request(*entry.module, entry.args);
-        noteId(object.id);
+        noteId(object.id, guidCounter);
         if (!object.name.empty()) entity->name = object.name;
         entity->typeName = object.type;
         guids[object.id] = entity;
@@ -702,15 +646,10 @@ void GameScene::createObject(const platform::formats::TiledObject& object, std::
     } catch (const std::exception& e) {
         PM_TRACE(std::string(e.what()));
         throw platform::core::Error("Invalid number of arguments for object " + entry.module->name() + " at gid " +
-                                    std::to_string(id));
+                                    std::to_string(objectId));
     }
     mapObjects.push_back(entity);
     add(entity);
-}
-
-void GameScene::noteId(std::int32_t id) {
-    // One above the highest id met; the largest id cannot raise the counter past itself.
-    if (id >= guidCounter) guidCounter = id == std::numeric_limits<std::int32_t>::max() ? id : id + 1;
 }
 
 void GameScene::load() {

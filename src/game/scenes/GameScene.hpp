@@ -26,6 +26,7 @@
 #include "game/gui/MainMenu.hpp"
 #include "game/modules/Module.hpp"
 #include "game/objects/GameMap.hpp"
+#include "game/objects/RoomMapWalker.hpp"
 #include "game/scenes/MapNode.hpp"
 #include "game/scenes/SceneWrapper.hpp"
 #include "game/utils/struct/Direction.hpp"
@@ -69,7 +70,7 @@ namespace scenes {
 
 class MapLink;
 
-class GameScene : public SceneWrapper {
+class GameScene : public SceneWrapper, private objects::RoomMapWalker {
     PM_CLASS(GameScene)
     struct Token {
         explicit Token() = default;
@@ -356,13 +357,19 @@ public:
 
 private:
     void build();
-    /// One tile layer of the room being built, at the engine layer.
-    void loadTileLayer(const platform::formats::TiledLayer& layer, int depth,
-                       const std::shared_ptr<objects::CompactTileAtlas>& atlas, std::vector<std::int32_t>& ladderKeys);
-    /// The entity of one map object of the room being built (object id = its gid less 1024).
-    void createObject(const platform::formats::TiledObject& object, std::int32_t id, int depth);
-    /// The id rule: the counter moves above an object id met.
-    void noteId(std::int32_t id);
+
+    // The walk over the room's map (RoomMapWalker): one ladder exit per edge cell however many
+    // tile layers mark it; an object that cannot be set up stops the load, naming its class.
+    objects::GameMap& roomGrid() override { return *map; }
+    bool wantsLadderExit(int column, int row) override;
+    void makeLadderExit(int column, int row, int depth) override;
+    void addTileLayer(const std::shared_ptr<objects::MapLayer>& layer) override;
+    bool isPlayerMarker(const ObjectInitData& entry) const override;
+    void placePlayer(const platform::formats::TiledObject& object, int depth) override;
+    void makeObject(const ObjectInitData& entry, const platform::formats::TiledObject& object, std::int32_t objectId,
+                    int depth) override;
+    /// The ladder-exit keys made while the current room loads.
+    std::vector<std::int32_t> ladderKeys_;
     /// Puts the hero on the first neighbour of (x, y) it can stand in: left or right over the
     /// floor below (x, y), or above over (x, y); false when none will do.
     bool placeHeroBeside(int x, int y);

@@ -9,8 +9,8 @@ PM_REGISTER_CLASS(scenes::MapLink, "scenes.MapLink", platform::core::Object) {
         return std::make_shared<T>(a.get<std::shared_ptr<scenes::MapNode>>(0), a.get<std::shared_ptr<scenes::MapNode>>(1),
                                    a.get<std::shared_ptr<render::ExtSprite>>(2));
     });
-    c.property("left", &T::get_left);
-    c.property("right", &T::get_right);
+    c.property("left", &T::get_left, &T::set_left);
+    c.property("right", &T::get_right, &T::set_right);
     c.field("stamp", &T::stamp);
     c.field("visited", &T::visited);
 }

@@ -33,6 +33,14 @@ public:
 
     std::shared_ptr<MapNode> get_left() const { return left.lock(); }
     std::shared_ptr<MapNode> get_right() const { return right.lock(); }
+    std::shared_ptr<MapNode> set_left(const std::shared_ptr<MapNode>& room) {
+        left = room;
+        return room;
+    }
+    std::shared_ptr<MapNode> set_right(const std::shared_ptr<MapNode>& room) {
+        right = room;
+        return room;
+    }
 };
 
 }  // namespace scenes

@@ -14,6 +14,8 @@
 #include "game/Util.hpp"
 #include "game/gui/GuiController.hpp"
 #include "game/gui/GuiLinker.hpp"
+#include "game/gui/PictureFallback.hpp"
+#include "game/gui/shared/Button.hpp"
 #include "game/gui/components/SimpleBox.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/visuals/SfxModule.hpp"
@@ -28,6 +30,7 @@
 #include "game/scenes/MapNode.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "game/utils/SoundUtil.hpp"
+#include "platform/core/DynamicObject.hpp"
 #include "platform/core/TextTools.hpp"
 #include "platform/engine/EngineCore.hpp"
 #include "platform/engine/EngineGlobals.hpp"
@@ -49,13 +52,14 @@ PM_REGISTER_CLASS(scenes::MapMenu, "scenes.MapMenu", scenes::MenuScene) {
     c.readonlyField("previewEnt", &T::previewEnt);
     c.readonlyField("warpButton", &T::warpButton);
     c.readonlyField("warpLock", &T::warpLock);
-    c.readonlyField("backButton", &T::backButton);
     c.readonlyField("mapIndex", &T::mapIndex);
     c.readonlyField("areaName", &T::areaName);
     c.readonlyField("areaNameShadow", &T::areaNameShadow);
     c.readonlyField("connection", &T::connection);
     c.readonlyField("activeMapImg", &T::activeMapImg);
     c.readonlyField("selectionButtons", &T::selectionButtons);
+    c.property("arrowButtons", &T::get_arrowButtons);
+    c.field("menuBar", &T::menuBar);
     c.readonlyField("selection", &T::selection);
     c.field("selected", &T::selected);
     c.readonlyField("warp", &T::warp);
@@ -97,7 +101,8 @@ constexpr int WARP_COLOUR = 0x478445;
 constexpr int SHADOW_COLOUR = 0x183A52;
 
 /// The warp button's place and hit box.
-constexpr double WARP_X = 44, WARP_Y = 104, WARP_W = 12, WARP_H = 13;
+constexpr double WARP_X = 44, WARP_Y = 104;
+constexpr int WARP_W = 12, WARP_H = 13;
 
 gui::GuiController* controller() { return gui::GuiController::i; }
 
@@ -232,15 +237,14 @@ void MapMenu::build() {
     add(previewEnt);
     mapIndex = std::make_shared<render::BlitText>("digits_red", 22, 8, 0, 48);
     addGraphic(mapIndex);
-    warpButton = std::make_shared<EngineEntity>(WARP_X, WARP_Y, utils::ImageUtil::autoSprite("assets/gui/map/warp"));
+    warpButton = gui::PictureFallback::button("assets/gui/map/warp", WARP_X, WARP_Y, [this] { onWarpClick(); },
+                                              WARP_W, WARP_H);
+    warpButton->setHint("#MAP_WARP_HINT");
     add(warpButton);
-    warpBox = makeBox(WARP_X, WARP_Y, WARP_W, WARP_H);
-    warpBox->linkable = false;
-    warpBox->onClick.add(platform::core::Callback<>([this] { onWarpClick(); }));
-    warpButtonShown = true;
+    warpButton->button->linkable = false;
+    warpButton->hotkey = "jump";
     warpLock = stampIfAny("assets/gui/map/warp_locked.png");
     warpLockEnt = addGraphic(warpLock, 0, WARP_X, WARP_Y);
-    backButton = std::make_shared<EngineEntity>();
     menuBar = gui::MenuBar::instance();
 
     areaName = std::make_shared<render::BlitText>("hooge", 45, 6, 193, 139);
@@ -281,14 +285,12 @@ void MapMenu::begin() {
             setWarpState(false);
         } else {
             setWarpState(true);
-            gui::GuiController::activate(warpBox.get());
+            gui::GuiController::activate(warpButton->button.get());
         }
     } else {
         warp->visible = false;
         warpShadow->visible = false;
-        warpButton->visible = false;
-        warpButtonShown = false;
-        gui::GuiController::deactivate(warpBox.get());
+        showWarpButton(false);
         warpLockEnt->visible = false;
     }
     warpShadow->set_text(warp->textRaw);
@@ -299,13 +301,9 @@ void MapMenu::end() {
     if (auto* gui = controller()) gui->clear();
     if (!warpButton) return;
     warpButton->visible = true;
-    warpButtonShown = true;
 }
 
 void MapMenu::update() {
-    // The warp button's hotkey; in keyboard mode the controller's own "jump" clicks the focus.
-    const auto* gui = controller();
-    if (warpButtonShown && (!gui || gui->mouseMode) && Controls::jumpRelease()) onWarpClick();
     if (Controls::back() && platform::engine::EngineGlobals::engine)
         platform::engine::EngineGlobals::engine->set_scene(GameScene::i);
     Controls::updateHotkeys();
@@ -327,7 +325,7 @@ void MapMenu::displayPage(std::int32_t pageX, std::int32_t pageY, bool keepFocus
 
     gui::GuiLinker::begin();
     auto& selectables = *gui::GuiLinker::buttons;
-    if (warpButtonShown) selectables.push_back(warpBox);
+    if (warpButton->visible) selectables.push_back(warpButton->button);
     if (menuBar)
         for (const auto& tab : menuBar->buttonList) selectables.push_back(tab->button);
     std::shared_ptr<MapNode> selectedRoom;
@@ -432,12 +430,7 @@ void MapMenu::setWarpState(bool on) {
     const std::string text = LocaleImpl::get(on ? "#MAP_WARP_ENABLED" : "#MAP_WARP_DISABLED");
     warp->set_text(text);
     warpShadow->set_text(text);
-    warpButton->visible = on;
-    warpButtonShown = on;
-    if (on)
-        gui::GuiController::activate(warpBox.get());
-    else
-        gui::GuiController::deactivate(warpBox.get());
+    showWarpButton(on);
     warpLockEnt->visible = !on;
 }
 
@@ -511,18 +504,37 @@ void MapMenu::mouseSelect(std::int32_t column, std::int32_t row) {
     if (gui) gui->mouseMode = true;
 }
 
+void MapMenu::showWarpButton(bool on) {
+    // The button follows its visibility in its own update too; the focus needs it at once.
+    warpButton->visible = on;
+    if (on)
+        gui::GuiController::activate(warpButton->button.get());
+    else
+        gui::GuiController::deactivate(warpButton->button.get());
+}
+
 void MapMenu::onWarpClick() {
+    auto* engine = platform::engine::EngineGlobals::engine;
     const auto game = GameScene::i;
+    if (engine && engine->hasPendingScene() && engine->pendingScene() == game) return;
     if (selected && selected->visited && hasMemo(WARP_MEMO) && !heroDying() && game) {
         gui::GuiController::noSoundOnce = true;
         modules::visuals::SfxModule::playSound(platform::core::Value(sfx), 1.0);
         game->warp(selected);
     }
-    if (platform::engine::EngineGlobals::engine) platform::engine::EngineGlobals::engine->set_scene(game);
+    if (engine) engine->set_scene(game);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Boxes
+
+platform::core::Value MapMenu::get_arrowButtons() const {
+    auto byDirection = std::make_shared<platform::core::DynamicObject>();
+    for (const auto& [dir, boxes] : arrowButtons)
+        byDirection->set(platform::core::ValueConvert<Direction>::to(dir).toText(),
+                         platform::core::ValueConvert<std::vector<Box>>::to(boxes));
+    return platform::core::Value(std::move(byDirection));
+}
 
 MapMenu::Box MapMenu::boxAt(std::int32_t column, std::int32_t row) const {
     if (column >= 0 && column < COLUMNS && row >= 0 && row < ROWS) return selectionButtons[5 * row + column];

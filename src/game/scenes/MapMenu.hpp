@@ -12,10 +12,10 @@
 // a click on it mouseSelect, with the box's column and row (column -1 and 5, row -1 and 3 are the
 // arrows).
 //
-// The tab bar shared by the pause screens and its back button join the screen when it begins;
-// the warp button is its picture over a hit box that the focus controller reaches, its hotkey
-// "jump" (in mouse mode) and the "back" action are read in update, and the menu hotkeys work as
-// in the game.
+// The tab bar shared by the pause screens and its back button join the screen when it begins.
+// The warp button is an image button (hover picture, hint "#MAP_WARP_HINT", hotkey "jump") that
+// the focus reaches only while it is shown; the "back" action is read in update, and the menu
+// hotkeys work as in the game.
 
 #include <cstdint>
 #include <map>
@@ -33,6 +33,9 @@ class MenuBar;
 }
 namespace gui::components {
 class SimpleBox;
+}
+namespace gui::shared {
+class Button;
 }
 namespace platform::engine {
 class EngineEntity;
@@ -96,7 +99,7 @@ public:
     void begin() override;
     /// The back button goes, the focus is dropped, the warp button is shown again.
     void end() override;
-    /// The scene's step, the warp button's hotkey and the "back" action.
+    /// The scene's step, the "back" action and the menu hotkeys.
     void update() override;
 
     // ---- the screen
@@ -121,16 +124,16 @@ public:
     /// turns the page); a keyboard "click" is the warp action.
     void mouseSelect(std::int32_t column, std::int32_t row);
     /// The warp action: to the selected room when it was visited, the warp device is owned and the
-    /// hero is not dying; in every case back to the game.
+    /// hero is not dying; in every case back to the game. Once the screen is closing, a second
+    /// warp action in the same frame (the hotkey and the focused button's own click) does nothing.
     void onWarpClick();
 
     // ---- fields, in declaration order
 
     std::shared_ptr<render::ExtSprite> unknown;
     std::shared_ptr<platform::engine::EngineEntity> previewEnt;
-    std::shared_ptr<platform::engine::EngineEntity> warpButton;
+    std::shared_ptr<gui::shared::Button> warpButton;
     std::shared_ptr<render::ExtStamp> warpLock;
-    std::shared_ptr<platform::engine::EngineEntity> backButton;
     /// The tab bar shared by the pause screens.
     std::shared_ptr<gui::MenuBar> menuBar;
     std::shared_ptr<render::BlitText> mapIndex;
@@ -149,10 +152,8 @@ public:
     std::shared_ptr<render::BlitText> warpShadow;
     std::shared_ptr<platform::engine::EngineSound> sfx;
 
-    /// The warp button's hit box; reachable while the warp button is shown.
-    Box warpBox;
-    /// The warp button is on screen.
-    bool warpButtonShown = false;
+    /// `arrowButtons` by name: an object of the lists "Left", "Right", "Up" and "Down".
+    platform::core::Value get_arrowButtons() const;
 
     /// The box of (column, row), page arrows included; null outside.
     Box boxAt(std::int32_t column, std::int32_t row) const;
@@ -162,6 +163,8 @@ private:
     /// The page's turn through an arrow: the page and the column or row on the new page.
     void turnPage(std::int32_t& pageX, std::int32_t& pageY, std::int32_t& column, std::int32_t& row, bool keepFocus);
     bool heroDying() const;
+    /// Shows or hides the warp button, its place in the focus's reach with it.
+    void showWarpButton(bool on);
     void focusBoxOf(const std::shared_ptr<MapNode>& room);
 
     std::shared_ptr<render::ExtGraphiclist> drawing;

@@ -24,7 +24,7 @@ PM_REGISTER_CLASS(scenes::MapNode, "scenes.MapNode", platform::core::Object) {
     c.field("preview", &T::preview);
     c.field("node", &T::node);
     c.field("nodeVisited", &T::nodeVisited);
-    c.property("ambient", &T::get_ambient);
+    c.property("ambient", &T::get_ambient, &T::set_ambient);
     c.field("artefact", &T::artefact);
     c.field("visited", &T::visited);
     c.field("px", &T::px);
@@ -35,6 +35,26 @@ PM_REGISTER_CLASS(scenes::MapNode, "scenes.MapNode", platform::core::Object) {
     c.field("right", &T::right);
     c.field("top", &T::top);
     c.field("bottom", &T::bottom);
+    c.field("local", &T::local);
+    c.field("global", &T::global);
+    c.field("cleanState", &T::cleanState);
+    using platform::core::Arguments;
+    using platform::core::Value;
+    using Entities = T::EntityList;
+    using Layers = T::LayerList;
+    c.method("save", [](T& self, const Arguments& a) -> Value {
+        self.save(a.get<Entities>(0), a.get<Layers>(1));
+        return {};
+    });
+    c.method("load", [](T& self, const Arguments& a) -> Value {
+        return Value(self.load(a.get<Entities>(0), a.get<Layers>(1)));
+    });
+    c.method("checkpoint", [](T& self, const Arguments& a) -> Value {
+        self.checkpoint(a.get<Entities>(0), a.get<Layers>(1));
+        return {};
+    });
+    c.method("clean", &T::clean);
+    c.method("restore", &T::restore);
 }
 
 namespace scenes {
@@ -57,6 +77,14 @@ MapNode::MapNode(std::string name, std::int32_t index, std::shared_ptr<render::E
 
 platform::core::Value MapNode::get_ambient() const {
     return ambient ? platform::core::Value(*ambient) : platform::core::Value();
+}
+
+platform::core::Value MapNode::set_ambient(const platform::core::Value& value) {
+    if (value.isNull())
+        ambient.reset();
+    else
+        ambient = value.toText();
+    return get_ambient();
 }
 
 namespace {

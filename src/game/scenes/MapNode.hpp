@@ -94,6 +94,7 @@ public:
 
     /// The ambient as a value: its text, or null.
     platform::core::Value get_ambient() const;
+    platform::core::Value set_ambient(const platform::core::Value& value);
 };
 
 }  // namespace scenes

@@ -2,7 +2,9 @@
 
 #include "game/Scenes.hpp"
 
-PM_REGISTER_CLASS(scenes::SceneWrapper, "scenes.SceneWrapper", platform::engine::EngineScene) {}
+PM_REGISTER_CLASS(scenes::SceneWrapper, "scenes.SceneWrapper", platform::engine::EngineScene) {
+    c.method("updateTweens", &scenes::SceneWrapper::updateTweens);
+}
 
 namespace scenes {
 

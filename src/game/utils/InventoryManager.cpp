@@ -6,6 +6,7 @@
 #include "game/Progress.hpp"
 #include "game/Util.hpp"
 #include "game/scenes/ArtefactInfo.hpp"
+#include "platform/core/Error.hpp"
 
 namespace {
 
@@ -95,6 +96,8 @@ bool InventoryManager::checkCoinRemove(const InventoryItem& item, int count) {
 }
 
 void InventoryManager::addItem(const InventoryItem& item) {
+    // Such an item names nothing the inventory could show, save or give back.
+    if (item.withoutRecord()) throw platform::core::Error("An artefact item without its record cannot be held");
     if (checkCoinAdd(item)) return;
     if (freeSlots <= 0) return;
     for (auto& slot : items) {

@@ -31,7 +31,7 @@ public:
     explicit InventoryManager(std::weak_ptr<platform::core::Object> game = {}) : game(std::move(game)) {}
 
     /// A coin-like item goes to its counter; any other item into the first empty slot; with no
-    /// slot free the item is lost silently.
+    /// slot free the item is lost silently. An artefact item without a record is an Error.
     void addItem(const structs::InventoryItem& item);
     /// Takes one such item out and tells whether there was one: a "Coin" or "Crystall" from its
     /// counter (none when the counter is 0 or less), any other item from the first slot holding

@@ -209,14 +209,22 @@ Value easeObject() {
     return Value(std::move(ease));
 }
 
-/// The curve of a value of "Ease"; null for null. core::Error for anything else.
-EaseFunction easeOf(const Value& easing) {
-    if (easing.isNull()) return nullptr;
-    if (easing.isFunction()) {
-        for (const auto& curve : Easing::all())
-            if (easing.asFunction()->key() == CallbackKey::function(curve.function)) return curve.function;
+/// Sets the easing of a tween: a curve of "Ease" as itself (so the tween keeps a standard curve),
+/// any other function through a call per step, null as linear. core::Error for anything else.
+void setEasing(EngineTween& tween, const Value& easing) {
+    if (easing.isNull()) return;
+    if (!easing.isFunction()) throw Error("tween: the easing must be a function or null, not " + easing.toText());
+    const auto function = easing.asFunction();
+    for (const auto& curve : Easing::all()) {
+        if (function->key() == CallbackKey::function(curve.function)) {
+            tween.ease = curve.function;
+            return;
+        }
     }
-    throw Error("tween: the easing must be one of Ease, or null, not " + easing.toText());
+    tween.easeCallback = [function](double t) {
+        const Value args[] = {Value(t)};
+        return function->call(args).toFloat();
+    };
 }
 
 /// An iterator object over a list of values: hasNext() and next().
@@ -346,18 +354,18 @@ void Scripter::makeGlobals() {
     method("sfx", "playSfx");
     method("loop", "loop");
     method("mute", "mute");
-    method("playMusic", "playMusic");
-    method("asItem", "asItem");
     method("warp", "warp");
     put("Ease", easeObject());
     put("Locale", Value(&LocaleImpl::staticClass()));
     method("unlockDiary", "unlockDiary");
+    method("asItem", "asItem");
     method("brotherhood", "brotherhoodCheevo");
     method("touchAchievement", "touchAchievement");
     method("run", "runInternalScript");
     method("lock", "lock");
     method("unlock", "unlock");
     method("setVar", "setVar");
+    method("playMusic", "playMusic");
     put("localStorage", storageObject(storage_));
 }
 
@@ -470,29 +478,19 @@ Value Scripter::getPortal(const std::string& name) {
 
 Value Scripter::getText(const std::string& name) { return componentOf(name, "modules.visuals.TextModule", "getText"); }
 
-// Minimal: the in-game scene's counters, text banner and cutscene lock are reached by name, so
-// these work as soon as the scene offers them; until then a call raises the scene's error.
-
-void Scripter::showCoins(const Value& autoHide) {
-    const Value args[] = {autoHide.isNull() ? Value(true) : autoHide};
-    FieldAccess::call(Value(gameScene()), "showCoins", args);
-}
+void Scripter::showCoins(const Value& autoHide) { gameScene()->showCoins(autoHide.isNull() || autoHide.toBool()); }
 
 void Scripter::showCrystalls(const Value& autoHide) {
-    const Value args[] = {autoHide.isNull() ? Value(true) : autoHide};
-    FieldAccess::call(Value(gameScene()), "showCrystalls", args);
+    gameScene()->showCrystalls(autoHide.isNull() || autoHide.toBool());
 }
 
-void Scripter::hideCoins() { FieldAccess::call(Value(gameScene()), "hideCoins"); }
+void Scripter::hideCoins() { gameScene()->hideCoins(); }
 
-void Scripter::showHint(const std::string& key) {
-    const Value args[] = {Value(LocaleImpl::get(key))};
-    FieldAccess::call(Value(gameScene()), "showText", args);
-}
+void Scripter::showHint(const std::string& key) { gameScene()->showText(LocaleImpl::get(key)); }
 
-void Scripter::lock() { FieldAccess::set(Value(gameScene()), "cutsceneLock", Value(true)); }
+void Scripter::lock() { gameScene()->cutsceneLock = true; }
 
-void Scripter::unlock() { FieldAccess::set(Value(gameScene()), "cutsceneLock", Value(false)); }
+void Scripter::unlock() { gameScene()->cutsceneLock = false; }
 
 bool Scripter::hasMemo(const std::string& name) {
     return std::find(Progress::memo.begin(), Progress::memo.end(), name) != Progress::memo.end();
@@ -557,7 +555,6 @@ void Scripter::delay(double seconds, const Value& function) {
 }
 
 void Scripter::tween(const Value& object, double x, double y, double seconds, const Value& easing) {
-    const EaseFunction ease = easeOf(easing);
     auto coordinate = [&](const char* field) {
         const Value v = PropInterp::getProperty(object, field);
         return v.isNull() ? 0.0 : v.toFloat();
@@ -569,7 +566,8 @@ void Scripter::tween(const Value& object, double x, double y, double seconds, co
                              [object](EngineTween& t) { Scripter::updateTween(t, object); });
     trackTween(motion);
     EngineGlobals::tweener().addTween(motion);
-    motion->setMotion(fromX, fromY, x, y, seconds, ease);
+    motion->setMotion(fromX, fromY, x, y, seconds);
+    setEasing(*motion, easing);
 }
 
 void Scripter::tweenAlpha(const Value& graphic, double from, double to, double seconds) {
@@ -603,14 +601,10 @@ void Scripter::playMusic(const std::string& name, bool immediate, bool once) {
         SoundUtil::playMusic(name, immediate);
 }
 
-std::optional<InventoryItem> Scripter::asItem(const std::string& name) {
+InventoryItem Scripter::asItem(const std::string& name) {
     if (name == "TKey") return InventoryItem::TKey();
     auto record = artefactRecord(name);
-    if (!record) {
-        PM_TRACE("asItem: no artefact is named \"" + name + "\"");
-        return std::nullopt;
-    }
-    return InventoryItem::TArtefact(std::move(record));
+    return record ? InventoryItem::TArtefact(std::move(record)) : InventoryItem::TArtefactWithoutRecord();
 }
 
 void Scripter::warp(const std::string& room, int x, int y, bool noFade) {
@@ -622,11 +616,7 @@ void Scripter::warp(const std::string& room, int x, int y, bool noFade) {
     gameScene()->warp(node, x, y, noFade);
 }
 
-// Minimal: the diary's unlocking is reached by name, so this works as soon as the diary offers it.
-void Scripter::unlockDiary(const std::string& name) {
-    const Value args[] = {Value(name)};
-    FieldAccess::call(Value(&scenes::DiaryMenu::staticClass()), "unlockDiary", args);
-}
+void Scripter::unlockDiary(const std::string& name) { scenes::DiaryMenu::unlockDiary(name); }
 
 void Scripter::brotherhoodCheevo() { scenes::AchievementsMenu::unlock("BROTHERHOOD"); }
 

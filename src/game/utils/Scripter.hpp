@@ -15,10 +15,6 @@
 // Script errors (syntax errors, run-time errors, errors of the game methods a script calls) leave
 // runScript and run as they are: the host catches nothing, and what the script did before the
 // error stays done.
-//
-// Globals not offered yet, because the services behind them do not exist: "loop", "mute" and
-// "playMusic" (ambient loops and music of the sound front end) and "asItem" (inventory items are
-// not script values). A script run that fails on one of these names says so in the trace.
 
 #include <memory>
 #include <string>
@@ -124,7 +120,8 @@ public:
     /// Calls the function (no arguments) after the seconds, on the global tweener.
     void delay(double seconds, const Value& function);
     /// Moves the object's "x" and "y" in a straight line from where they are (0 for a missing
-    /// one) to (x, y) over the seconds; easing one of "Ease", null for linear.
+    /// one) to (x, y) over the seconds; the easing is any function of the progress (one of
+    /// "Ease", or a script's own), null for linear.
     void tween(const Value& object, double x, double y, double seconds, const Value& easing);
     /// Fades the graphic's alpha linearly from one value to the other over the seconds.
     void tweenAlpha(const Value& graphic, double from, double to, double seconds);
@@ -139,9 +136,9 @@ public:
     /// plays one pass and then the room's music returns.
     void playMusic(const std::string& name, bool immediate, bool once);
     /// ["asItem"] The inventory item of that name: the key for "TKey", else the artefact item of
-    /// its record; none (null to the script) when no artefact has that name, since an artefact
-    /// item without its record can be neither held nor given to a script.
-    std::optional<structs::InventoryItem> asItem(const std::string& name);
+    /// its record, or the artefact item without a record when no artefact has that name (the
+    /// inventory finds none of it and refuses to hold it).
+    structs::InventoryItem asItem(const std::string& name);
     /// Warps the hero to the room registered under exactly that name, on cell (x, y) (0, 0: the
     /// room's start), without the fade when noFade is true. An unknown room is traced and ignored.
     void warp(const std::string& room, int x, int y, bool noFade);

@@ -3,6 +3,7 @@
 // bindings. Reading a Value of another kind uses the lenient conversions of Value.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -98,6 +99,16 @@ struct ValueConvert<std::vector<T>> {
         if (!v.isArray()) return out;
         for (const auto& x : v.asArray()->items) out.push_back(ValueConvert<T>::from(x));
         return out;
+    }
+};
+
+/// An optional text: null stands for none.
+template <>
+struct ValueConvert<std::optional<std::string>> {
+    static Value to(const std::optional<std::string>& s) { return s ? Value(*s) : Value(); }
+    static std::optional<std::string> from(const Value& v) {
+        if (v.isNull()) return std::nullopt;
+        return ValueConvert<std::string>::from(v);
     }
 };
 

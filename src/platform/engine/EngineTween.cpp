@@ -59,7 +59,7 @@ void EngineTween::update() {
         finishPending_ = true;
     } else {
         t_ = time_ / duration;
-        if (ease && t_ > 0 && t_ < 1) t_ = ease(t_);
+        if (t_ > 0 && t_ < 1) t_ = eased(t_);
     }
     updateValues();
     dispatchEvent("update");
@@ -78,7 +78,7 @@ void EngineTween::finish() {
             // The time past the end carries over into the next round.
             time_ = duration > 0 ? std::fmod(time_, duration) : 0;
             t_ = duration > 0 ? time_ / duration : 0;
-            if (ease && t_ > 0 && t_ < 1) t_ = ease(t_);
+            if (t_ > 0 && t_ < 1) t_ = eased(t_);
             break;
         case TweenMode::OneShot:
             time_ = duration;
@@ -88,6 +88,11 @@ void EngineTween::finish() {
     }
     if (complete) complete(*this);
     dispatchEvent("finish");
+}
+
+double EngineTween::eased(double t) const {
+    if (easeCallback) return easeCallback(t);
+    return ease ? ease(t) : t;
 }
 
 double EngineTween::get_percent() const {

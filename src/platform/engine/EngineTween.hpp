@@ -8,6 +8,7 @@
 // (Looping) or stops and leaves its tweener (OneShot); then the completion callback runs and
 // the event "finish" is raised. A tween of zero duration completes as soon as it starts.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +59,9 @@ public:
     double duration = 0;  // seconds; may change while the tween runs
     TweenMode mode = TweenMode::Persist;
     EaseFunction ease = nullptr;
+    /// An easing that is no standard curve (a level script's own function); when set it is used
+    /// in place of `ease`. Saved motions know only the standard curves.
+    std::function<double(double)> easeCallback;
     Listener complete;
     bool active = false;
 
@@ -67,6 +71,8 @@ protected:
     bool inStartStep() const { return inStartStep_; }
     /// Sets the subclass's values from get_scale(); runs in every step before "update" is raised.
     virtual void updateValues() {}
+    /// The eased progress of a linear progress strictly between 0 and 1.
+    double eased(double t) const;
 
 private:
     friend class EngineTweener;

@@ -1,5 +1,7 @@
 #include "platform/script/ScriptError.hpp"
 
+#include "platform/core/DynamicObject.hpp"
+
 namespace platform::script {
 
 namespace {
@@ -35,6 +37,35 @@ bool quotesDetail(ScriptError::Kind kind) {
 }
 
 }  // namespace
+
+const char* ScriptError::kindName(Kind kind) {
+    switch (kind) {
+        case Kind::InvalidCharacter: return "InvalidCharacter";
+        case Kind::UnexpectedToken: return "UnexpectedToken";
+        case Kind::UnterminatedString: return "UnterminatedString";
+        case Kind::UnterminatedComment: return "UnterminatedComment";
+        case Kind::TooDeeplyNested: return "TooDeeplyNested";
+        case Kind::UnknownVariable: return "UnknownVariable";
+        case Kind::InvalidOperator: return "InvalidOperator";
+        case Kind::InvalidAccess: return "InvalidAccess";
+        case Kind::InvalidIterator: return "InvalidIterator";
+        case Kind::InvalidOperands: return "InvalidOperands";
+        case Kind::NotCallable: return "NotCallable";
+        case Kind::StackOverflow: return "StackOverflow";
+    }
+    return "ScriptError";
+}
+
+core::Value ScriptError::toValue() const {
+    auto error = std::make_shared<core::DynamicObject>();
+    error->set("kind", core::Value(std::string(kindName(kind_))));
+    error->set("detail", core::Value(detail_));
+    error->set("pmin", core::Value(static_cast<std::int32_t>(pmin_)));
+    error->set("pmax", core::Value(static_cast<std::int32_t>(pmax_)));
+    error->set("line", core::Value(line_));
+    error->set("message", core::Value(std::string(what())));
+    return core::Value(std::move(error));
+}
 
 std::string ScriptError::describe(Kind kind, const std::string& detail, std::uint32_t pmin, std::uint32_t pmax,
                                   int line) {

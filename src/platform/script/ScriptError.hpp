@@ -1,12 +1,13 @@
 #pragma once
 // Errors of the level-script language that carry a position: syntax errors of the parser and
 // the positioned run-time errors of the interpreter. The text names the kind, its detail, the
-// line and the character offsets (first and last, counted in bytes of the script text).
+// line and the character offsets (first and last, counted in characters of the script text).
 
 #include <cstdint>
 #include <string>
 
 #include "platform/core/Error.hpp"
+#include "platform/core/Value.hpp"
 
 namespace platform::script {
 
@@ -37,6 +38,13 @@ public:
     std::uint32_t pmin() const { return pmin_; }
     std::uint32_t pmax() const { return pmax_; }
     int line() const { return line_; }
+
+    /// The error as a script's `catch` sees it: an anonymous object with "kind" (the kind's name,
+    /// "UnknownVariable"), "detail" (text, empty for none), "pmin" and "pmax" (Int character
+    /// offsets), "line" (Int) and "message" (the whole error text).
+    core::Value toValue() const;
+    /// The name of a kind as `toValue` gives it: the enumerator's own name.
+    static const char* kindName(Kind kind);
 
     /// "Unknown variable \"foo\" at line 3 (characters 20-22)".
     static std::string describe(Kind kind, const std::string& detail, std::uint32_t pmin, std::uint32_t pmax,

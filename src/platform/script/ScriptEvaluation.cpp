@@ -582,7 +582,10 @@ Value ScriptEvaluation::tryCatch(const ScriptNode& e) {
         return v;
     } catch (const ScriptThrow& thrown) {
         caught = thrown.value();
+    } catch (const ScriptError& error) {
+        caught = error.toValue();
     } catch (const std::exception& error) {
+        // The arity message and the errors of game methods are raised as their texts.
         caught = Value(std::string(error.what()));
     }
     locals_.resize(mark);

@@ -1,5 +1,6 @@
 #include "platform/script/ScriptLexer.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -15,6 +16,7 @@ bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= '
 bool isIdentifierStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool isIdentifierPart(char c) { return isIdentifierStart(c) || isDigit(c); }
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 bool isOperatorChar(char c) {
     switch (c) {
         case '+': case '*': case '/': case '-': case '=': case '!': case '>': case '<':
@@ -32,14 +34,31 @@ unsigned hexValue(char c) {
 
 int ScriptLexer::lineOf(std::uint32_t offset) const {
     int line = 1;
-    for (std::size_t i = 0; i < offset && i < text_.size(); ++i)
+    std::uint32_t characters = 0;
+    for (std::size_t i = 0; i < text_.size(); ++i) {
+        if (isContinuationByte(text_[i])) continue;
+        if (characters++ == offset) break;
         if (text_[i] == '\n') ++line;
+    }
     return line;
 }
 
+std::uint32_t ScriptLexer::charOffset(std::size_t byte) const {
+    byte = std::min(byte, text_.size());
+    if (byte < countedBytes_) countedBytes_ = countedChars_ = 0;
+    for (; countedBytes_ < byte; ++countedBytes_)
+        if (!isContinuationByte(text_[countedBytes_])) ++countedChars_;
+    return countedChars_;
+}
+
+std::uint32_t ScriptLexer::lastCharOffset(std::size_t lastByte) const {
+    const std::uint32_t end = charOffset(lastByte + 1);
+    return end > 0 ? end - 1 : 0;
+}
+
 void ScriptLexer::fail(ScriptError::Kind kind, std::size_t pmin, std::size_t pmax, std::string detail) const {
-    const auto lo = static_cast<std::uint32_t>(pmin);
-    throw ScriptError(kind, std::move(detail), lo, static_cast<std::uint32_t>(pmax), lineOf(lo));
+    const std::uint32_t lo = charOffset(pmin);
+    throw ScriptError(kind, std::move(detail), lo, std::max(lo, lastCharOffset(pmax)), lineOf(lo));
 }
 
 void ScriptLexer::invalidCharacter(std::size_t at) const {
@@ -60,8 +79,8 @@ ScriptToken ScriptLexer::make(ScriptToken::Kind kind, std::size_t start, std::si
     ScriptToken t;
     t.kind = kind;
     t.text = std::string(text_.substr(start, end - start));
-    t.pmin = static_cast<std::uint32_t>(start);
-    t.pmax = static_cast<std::uint32_t>(end > start ? end - 1 : start);
+    t.pmin = charOffset(start);
+    t.pmax = end > start ? std::max(t.pmin, lastCharOffset(end - 1)) : t.pmin;
     return t;
 }
 
@@ -88,7 +107,7 @@ ScriptToken ScriptLexer::next() {
     if (atEnd()) {
         ScriptToken eof;
         eof.text = "<eof>";
-        eof.pmin = eof.pmax = static_cast<std::uint32_t>(text_.size());
+        eof.pmin = eof.pmax = charOffset(text_.size());
         return eof;
     }
     const std::size_t start = pos_;
@@ -137,10 +156,26 @@ ScriptToken ScriptLexer::readNumber() {
     if (peek() == '0' && peek(1) == 'x') {
         pos_ += 2;
         if (!isHexDigit(peek())) invalidCharacter(start + 1);
-        std::uint32_t n = 0;  // only the low 32 bits are kept
-        while (!atEnd() && isHexDigit(peek())) n = (n << 4) | hexValue(text_[pos_++]);
+        // Exact while it fits 64 bits; beyond that the value only needs to be a large Float.
+        std::uint64_t n = 0;
+        double large = 0;
+        bool exact = true;
+        while (!atEnd() && isHexDigit(peek())) {
+            const unsigned digit = hexValue(text_[pos_++]);
+            if (exact && n > (std::numeric_limits<std::uint64_t>::max() >> 4)) {
+                exact = false;
+                large = static_cast<double>(n);
+            }
+            if (exact)
+                n = (n << 4) | digit;
+            else
+                large = large * 16 + digit;
+        }
         ScriptToken t = make(ScriptToken::Kind::Constant, start, pos_);
-        t.value = core::Value(static_cast<std::int32_t>(n));
+        if (exact && n <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+            t.value = core::Value(static_cast<std::int32_t>(n));
+        else
+            t.value = core::Value(exact ? static_cast<double>(n) : large);
         return t;
     }
     std::uint64_t n = 0;

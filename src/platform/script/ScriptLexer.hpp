@@ -1,7 +1,8 @@
 #pragma once
 // Splits a level script into tokens, one at a time, skipping blanks and comments.
 // Syntax errors of the characters themselves (invalid characters, unterminated texts and
-// comments) are raised as ScriptError.
+// comments) are raised as ScriptError. Positions are offsets in characters (code points of the
+// UTF-8 text), not bytes.
 
 #include <cstdint>
 #include <string>
@@ -22,7 +23,7 @@ struct ScriptToken {
     Kind kind = Kind::Eof;
     std::string text;   // identifier, operator, punctuation or the constant as written
     core::Value value;  // constants: Int, Float or text
-    std::uint32_t pmin = 0;
+    std::uint32_t pmin = 0;  // character offsets of the first and last character
     std::uint32_t pmax = 0;
 
     bool is(Kind k) const { return kind == k; }
@@ -36,7 +37,7 @@ public:
 
     ScriptToken next();
 
-    /// 1-based line of a byte offset of the text.
+    /// 1-based line of a character offset of the text.
     int lineOf(std::uint32_t offset) const;
 
 private:
@@ -51,11 +52,18 @@ private:
     ScriptToken readOperator();
     ScriptToken make(ScriptToken::Kind kind, std::size_t start, std::size_t end);
 
+    /// The character offset of a byte offset; counts on from the last call when it can.
+    std::uint32_t charOffset(std::size_t byte) const;
+    /// The character offset of the character whose last byte is at that byte offset.
+    std::uint32_t lastCharOffset(std::size_t lastByte) const;
+
     [[noreturn]] void invalidCharacter(std::size_t at) const;
     [[noreturn]] void fail(ScriptError::Kind kind, std::size_t pmin, std::size_t pmax, std::string detail = {}) const;
 
     std::string_view text_;
     std::size_t pos_ = 0;
+    mutable std::size_t countedBytes_ = 0;
+    mutable std::uint32_t countedChars_ = 0;
 };
 
 }  // namespace platform::script

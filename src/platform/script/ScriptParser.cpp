@@ -84,8 +84,12 @@ private:
 
     void push(ScriptToken tk) { pushed_.push_back(std::move(tk)); }
 
+    // The detail names a constant by its value (a text without its quotes, a number in
+    // decimal), any other token as written.
     [[noreturn]] void unexpected(const ScriptToken& tk) const {
-        throw ScriptError(ScriptError::Kind::UnexpectedToken, tk.text, tk.pmin, tk.pmax, lexer_.lineOf(tk.pmin));
+        std::string detail = tk.is(Tok::Constant) ? tk.value.toText() : tk.text;
+        throw ScriptError(ScriptError::Kind::UnexpectedToken, std::move(detail), tk.pmin, tk.pmax,
+                          lexer_.lineOf(tk.pmin));
     }
 
     ScriptToken ensure(Tok kind) {

@@ -18,7 +18,7 @@ public:
     ScriptTree(ScriptNodePtr root, std::unordered_set<std::string> symbols, std::string_view text);
 
     const ScriptNode& root() const { return *root_; }
-    /// 1-based line of a byte offset of the script text.
+    /// 1-based line of a character offset of the script text.
     int lineOf(std::uint32_t offset) const;
 
 private:

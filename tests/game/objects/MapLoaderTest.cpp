@@ -159,12 +159,12 @@ TEST_F(MapLoaderTest, NextFreeIdIsOneMoreThanTheHighestObjectId) {
     build(roomMap({tileLayer("ground", {{4, 0, LADDER}, {0, 0, LADDER}}),
                    objectLayer("objects", {tileObject(3, GRID, 0, 16), tileObject(7, GRID, 16, 16),
                                            tileObject(5, GRID, 32, 16)})}),
-          true);
+          false);
     EXPECT_EQ(loader->nextFreeID, 8);
-    // Ladder exits do not count: their ids are all below 1.
+    // A ladder exit counts with its key, above every map object's id.
     build(roomMap({tileLayer("ground", {{0, 0, LADDER}})}), true);
     EXPECT_EQ(loader->objects.size(), 1u);
-    EXPECT_EQ(loader->nextFreeID, 0);
+    EXPECT_EQ(loader->nextFreeID, 0x7FFF0000 + 1);
 }
 
 TEST_F(MapLoaderTest, LadderExitsMarkTheTopAndBottomLadderCellsOnce) {
@@ -174,17 +174,17 @@ TEST_F(MapLoaderTest, LadderExitsMarkTheTopAndBottomLadderCellsOnce) {
           true);
     using E = std::tuple<int, int, Direction, int>;
     // Row by row: (9, 0) and (0, 9), (1, 0) and (0, 1) would share an id under -(column + row).
-    EXPECT_EQ(exits(), (std::vector<E>{{1, 0, Direction::Up, -2},
-                                       {5, 0, Direction::Up, -6},
-                                       {9, 0, Direction::Up, -10},
-                                       {0, 9, Direction::Down, -145},
-                                       {9, 9, Direction::Down, -154},
-                                       {6, 9, Direction::Down, -151}}));
-    // Every id differs and none can be a map object's (1 or more); each exit is listed by its id.
+    // The key is 0x7FFF0000 + column x 256 + row.
+    EXPECT_EQ(exits(), (std::vector<E>{{1, 0, Direction::Up, 0x7FFF0100},
+                                       {5, 0, Direction::Up, 0x7FFF0500},
+                                       {9, 0, Direction::Up, 0x7FFF0900},
+                                       {0, 9, Direction::Down, 0x7FFF0009},
+                                       {9, 9, Direction::Down, 0x7FFF0909},
+                                       {6, 9, Direction::Down, 0x7FFF0609}}));
+    // Every id differs; each exit is listed by its id.
     std::set<int> ids;
     for (const auto& o : loader->objects) ids.insert(o->guid);
     EXPECT_EQ(ids.size(), loader->objects.size());
-    EXPECT_LT(*ids.rbegin(), 1);
     for (const auto& o : loader->objects) EXPECT_EQ(loader->ids.at(o->guid), o);
     // Exits take their tile layer's depth and stand in `entities` before the layer entity.
     EXPECT_EQ(loader->objects[0]->get_layer(), loader->layers[0]->get_layer());

@@ -20,6 +20,8 @@
 #include "game/Progress.hpp"
 #include "game/gui/GuiController.hpp"
 #include "game/gui/components/SimpleBox.hpp"
+#include "game/gui/shared/Button.hpp"
+#include "game/gui/shared/Hint.hpp"
 #include "game/modules/visuals/SfxModule.hpp"
 #include "game/render/AnimationPlayer.hpp"
 #include "game/render/BlitText.hpp"
@@ -231,7 +233,7 @@ TEST_F(MapMenuTest, OpeningShowsTheCurrentRoomsPageWithTheRoomSelected) {
     // Without the warp device there is no warp at all.
     EXPECT_FALSE(screen->warp->visible);
     EXPECT_FALSE(screen->warpButton->visible);
-    EXPECT_FALSE(screen->warpButtonShown);
+    EXPECT_FALSE(screen->warpLock->visible && screen->warpButton->visible);
 }
 
 TEST_F(MapMenuTest, OpeningBeforeTheFirstRoomShowsNoPageAndSelectsNothing) {
@@ -239,11 +241,36 @@ TEST_F(MapMenuTest, OpeningBeforeTheFirstRoomShowsNoPageAndSelectsNothing) {
     main->set_scene(screen);
     frame();
     EXPECT_EQ(screen->selected, nullptr);
-    EXPECT_EQ(reachable(), (std::set<gui::ISelectable*>{screen->warpBox.get()})) << "no room's box";
+    EXPECT_EQ(reachable(), (std::set<gui::ISelectable*>{screen->warpButton->button.get()})) << "no room's box";
     screen->onWarpClick();
     frame();
     EXPECT_EQ(main->get_scene(), game);
     EXPECT_EQ(game->activeMap, nullptr);
+}
+
+TEST_F(MapMenuTest, TheWarpButtonIsAnImageButtonWithItsHintHoverPictureAndHotkey) {
+    Progress::memo.push_back(MapMenu::WARP_MEMO);
+    open(b);
+    const auto& warp = *screen->warpButton;
+    ASSERT_TRUE(warp.visible);
+    EXPECT_EQ(warp.get_layer(), 2);
+    const auto& hit = *warp.button->rect;
+    EXPECT_EQ(std::make_tuple(hit.x, hit.y, hit.width, hit.height), std::make_tuple(44.0, 104.0, 12.0, 13.0));
+    EXPECT_EQ(warp.hintKey, "#MAP_WARP_HINT");
+    EXPECT_EQ(warp.hotkey, "jump");
+    EXPECT_FALSE(warp.button->linkable) << "the focus reaches it only by the pointer or its hotkey";
+    // The focus on it: the hover picture and the hint under it; the focus away: the idle picture.
+    main->gui->select(warp.button.get());
+    EXPECT_TRUE(warp.hover->visible);
+    EXPECT_FALSE(warp.idle->visible);
+    ASSERT_TRUE(gui::shared::Hint::i);
+    EXPECT_TRUE(gui::shared::Hint::i->visible);
+    std::string hint = LocaleImpl::get("#MAP_WARP_HINT");
+    for (char& ch : hint) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(gui::shared::Hint::i->txt->textRaw, hint);
+    main->gui->select(box(4, 1));
+    EXPECT_FALSE(warp.hover->visible);
+    EXPECT_FALSE(gui::shared::Hint::i->visible);
 }
 
 TEST_F(MapMenuTest, AnArtefactRoomShowsItsPictureInsteadOfTheMarker) {
@@ -363,7 +390,7 @@ TEST_F(MapMenuTest, TheWarpSendsTheHeroToTheSelectedRoomAndClosesTheMap) {
         open(b);
         ASSERT_EQ(main->get_scene(), screen);
         EXPECT_EQ(screen->warp->visible, k.device);
-        EXPECT_EQ(screen->warpButtonShown, k.device) << "the current room can be warped to";
+        EXPECT_EQ(screen->warpButton->visible, k.device) << "the current room can be warped to";
         const auto target = this->*k.target;
         if (k.keyboard) {
             press(target == a ? KeyCodes::Left : KeyCodes::Up);
@@ -372,7 +399,7 @@ TEST_F(MapMenuTest, TheWarpSendsTheHeroToTheSelectedRoomAndClosesTheMap) {
         }
         ASSERT_EQ(screen->selected, target);
         if (k.device) {
-            EXPECT_EQ(screen->warpButtonShown, target->visited);
+            EXPECT_EQ(screen->warpButton->visible, target->visited);
             EXPECT_EQ(screen->warp->textRaw, LocaleImpl::get(target->visited ? "#MAP_WARP_ENABLED" : "#MAP_WARP_DISABLED"));
         }
         // The confirm key ("jump"): the warp button's hotkey, or the click of the focused box.

@@ -20,6 +20,7 @@
 #include "game/utils/SaveState.hpp"
 #include "game/utils/Scripter.hpp"
 #include "game/utils/SoundUtil.hpp"
+#include "platform/core/ByteBuffer.hpp"
 #include "GameRoomFixture.hpp"
 
 using namespace roomtest;
@@ -117,12 +118,62 @@ TEST_F(RoomLoadingTest, LadderTilesOnTheTopAndBottomRowsBecomeOneExitPerCell) {
         ASSERT_NE(exit, nullptr);
         EXPECT_EQ(exit->dir, exits[i].dir);
         EXPECT_EQ(cellOf(e), std::make_pair(exits[i].column, exits[i].row));
-        EXPECT_EQ(e->guid, objects::MapLoader::ladderExitId(exits[i].column, exits[i].row));
+        EXPECT_EQ(e->guid, 0x7FFF0000 + exits[i].column * 256 + exits[i].row);
         EXPECT_EQ(game->guids.at(e->guid), e);
         EXPECT_EQ(e->get_layer(), i == 2 ? 997 : 1000);
         EXPECT_EQ(game->moduleAt<Exit>(exits[i].column, exits[i].row), exit);
     }
     EXPECT_EQ(game->moduleAt<Exit>(4, 5), nullptr) << "a ladder inside the room is no exit";
+}
+
+/// The guids of a room save's index table, in record order.
+std::vector<std::int32_t> savedGuids(platform::core::ByteBuffer& stream) {
+    stream.setPosition(0);
+    const std::int32_t tableOffset = stream.readInt();
+    const std::int32_t count = stream.readInt();
+    stream.setPosition(static_cast<std::size_t>(tableOffset));
+    std::vector<std::int32_t> guids;
+    for (std::int32_t i = 0; i < count; ++i) {
+        guids.push_back(stream.readInt());
+        stream.readInt();  // the record's offset
+    }
+    return guids;
+}
+
+TEST_F(RoomLoadingTest, EdgeLadderExitsAreSavedUnderTheirKeysAndCountTowardsTheIdCounter) {
+    auto node = room("well", roomMap({tileLayer("a", {{4, 0, LADDER}, {15, 9, LADDER}}),
+                                      objectLayer("o", {tileObject(3, GRID, 16, 16)})}));
+    game->loadMap(node);
+    ASSERT_EQ(game->mapObjects.size(), 3u);
+    EXPECT_EQ(game->guidCounter, 0x7FFF0F09 + 1) << "the key of (15, 9) is the highest id";
+    node->save(game->mapObjects, game->tileLayers);
+    EXPECT_EQ(savedGuids(*node->local->get_stream()),
+              (std::vector<std::int32_t>{0x7FFF0000 + 4 * 256 + 0, 0x7FFF0000 + 15 * 256 + 9, 3}));
+
+    // Loading the room again finds every record under its key.
+    game->mapObjects[2]->getFast<GridModule>()->setGrid(7, 2);
+    node->save(game->mapObjects, game->tileLayers);
+    game->loadMap(node);
+    EXPECT_EQ(cellOf(game->guids.at(3)), std::make_pair(7, 2));
+    EXPECT_NE(game->guids.at(0x7FFF0400)->getFast<Exit>(), nullptr);
+    EXPECT_EQ(cellOf(game->guids.at(0x7FFF0F09)), std::make_pair(15, 9));
+}
+
+TEST_F(RoomLoadingTest, ARoomSaveWithTheFormerNegativeLadderIdsStillLoads) {
+    auto node = room("old", roomMap({tileLayer("a", {{4, 0, LADDER}}), objectLayer("o", {tileObject(3, GRID, 16, 16)})}));
+    game->loadMap(node);
+    // A save of the former build: the exit of (4, 0) under -(0 x 16 + 4) - 1, moved away.
+    const auto exit = game->mapObjects.at(0);
+    exit->guid = -5;
+    exit->getFast<GridModule>()->setGrid(9, 4);
+    game->mapObjects.at(1)->getFast<GridModule>()->setGrid(7, 2);
+    node->save(game->mapObjects, game->tileLayers);
+    ASSERT_EQ(savedGuids(*node->local->get_stream()), (std::vector<std::int32_t>{-5, 3}));
+
+    game->loadMap(node);
+    // The exit has no record under its key and stays as built; the other object is restored.
+    EXPECT_EQ(cellOf(game->guids.at(0x7FFF0400)), std::make_pair(4, 0));
+    EXPECT_EQ(cellOf(game->guids.at(3)), std::make_pair(7, 2));
 }
 
 TEST_F(RoomLoadingTest, ObjectsTheRegistryCannotMakeAreTracedAndLeftOut) {

@@ -17,7 +17,9 @@
 #include "game/objects/GameMap.hpp"
 #include "game/objects/MapLayer.hpp"
 #include "game/objects/ModularEntity.hpp"
+#include "game/objects/TextDisplay.hpp"
 #include "game/render/AtlasTilemap.hpp"
+#include "game/render/BlitText.hpp"
 #include "game/scenes/Achievement.hpp"
 #include "game/scenes/AchievementsMenu.hpp"
 #include "game/scenes/ArtefactInfo.hpp"
@@ -304,6 +306,7 @@ TEST_F(ScripterTest, ItemsComeAndGoThroughTheInventory) {
         Value result;
         std::vector<std::string> sounds;
     };
+    host->interp->variables.insert_or_assign("inventory", Value(Progress::inventory));
     const std::vector<Case> cases = {
         {"useItem('TKey')", Value(false), {}},  // a missing key plays nothing
         {"addItem('TKey')", Value(true), {}},
@@ -322,10 +325,16 @@ TEST_F(ScripterTest, ItemsComeAndGoThroughTheInventory) {
         {"useItem('Nothing')", Value(false), {}},
         {"addItem('Nothing')", Value(false), {}},
         {"itemCount('Nothing')", Value(0), {}},
-        // asItem names the key, an artefact's item, or nothing.
+        // asItem names the key, an artefact's item, or an artefact item without a record,
+        // which the inventory never finds.
         {"asItem('TKey') == asItem('TKey')", Value(true), {}},
         {"asItem('Gem') == asItem('TKey')", Value(false), {}},
-        {"asItem('Nothing') == null", Value(true), {}},
+        {"asItem('Nothing') == null", Value(false), {}},
+        {"asItem('Nothing') == asItem('Other')", Value(true), {}},
+        {"asItem('Nothing') == asItem('Gem')", Value(false), {}},
+        {"inventory.hasItem(asItem('Nothing'))", Value(false), {}},
+        {"inventory.itemCount(asItem('Nothing'))", Value(0), {}},
+        {"inventory.useItem(asItem('Nothing'))", Value(false), {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -338,6 +347,12 @@ TEST_F(ScripterTest, ItemsComeAndGoThroughTheInventory) {
     const auto gemItem = utils::structs::InventoryItem::fromValue(run("asItem('Gem')"));
     ASSERT_TRUE(gemItem.has_value());
     EXPECT_EQ(*gemItem, utils::structs::InventoryItem::TArtefact(gem));
+    const auto unrecorded = utils::structs::InventoryItem::fromValue(run("asItem('Nothing')"));
+    ASSERT_TRUE(unrecorded.has_value());
+    EXPECT_TRUE(unrecorded->withoutRecord());
+    EXPECT_EQ(unrecorded->kind(), utils::structs::InventoryItem::Kind::TArtefact);
+    // Holding it would leave the inventory a slot it could neither show nor save.
+    EXPECT_THROW(run("inventory.addItem(asItem('Nothing'))"), platform::core::Error);
     EXPECT_EQ(inv.coins, 1);
     EXPECT_EQ(inv.freeSlots, utils::InventoryManager::SLOTS);  // coins and the map took no slot
     // The last coin can be spent, no coin below it.
@@ -382,8 +397,14 @@ TEST_F(ScripterTest, TilesWarpsAndTheInGameScenesServices) {
     EXPECT_EQ(game->activeMap, before);
     EXPECT_NE(traces.back().find("start"), std::string::npos);
 
-    // The counters, the banner and the cutscene lock are the scene's own, reached by name.
-    run("showCoins(); showCoins(false); showCrystalls(); hideCoins(); showHint('#HINT_JUMP'); lock()");
+    // The counters, the banner and the cutscene lock are the scene's own.
+    Progress::inventory->coins = 7;
+    run("showCoins(false)");
+    EXPECT_EQ(game->coinDisplay->textRaw, "cx7");
+    run("showCrystalls(); hideCoins()");
+    EXPECT_EQ(game->coinDisplay->textRaw, std::string("CX") + static_cast<char>('0' - 15));
+    run("showHint('#HINT_JUMP'); lock()");
+    EXPECT_FALSE(game->textDisp->text.empty());
     EXPECT_TRUE(game->cutsceneLock);
     run("unlock()");
     EXPECT_FALSE(game->cutsceneLock);
@@ -453,7 +474,46 @@ TEST_F(ScripterTest, TweensMoveObjectsThroughTheirAccessors) {
     EXPECT_TRUE(host->tweens.empty());
 
     EXPECT_DOUBLE_EQ(run("Ease.quadOut(0.5)").toFloat(), 0.75);
-    EXPECT_THROW(run("tween(o, 1, 1, 1, function(t) { return t; })"), platform::core::Error);
+    EXPECT_THROW(run("tween(o, 1, 1, 1, 'quadIn')"), platform::core::Error);
+}
+
+TEST_F(ScripterTest, AScriptCatchesARunTimeErrorAsItsErrorValue) {
+    struct Case {
+        const char* script;
+        Value result;
+    };
+    const Case cases[] = {
+        {"try getObj('nobody').missing() catch (e : Dynamic) e.kind", Value("InvalidAccess")},
+        {"try noSuchGlobal catch (e : Dynamic) e.kind + ':' + e.detail", Value("UnknownVariable:noSuchGlobal")},
+        {"try { var n = 1;\n n *- 2; } catch (e : Dynamic) e.line", Value(2)},
+        // A game method's error is caught as its text.
+        {"try getName('nobody') catch (e : Dynamic) e", Value("getName: no object is named \"nobody\"")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(run(c.script), c.result);
+    }
+}
+
+TEST_F(ScripterTest, ATweenFollowsAScriptsOwnEasingFunction) {
+    Scripter::instance = host;
+    // A step: nothing for the first half, all of the way after it; and the cube as a named
+    // function of the script.
+    run("o = {x: 0, y: 0}; p = {x: 0, y: 0}; calls = 0;"
+        "function cube(t) { calls++; return t * t * t; }"
+        "tween(o, 100, 10, 1.0, function(t) { return t < 0.5 ? 0 : 1; });"
+        "tween(p, 80, 0, 1.0, cube)");
+    advance(0.25);
+    EXPECT_DOUBLE_EQ(run("o.x").toFloat(), 0);
+    EXPECT_DOUBLE_EQ(run("p.x").toFloat(), 80 * 0.25 * 0.25 * 0.25);
+    advance(0.5);
+    EXPECT_DOUBLE_EQ(run("o.x").toFloat(), 100);
+    EXPECT_DOUBLE_EQ(run("o.y").toFloat(), 10);
+    EXPECT_DOUBLE_EQ(run("p.x").toFloat(), 80 * 0.75 * 0.75 * 0.75);
+    EXPECT_GE(run("calls").toInt(), 2);
+    advance(0.5);
+    EXPECT_EQ(run("p.x == 80 && o.x == 100"), Value(true));
+    EXPECT_TRUE(host->tweens.empty());
 }
 
 TEST_F(ScripterTest, TweenAlphaFadesAGraphic) {

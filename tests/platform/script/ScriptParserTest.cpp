@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/script/ScriptError.hpp"
@@ -102,8 +103,11 @@ TEST(ScriptParser, ReadsConstantsAndTheirKinds) {
     expectTrees({
         {"12", "12"},
         {"0x1F", "31"},
-        {"0xFFFFFFFF", "-1"},            // hexadecimal keeps 32 bits
-        {"0x123456789", "591751049"},    // only the low 32 bits
+        {"0x7FFFFFFF", "2147483647"},
+        {"0x80000000", "2147483648f"},   // beyond a 32-bit integer: a float, never wrapped
+        {"0xFFFFFFFF", "4294967295f"},
+        {"0xFF1C374E", "4280039246f"},
+        {"0x123456789", "4886718345f"},
         {"2147483647", "2147483647"},
         {"2147483648", "2147483648f"},   // does not fit: a float
         {"1.5", "1.5f"},
@@ -120,6 +124,26 @@ TEST(ScriptParser, ReadsConstantsAndTheirKinds) {
         {"", "(block)"},
         {"// only a comment", "(block)"},
     });
+}
+
+TEST(ScriptParser, LiteralsBeyondAnyIntegerAreFloats) {
+    struct Case {
+        std::string source;
+        double atLeast;
+    };
+    const Case cases[] = {
+        {"0xFFFFFFFFFFFFFFFF", 1.8446744073709552e19},
+        {"0x1" + std::string(40, '0'), 1.4615016373309029e48},  // 16^40
+        {std::string(400, '9'), 1e300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source.substr(0, 24));
+        const auto tree = ScriptParser().parseString(c.source);
+        const auto& value = tree->root().value;
+        ASSERT_TRUE(value.isFloat());
+        EXPECT_GE(value.asFloat(), c.atLeast);
+        EXPECT_LE(value.asFloat(), c.atLeast * (1 + 1e-12) + (c.atLeast >= 1e300 ? INFINITY : 0));
+    }
 }
 
 TEST(ScriptParser, BinaryPrioritiesRotateToTheLeft) {
@@ -279,7 +303,9 @@ TEST(ScriptParser, SyntaxErrorsNameKindDetailAndPosition) {
         {"1.2.3", "Invalid character 46 at line 1 (characters 3-3)"},
         {"0x", "Invalid character 120 at line 1 (characters 1-1)"},
         {"a # b", "Invalid character 35 at line 1 (characters 2-2)"},
-        {"x = \"caf\xC3\xA9\" + \xC3\xA9", "Invalid character 233 at line 1 (characters 14-15)"},
+        {"x = \"caf\xC3\xA9\" + \xC3\xA9", "Invalid character 233 at line 1 (characters 13-13)"},
+        {"'\xC3\xA9t\xC3\xA9'\n\xE2\x82\xAC = ", "Invalid character 8364 at line 2 (characters 6-6)"},
+        {"x = '\xE6\x97\xA5\xE6\x9C\xAC' y", "Unexpected token \"y\" at line 1 (characters 9-9)"},
         {"a\n\n  'open", "Unterminated string at line 3 (characters 5-5)"},
         {"'ends in escape\\", "Unterminated string at line 1 (characters 0-0)"},
         {"a /* never closed", "Unterminated comment at line 1 (characters 2-2)"},
@@ -290,6 +316,9 @@ TEST(ScriptParser, SyntaxErrorsNameKindDetailAndPosition) {
         {";", "Unexpected token \";\" at line 1 (characters 0-0)"},
         {"a;;", "Unexpected token \";\" at line 1 (characters 2-2)"},
         {"[1 2]", "Unexpected token \"2\" at line 1 (characters 3-3)"},
+        {"[1 0x1F]", "Unexpected token \"31\" at line 1 (characters 3-6)"},
+        {"[1 2.50]", "Unexpected token \"2.5\" at line 1 (characters 3-6)"},
+        {"f('a' 'b c')", "Unexpected token \"b c\" at line 1 (characters 6-10)"},
         {"{ a: 1 b: 2 }", "Unexpected token \"b\" at line 1 (characters 7-7)"},
         {"!!a", "Unexpected token \"!!\" at line 1 (characters 0-1)"},
         {"a === b", "Unexpected token \"=\" at line 1 (characters 4-4)"},

@@ -41,6 +41,10 @@ PM_REGISTER_CLASS(modules::interactive::ArtefactSlot, "modules.interactive.Artef
     c.readonlyField("activated", &T::activated);
     c.readonlyField("arrow", &T::arrow);
     c.readonlyField("icon", &T::icon);
+    c.field("memo", &T::memo);
+    c.property("conditions", &T::get_conditions, &T::set_conditions);
+    c.field("conditionFailText", &T::conditionFailText);
+    c.field("script", &T::script);
     c.method("onUse", &T::onUse);
     c.method("activate", &T::activate);
     c.method("onActivated", &T::onActivated);
@@ -160,6 +164,18 @@ void ArtefactSlot::setPromptVisible(bool value) {
     if (icon) icon->visible = value;
 }
 
+platform::core::Value ArtefactSlot::get_conditions() const {
+    return conditions ? platform::core::ValueConvert<std::vector<std::string>>::to(*conditions) : platform::core::Value();
+}
+
+platform::core::Value ArtefactSlot::set_conditions(const platform::core::Value& value) {
+    if (value.isNull())
+        conditions.reset();
+    else
+        conditions = platform::core::ValueConvert<std::vector<std::string>>::from(value);
+    return get_conditions();
+}
+
 std::string ArtefactSlot::conditionTextKey() const {
     return "#map_" + (parent ? parent->mapName : std::string()) + "_slot_" +
            std::to_string(parent ? parent->guid : 0) + "_conditionText";
@@ -167,8 +183,7 @@ std::string ArtefactSlot::conditionTextKey() const {
 
 void ArtefactSlot::onUse() {
     const auto game = LevelObjectUtil::gameOf(*this);
-    // A completed pedestal takes nothing more: the use is left to the jump.
-    if (completed || !art) {
+    if (!art) {
         use->onAltUse.cancel();
         return;
     }
@@ -185,6 +200,12 @@ void ArtefactSlot::onUse() {
         use->onAltUse.cancel();
         return;
     }
+    // A completed pedestal answers the checks above again but never takes a second copy: the
+    // use is left to the jump.
+    if (completed) {
+        use->onAltUse.cancel();
+        return;
+    }
     inventory->useItem(*art->item);
     activate();
 }
@@ -193,8 +214,7 @@ void ArtefactSlot::activate() {
     setPromptVisible(false);
     const auto game = LevelObjectUtil::gameOf(*this);
     const auto hero = game ? game->player : nullptr;
-    if (hero && hero->grid && grid && hero->grid->get_gridX() == grid->get_gridX() &&
-        hero->grid->get_gridY() == grid->get_gridY()) {
+    if (hero && hero->grid && grid && hero->grid->get_gridX() == grid->get_gridX()) {
         const int x = grid->get_gridX(), y = grid->get_gridY();
         if (hero->movement && hero->movement->canStandIn(x - 1, y)) {
             hero->movement->stop();
@@ -207,14 +227,14 @@ void ArtefactSlot::activate() {
         }
     }
     if (inactive) inactive->visible = false;
-    completed = true;
     if (activation) {
         activation->player->set_frame(0);
         activation->player->playing = true;
         activation->visible = true;
     } else {
-        done(false);
+        done(false);  // its script still sees the pedestal uncompleted
     }
+    completed = true;
 }
 
 void ArtefactSlot::onActivated() {

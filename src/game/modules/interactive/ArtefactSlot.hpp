@@ -4,15 +4,17 @@
 // activation picture, then shows its "done" picture for good, appends the optional memo once and
 // runs the optional level script. Until then the pedestal shows the artefact's "inactive" picture
 // and, while the hero stands on it, a bobbing arrow and a floating picture of the wanted artefact.
-// The pictures and offsets come from the artefact's record. A hero standing on the pedestal when
-// it activates steps off to the left, else to the right, else is held ("artefact_slot") until the
-// pedestal is done.
+// The pictures and offsets come from the artefact's record. A hero standing in the pedestal's
+// column when it activates steps off to the left, else to the right, else is held
+// ("artefact_slot") until the pedestal is done. `completed` is set once `done` has run when there
+// is no activation picture (so the pedestal's script sees it uncompleted), and as the activation
+// picture starts otherwise.
 //
 // Refusals cancel the alternative use, so the hero's jump goes ahead: without the artefact
 // ("#NEED_" + its name in capitals, sound "no_item"), and with the conditions failing (the
 // object's own text "#map_<room>_slot_<id>_conditionText" of the table "auto" when the property
-// "conditionText" is present, else "#SEQUENCE_WAIT"). A completed pedestal refuses further uses
-// without touching the inventory.
+// "conditionText" is present, else "#SEQUENCE_WAIT"). A completed pedestal answers these checks
+// again, but never takes a second copy of its artefact.
 //
 // Properties: "memo", "condition" (condition list), "conditionText", "script", "item" (the
 // artefact's name; required: a name without a record fails the object's build).
@@ -79,6 +81,10 @@ public:
     void done(bool restore = false);
     void onContactStart(const std::shared_ptr<objects::ModularEntity>& other);
     void onContactEnd(const std::shared_ptr<objects::ModularEntity>& other);
+
+    /// `conditions` by name: a list of texts, or null for none.
+    platform::core::Value get_conditions() const;
+    platform::core::Value set_conditions(const platform::core::Value& value);
 
     /// The locale key of this object's condition text.
     std::string conditionTextKey() const;

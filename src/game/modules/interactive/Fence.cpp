@@ -32,6 +32,7 @@ PM_REGISTER_CLASS(modules::interactive::Fence, "modules.interactive.Fence", modu
     c.readonlyField("solid", &T::solid);
     c.readonlyField("sprite", &T::sprite);
     c.field("needId", &T::needId);
+    c.field("target", &T::target);
     c.method("tryOpen", &T::tryOpen);
     c.method("open", [](T& self, const platform::core::Arguments& a) -> platform::core::Value {
         self.open(a.get<bool>(0, false));

@@ -36,6 +36,15 @@ PM_REGISTER_CLASS(modules::interactive::InformationSign, "modules.interactive.In
     c.readonlyField("guiMoveTween", &T::guiMoveTween);
     c.field("shown", &T::shown);
     c.method("onUse", &T::onUse);
+    c.method("onAlphaAnimated", [](T& self, const platform::core::Arguments&) -> platform::core::Value {
+        self.onAlphaAnimated(*self.bgAlphaTween);
+        return {};
+    });
+    c.method("onGuiAnimated", [](T& self, const platform::core::Arguments&) -> platform::core::Value {
+        self.onGuiAnimated(*self.guiMoveTween);
+        return {};
+    });
+    c.staticField("SCROLL_SHOWN_Y", [] { return platform::core::Value(T::SCROLL_SHOWN_Y); });
 }
 
 namespace modules::interactive {

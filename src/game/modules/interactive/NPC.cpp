@@ -42,6 +42,7 @@ PM_REGISTER_CLASS(modules::interactive::NPC, "modules.interactive.NPC", modules:
     c.readonlyField("grid", &T::grid);
     c.readonlyField("draw", &T::draw);
     c.field("soundType", &T::soundType);
+    c.field("voices", &T::voices);
     c.method("invoke", &T::invoke);
     c.method("onSpeak", &T::onSpeak);
     c.method("setSpriteName", &T::setSpriteName);

@@ -22,6 +22,7 @@ PM_REGISTER_CLASS(modules::interactive::ShopEntry, "modules.interactive.ShopEntr
     using T = modules::interactive::ShopEntry;
     c.constructor([](const platform::core::Arguments&) { return std::make_shared<T>(); });
     c.field("itemSource", &T::itemSource);
+    c.field("item", &T::item);
     c.field("mugshot", &T::mugshot);
     c.field("price", &T::price);
     c.readonlyField("grid", &T::grid);

@@ -29,6 +29,18 @@ PM_REGISTER_CLASS(modules::interactive::WeaponSlotModule, "modules.interactive.W
     c.method("onContact", &T::onContact);
     c.method("setTaken", &T::setTaken);
     c.method("checkDisplay", &T::checkDisplay);
+    c.staticMethod("Save", [](const platform::core::Arguments& a) -> platform::core::Value {
+        const auto stream = a.get<std::shared_ptr<platform::core::ByteBuffer>>(0);
+        if (!stream) throw platform::core::Error("WeaponSlotModule.Save needs a byte stream");
+        T::Save(*stream);
+        return {};
+    });
+    c.staticMethod("Load", [](const platform::core::Arguments& a) -> platform::core::Value {
+        const auto stream = a.get<std::shared_ptr<platform::core::ByteBuffer>>(0);
+        if (!stream) throw platform::core::Error("WeaponSlotModule.Load needs a byte stream");
+        T::Load(*stream);
+        return {};
+    });
     c.staticField(
         "takenSlot", [] { return platform::core::Value(T::takenSlot); },
         [](const platform::core::Value& v) { T::takenSlot = v.toInt(); });

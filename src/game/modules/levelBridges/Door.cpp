@@ -41,7 +41,12 @@ PM_REGISTER_CLASS(modules::levelBridges::Door, "modules.levelBridges.Door", modu
     c.readonlyField("activatorOwner", &T::activatorOwner);
     c.readonlyField("activator", &T::activator);
     c.field("needId", &T::needId);
-    c.property("targetName", &T::get_targetName);
+    c.field("target", &T::target);
+    c.staticField(
+        "lasers", [] { return platform::core::ValueConvert<std::vector<std::shared_ptr<modules::Module>>>::to(T::lasers); },
+        [](const platform::core::Value& v) {
+            T::lasers = platform::core::ValueConvert<std::vector<std::shared_ptr<modules::Module>>>::from(v);
+        });
     c.method("open", [](T& door, const platform::core::Arguments& a) {
         door.open(a.get<bool>(0, false));
         return platform::core::Value();

@@ -18,10 +18,15 @@ PM_REGISTER_CLASS(modules::pickups::ChestItemModule, "modules.pickups.ChestItemM
     c.constructor([](const platform::core::Arguments& a) {
         return std::make_shared<T>(a[0].as<scenes::ArtefactInfo>(), a[1].as<modules::interactive::ChestModule>());
     });
-    c.property("chest", &T::get_chest);
+    c.property("chest", &T::get_chest, &T::set_chest);
     c.field("inAnimation", &T::inAnimation);
     c.method("jump", &T::jump);
     c.method("unstuck", &T::unstuck);
+    c.method("onJumpEnd", [](T& self, const platform::core::Arguments&) -> platform::core::Value {
+        platform::engine::EngineTween ended;  // the motion itself is not read
+        self.onJumpEnd(ended);
+        return {};
+    });
 }
 
 namespace modules::pickups {

@@ -39,6 +39,10 @@ public:
 
     /// The owning chest (held weakly: the chest owns this item's entity).
     std::shared_ptr<interactive::ChestModule> get_chest() const { return chest.lock(); }
+    std::shared_ptr<interactive::ChestModule> set_chest(const std::shared_ptr<interactive::ChestModule>& owner) {
+        chest = owner;
+        return owner;
+    }
 
     std::weak_ptr<interactive::ChestModule> chest;
     bool inAnimation = false;

@@ -37,6 +37,11 @@ PM_REGISTER_CLASS(modules::pickups::ItemModule, "modules.pickups.ItemModule", mo
     c.readonlyField("bounce", &T::bounce);
     c.field("art", &T::art);
     c.field("announce", &T::announce);
+    c.field("diary", &T::diary);
+    c.method("initArtefact", [](T& self, const platform::core::Arguments& a) -> platform::core::Value {
+        self.initArtefact(a.get<std::shared_ptr<scenes::ArtefactInfo>>(0), a.get<std::optional<std::string>>(1));
+        return {};
+    });
     c.method("pickup", &T::pickup);
     c.method("onContact", &T::onContact);
     c.staticMethod("onWarpDeviceClick", &T::onWarpDeviceClick);

@@ -17,8 +17,8 @@ using Contact = platform::core::Callback<const std::shared_ptr<objects::ModularE
 PM_REGISTER_CLASS(modules::technical::DiaryTrigger, "modules.technical.DiaryTrigger", modules::Module) {
     using T = modules::technical::DiaryTrigger;
     c.constructor([](const platform::core::Arguments&) { return std::make_shared<T>(); });
-    c.property("note", &T::get_note);
-    c.property("diary", &T::get_diary);
+    c.field("note", &T::note);
+    c.field("diary", &T::diary);
     c.readonlyField("grid", &T::grid);
     c.method("onContact", &T::onContact);
 }
@@ -40,14 +40,6 @@ void DiaryTrigger::loadProperties(const PropertyTable& properties) {
     if (const auto found = properties.find("note"); found != properties.end())
         note = platform::core::TextTools::replace(found->second, "\\N", "\n");
     if (const auto found = properties.find("diary"); found != properties.end()) diary = found->second;
-}
-
-platform::core::Value DiaryTrigger::get_note() const {
-    return note ? platform::core::Value(*note) : platform::core::Value();
-}
-
-platform::core::Value DiaryTrigger::get_diary() const {
-    return diary ? platform::core::Value(*diary) : platform::core::Value();
 }
 
 std::string DiaryTrigger::noteKey() const {

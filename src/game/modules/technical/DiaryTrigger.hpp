@@ -38,9 +38,6 @@ public:
 
     /// The locale key of this object's note.
     std::string noteKey() const;
-    /// `note` and `diary` by name: a text, or null.
-    platform::core::Value get_note() const;
-    platform::core::Value get_diary() const;
 
     std::optional<std::string> note;
     std::optional<std::string> diary;

@@ -27,6 +27,7 @@ const EnumInfo& InventoryItem::enumInfo() {
 
 Value InventoryItem::toValue() const {
     if (kind_ == Kind::TKey) return enumInfo().make(0);
+    if (withoutRecord()) return enumInfo().make(1, {Value()});
     const auto carried = record();
     if (!carried) throw Error("The artefact item \"" + name_ + "\" has lost its record");
     return enumInfo().make(1, {Value(std::static_pointer_cast<platform::core::Object>(carried))});
@@ -37,8 +38,9 @@ std::optional<InventoryItem> InventoryItem::fromValue(const Value& value) {
     if (value.isEnum() && value.asEnum()->type == &enumInfo()) {
         const auto& e = *value.asEnum();
         if (e.index == 0) return TKey();
-        const auto carried = e.args.empty() ? nullptr : e.args[0].as<scenes::ArtefactInfo>();
-        if (!carried) throw Error("An artefact item needs the artefact's record");
+        if (e.args.empty() || e.args[0].isNull()) return TArtefactWithoutRecord();
+        const auto carried = e.args[0].as<scenes::ArtefactInfo>();
+        if (!carried) throw Error("An artefact item needs the artefact's record, not " + e.args[0].toText());
         return TArtefact(carried);
     }
     throw Error("Not an inventory item: " + value.toText());

@@ -28,6 +28,11 @@ public:
     static InventoryItem TKey() { return InventoryItem(Kind::TKey, {}, "TKey"); }
     /// The item of an artefact record (never null).
     static InventoryItem TArtefact(std::shared_ptr<scenes::ArtefactInfo> record);
+    /// An artefact item without a record (what a script gets for a name no artefact bears): it
+    /// has the empty name, equals only another such item, and no inventory takes it.
+    static InventoryItem TArtefactWithoutRecord() { return InventoryItem(Kind::TArtefact, {}, ""); }
+    /// True for the item of TArtefactWithoutRecord.
+    bool withoutRecord() const { return kind_ == Kind::TArtefact && name_.empty(); }
 
     Kind kind() const { return kind_; }
     /// The carried record; null for the key (and once the record is gone).
@@ -41,11 +46,11 @@ public:
 
     /// The registered enum "utils.struct.InventoryItem" with its constructors TKey and TArtefact.
     static const platform::core::EnumInfo& enumInfo();
-    /// The item as an enum value (TArtefact carries its record; a record that is gone gives an
-    /// Error, since the value could not name it).
+    /// The item as an enum value (TArtefact carries its record, or null for an item without a
+    /// record; a record that is gone gives an Error, since the value could not name it).
     platform::core::Value toValue() const;
-    /// An item from an enum value of this enum; null gives none. Any other value, or an artefact
-    /// value without a record, is an Error naming what was given.
+    /// An item from an enum value of this enum (TArtefact with null: the item without a record);
+    /// null gives none. Any other value is an Error naming what was given.
     static std::optional<InventoryItem> fromValue(const platform::core::Value& value);
 
 private:

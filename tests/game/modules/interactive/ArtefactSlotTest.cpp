@@ -110,18 +110,53 @@ TEST_F(ArtefactSlotTest, WithoutAnActivationPictureItCompletesWithinTheUseAndAMe
     EXPECT_EQ(Progress::memo, std::vector<std::string>{"lamp_lit"});
 }
 
-TEST_F(ArtefactSlotTest, ACompletedPedestalTakesNoSecondArtefact) {
+TEST_F(ArtefactSlotTest, ACompletedPedestalRepeatsItsChecksButTakesNoSecondArtefact) {
     lamp->activate = nullptr;
     giveLamp();
     giveLamp();
     const auto s = slotOf(pedestal({{"script", "lamp_lit"}}));
     s->use->altUse();
+    ASSERT_TRUE(s->completed);
     scene->cutsceneLock = false;
     effects.clear();
+    // With a further copy: nothing is taken, the script does not run again, the hero jumps.
     EXPECT_FALSE(s->use->altUse());
     EXPECT_TRUE(hasLamp());
     EXPECT_FALSE(scene->cutsceneLock);
     EXPECT_TRUE(effects.empty());
+    // Without one: the pedestal answers as it did before it was completed.
+    Progress::inventory->useItem(*lamp->item);
+    ASSERT_FALSE(hasLamp());
+    EXPECT_FALSE(s->use->altUse());
+    EXPECT_EQ(banner(), "#NEED_LAMP");
+    EXPECT_EQ(effects, std::vector<std::string>{"no_item"});
+    EXPECT_TRUE(s->completed);
+}
+
+TEST_F(ArtefactSlotTest, ThePedestalsScriptRunsBeforeItCountsAsCompleted) {
+    lamp->activate = nullptr;
+    assets->put("assets/scripts/read_slot.lvs", "seenCompleted = getObj('slot').getFast('modules.interactive.ArtefactSlot').completed;");
+    giveLamp();
+    const auto e = pedestal({{"script", "read_slot"}});
+    e->name = "slot";
+    scene->updateLists();
+    const auto s = slotOf(e);
+    s->use->altUse();
+    EXPECT_TRUE(s->completed);
+    ASSERT_TRUE(utils::Scripter::instance);
+    EXPECT_EQ(utils::Scripter::instance->interp->variables.at("seenCompleted"), platform::core::Value(false));
+}
+
+TEST_F(ArtefactSlotTest, AHeroElsewhereInThePedestalsColumnIsSentOffToo) {
+    // Activated from a script while the hero stands on a ledge above the pedestal.
+    ground(5, 5);
+    ground(6, 5);
+    makeHero(6, 4);
+    const auto s = slotOf(pedestal());
+    s->activate();
+    EXPECT_TRUE(hero->movement->moving) << "the hero walks off, as on the pedestal itself";
+    advance(0.7);
+    EXPECT_EQ(heroCell(), std::make_pair(5, 4));
 }
 
 TEST_F(ArtefactSlotTest, TheHeroOnThePedestalStepsOffLeftThenRightElseIsHeld) {

@@ -91,6 +91,30 @@ TEST_F(FenceTest, AKeyFenceTakesAnyOneKeyAnArtefactFenceOnlyItsArtefact) {
     }
 }
 
+TEST_F(FenceTest, ACoinLockTakesOneCoinFromTheInventorysCounter) {
+    // A coin-like artefact never takes a slot: the lock takes it through the inventory's own use.
+    auto coin = std::make_shared<scenes::ArtefactInfo>("Coin", nullptr,
+                                                       std::make_shared<render::ExtStamp>(utils::ImageUtil::whiteReg));
+    coin->item = InventoryItem::TArtefact(coin);
+    Progress::artefacts.set("Coin", Value(std::static_pointer_cast<platform::core::Object>(coin)));
+    for (const int coins : {2, 0}) {
+        SCOPED_TRACE(coins);
+        inventory().coins = coins;
+        effects.clear();
+        const auto f = fence({{"item", "Coin"}});
+        f->leftActivator->use->altUse();
+        EXPECT_EQ(f->opened, coins > 0);
+        EXPECT_EQ(inventory().coins, coins > 0 ? coins - 1 : 0);
+        EXPECT_EQ(played("no_item"), coins > 0 ? 0 : 1);
+        if (coins == 0) {
+            EXPECT_EQ(scene->textDisp->text, "#NEED_COIN");
+        }
+        scene->remove(f->parent->self());
+        scene->updateLists();
+    }
+    inventory().coins = 0;
+}
+
 TEST_F(FenceTest, EitherSideOpensItAndTheCellStaysSolidThroughTheDelayAndTheAnimation) {
     for (const bool fromRight : {false, true}) {
         SCOPED_TRACE(fromRight ? "right" : "left");

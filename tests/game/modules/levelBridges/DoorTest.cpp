@@ -248,7 +248,7 @@ TEST_F(DoorTest, ScriptsReachTheDoorByName) {
     EXPECT_EQ(platform::core::FieldAccess::get(d, "opened").toBool(), false);
     platform::core::FieldAccess::call(d, "open", std::vector<platform::core::Value>{platform::core::Value(true)});
     EXPECT_TRUE(door()->opened);
-    EXPECT_EQ(platform::core::FieldAccess::get(d, "targetName").toText(), "TKey");
+    EXPECT_EQ(platform::core::FieldAccess::get(d, "target").toText(), "TKey");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "game/scenes/AchievementsMenu.hpp"
 #include "game/scenes/MapMenu.hpp"
 #include "game/utils/SaveState.hpp"
+#include "platform/engine/EngineGlobals.hpp"
+#include "game/objects/Effect.hpp"
 
 namespace {
 
@@ -138,6 +140,30 @@ TEST_F(ItemModuleTest, TheHeroWalkingIntoTheItemTakesIt) {
     scene->updateLists();
     EXPECT_FALSE(inScene(e));
     EXPECT_TRUE(Progress::inventory->hasItem(*lamp->item));
+}
+
+TEST_F(ItemModuleTest, ThePickupEffectStartsWhereTheItemIsShownCameraIncluded) {
+    artefact("Lamp");
+    auto& camera = platform::engine::EngineGlobals::camera();
+    const auto savedCamera = camera;
+    camera = {40, 24};
+    for (const bool follows : {false, true}) {
+        SCOPED_TRACE(follows);
+        const auto e = item("Lamp");
+        e->followCamera = follows;
+        touch(e);
+        scene->updateLists();
+        std::shared_ptr<objects::Effect> effect;
+        for (const auto& entity : scene->getAll())
+            if (auto found = std::dynamic_pointer_cast<objects::Effect>(entity)) effect = found;
+        ASSERT_NE(effect, nullptr);
+        // The item's cell is (4, 7): 64, 112 in the room, shifted by the camera when it follows it.
+        EXPECT_DOUBLE_EQ(effect->get_x(), 64 + (follows ? 40 : 0));
+        EXPECT_DOUBLE_EQ(effect->get_y(), 112 + (follows ? 24 : 0));
+        scene->remove(effect);
+        scene->updateLists();
+    }
+    camera = savedCamera;
 }
 
 TEST_F(ItemModuleTest, NoAnnounceKeepsTheBannerSilentButDoesTheRest) {

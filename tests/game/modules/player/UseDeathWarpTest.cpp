@@ -204,19 +204,22 @@ TEST_F(UseDeathWarpTest, ADeathElsewhereStartsTheRecordAgain) {
     }
 }
 
-TEST_F(UseDeathWarpTest, AKillerCallingAgainDuringOneDeathCountsOneDeath) {
-    // A laser keeps calling kill every second frame while the hero stays in its beam.
+TEST_F(UseDeathWarpTest, EveryKillCallDuringOneDeathCountsTowardsTheWarp) {
+    // A killer that keeps calling kill while the hero dies: the first call starts the record on
+    // the new cell, each further one adds 1, so six calls reach 5 and this one death warps.
     makeHero(3, 4);
     for (int call = 0; call < 6; ++call) {
         hero->kill();
+        EXPECT_EQ(hero->deathLoop, call);
         frame();
         frame();
     }
-    EXPECT_EQ(hero->deathLoop, 0);
-    EXPECT_EQ(sounds, (Texts{"dd"}));
+    EXPECT_EQ(sounds, (Texts{"dd"})) << "one death, one dying sound";
     ASSERT_TRUE(runUntil([&] { return scene->fadingOverlayAlpha->active; }));
-    EXPECT_EQ(fadeColour(), 0x1C374E);   // an ordinary death, not the warp
-    EXPECT_TRUE(scene->reloading);
+    EXPECT_EQ(fadeColour(), 0x000000);  // the warp's fade, not the death's
+    EXPECT_FALSE(scene->reloading);
+    EXPECT_TRUE(hero->lockedBy("warp"));
+    EXPECT_EQ(hero->deathLoop, 0);
 }
 
 TEST_F(UseDeathWarpTest, AWarpFreezesTheHeroUntilItsEnd) {
