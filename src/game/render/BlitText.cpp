@@ -6,6 +6,7 @@
 #include "game/utils/ImageUtil.hpp"
 #include "platform/core/DynamicObject.hpp"
 #include "platform/core/Error.hpp"
+#include "platform/core/Function.hpp"
 #include "platform/core/NumberText.hpp"
 #include "platform/core/TextTools.hpp"
 #include "platform/core/Utf8Text.hpp"
@@ -22,7 +23,7 @@ PM_REGISTER_CLASS(render::BlitText, "render.BlitText", render::SizedGraphic) {
                                    a.get<double>(4, 0));
     });
     c.field("textRaw", &T::textRaw);
-    c.field("textFormatted", &T::textFormatted);
+    c.list("textFormatted", &T::textFormatted);
     c.field("defaultFont", &T::defaultFont);
     c.field("canvasWidth", &T::canvasWidth);
     c.field("canvasHeight", &T::canvasHeight);
@@ -61,13 +62,34 @@ PM_REGISTER_CLASS(render::BlitText, "render.BlitText", render::SizedGraphic) {
         return {};
     });
     c.method("onListenerUpdate", &T::onListenerUpdate);
-    c.method("localeId", [](T& t, const Arguments&) -> Value { return t.localeId ? Value(*t.localeId) : Value(); });
-    c.method("localeContext",
-             [](T& t, const Arguments&) -> Value { return t.localeContext ? Value(*t.localeContext) : Value(); });
+    const auto optionalText = [](const std::optional<std::string>& text) { return text ? Value(*text) : Value(); };
+    const auto textOrNone = [](const Value& v) { return v.isNull() ? std::nullopt : std::optional<std::string>(v.toText()); };
+    c.property("localeId", [optionalText](T& t) { return optionalText(t.localeId); },
+               [textOrNone](T& t, const Value& v) { t.localeId = textOrNone(v); });
+    c.property("localeContext", [optionalText](T& t) { return optionalText(t.localeContext); },
+               [textOrNone](T& t, const Value& v) { t.localeContext = textOrNone(v); });
+    c.event("onTextChange", &T::onTextChange);
 
     c.staticField("fallbackFont", [] { return Value(T::fallbackFont); },
                   [](const Value& v) { T::fallbackFont = v.isNull() ? std::string() : v.toText(); });
     c.staticField("white", [] { return Value(T::white); });
+    c.staticField("splitRules", [] {
+        Value map = Value::object();
+        for (const auto& [locale, rule] : T::splitRules) {
+            auto call = [rule](std::span<const Value> args) {
+                Value units = Value::array();
+                for (auto& unit : rule(args.empty() ? std::string() : args[0].toText())) units.push(Value(unit));
+                return units;
+            };
+            map.set(locale, Value(std::make_shared<platform::core::Function>(call)));
+        }
+        return map;
+    });
+    c.staticField("spacers", [] {
+        Value map = Value::object();
+        for (const auto& [locale, spacer] : T::spacers) map.set(locale, Value(spacer));
+        return map;
+    });
     c.staticField("fonts", [] {
         Value map = Value::object();
         for (const auto& [name, font] : T::fonts) map.set(name, Value(font));

@@ -20,8 +20,11 @@ PM_REGISTER_CLASS(modules::base::GravityModule, "modules.base.GravityModule", mo
     using T = modules::base::GravityModule;
     c.readonlyField("grid", &T::grid);
     c.readonlyField("movement", &T::movement);
-    c.field("canStayOn", &T::canStayOn);
-    c.field("canWalkOnFilters", &T::canWalkOnFilters);
+    c.list("canStayOn", &T::canStayOn);
+    c.list("canWalkOnFilters", &T::canWalkOnFilters);
+    c.event("onFallBegin", &T::onFallBegin);
+    c.event("onFallEnd", &T::onFallEnd);
+    c.event("onGravityReverse", &T::onGravityReverse);
     c.property("reverseGravity", &T::get_reverseGravity, &T::set_reverseGravity);
     c.field("gravityVector", &T::gravityVector);
     c.field("falling", &T::falling);
