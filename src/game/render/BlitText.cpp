@@ -6,6 +6,7 @@
 #include "game/utils/ImageUtil.hpp"
 #include "platform/core/DynamicObject.hpp"
 #include "platform/core/Error.hpp"
+#include "platform/core/FieldAccess.hpp"
 #include "platform/core/Function.hpp"
 #include "platform/core/NumberText.hpp"
 #include "platform/core/TextTools.hpp"
@@ -53,7 +54,13 @@ PM_REGISTER_CLASS(render::BlitText, "render.BlitText", render::SizedGraphic) {
     });
     c.method("findFont", [](T& t, const Arguments& a) -> Value { return Value(t.findFont(a.get<std::string>(0))); });
     c.method("listenLocale", [](T& t, const Arguments& a) -> Value {
-        t.listenLocale(a.get<std::string>(0), a.given(1) ? a.get<std::string>(1) : std::string("data"));
+        // The replacements come as a map or as an object of marker fields.
+        std::shared_ptr<platform::core::TextKeyMap> replacements = a[2].as<platform::core::TextKeyMap>();
+        if (!replacements && a[2].isObject()) {
+            replacements = std::make_shared<platform::core::TextKeyMap>();
+            for (const auto& marker : platform::core::FieldAccess::fields(a[2])) replacements->set(marker, a[2].get(marker));
+        }
+        t.listenLocale(a.get<std::string>(0), a.given(1) ? a.get<std::string>(1) : std::string("data"), replacements);
         return {};
     });
     c.method("updateLocale", &T::updateLocale);
@@ -127,6 +134,7 @@ namespace render {
 
 using platform::core::Error;
 using platform::core::TextTools;
+using platform::core::Value;
 using platform::core::Utf8Text;
 using platform::display::Point2D;
 using platform::formats::BitmapFontDesc;
@@ -503,7 +511,9 @@ std::string BlitText::wordWrapText(std::string_view text, const std::string& fon
 
 // ---- Bindings ----
 
-void BlitText::listenLocale(const std::string& key, const std::string& context) {
+void BlitText::listenLocale(const std::string& key, const std::string& context,
+                            std::shared_ptr<platform::core::TextKeyMap> replacements) {
+    if (replacements) localeReplace = std::move(replacements);
     if (!localeId && localeListen) {
         std::weak_ptr<platform::core::Object> weak = weak_from_this();
         if (!weak.expired()) {
@@ -524,7 +534,9 @@ void BlitText::updateLocale() {
     std::optional<std::string> t = localeLookup ? localeLookup(*localeId, localeContext.value_or("data")) : std::nullopt;
     if (t) {
         for (const std::string& marker : localeReplace->keys()) {
-            const auto& replacement = localeReplace->get(marker);
+            // A replacement is a text, or a function asked for the text at every reading.
+            Value replacement = localeReplace->get(marker);
+            if (replacement.isFunction()) replacement = replacement.asFunction()->call({});
             *t = TextTools::replace(*t, marker, replacement.isNull() ? std::string("null") : replacement.toText());
         }
     }
