@@ -194,10 +194,13 @@ void SolidModule::load(ByteBuffer& stream) {
     }
     if ((x && !objects::GameMap::contains(*x, 0)) || (y && !objects::GameMap::contains(0, *y)))
         throw platform::core::EOFError("Damaged solid record: cell outside the room grid");
-    // What this component put on the tiles comes off before the recorded cell changes; the names
-    // come back at the next enter event (postload) or scene entry.
-    takeOwnNamesOff();
-    for (const auto& temporary : temporarySolid) temporary->desolidify();
+    // What this component put on the tiles comes off before the recorded cell changes (a block
+    // without the cell leaves them); the names come back at the next enter event (postload) or
+    // scene entry.
+    if (x) {
+        takeOwnNamesOff();
+        for (const auto& temporary : temporarySolid) temporary->desolidify();
+    }
     if (x) _solidX = *x;
     if (y) _solidY = *y;
     if (applied) _solidApplied = *applied;  // the flag only
