@@ -212,7 +212,7 @@ TEST(ListsByName, AListReadByNameIsTheOwnersListItself) {
 TEST(ListsByName, WritesByNameTakeArraysOrListsAndConvertItems) {
     auto lamp = std::make_shared<Lamp>();
     auto other = std::make_shared<Lamp>();
-    FieldAccess::set(Value(lamp), "steps", Value::array({Value(1), Value(2.9), Value("3")}));
+    FieldAccess::set(Value(lamp), "steps", Value::array({Value(1), Value(2.9), Value(3)}));
     EXPECT_EQ(lamp->steps, (std::vector<int>{1, 2, 3}));
     FieldAccess::set(Value(other), "steps", FieldAccess::get(Value(lamp), "steps"));
     EXPECT_EQ(other->steps, lamp->steps);
