@@ -11,6 +11,7 @@
 #include "platform/app/AudioDevice.hpp"
 #include "platform/app/GlRenderBackend.hpp"
 #include "platform/app/InputBridge.hpp"
+#include "platform/app/PointerCursor.hpp"
 #include "platform/core/ClassRegistry.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/display/AssetAccess.hpp"
@@ -27,6 +28,8 @@ namespace {
 std::unique_ptr<platform::app::AppHost> host_;
 std::unique_ptr<platform::app::GlRenderBackend> renderer_;
 std::unique_ptr<platform::app::InputBridge> input_;
+// The hand over menu elements, the arrow elsewhere.
+std::unique_ptr<platform::app::PointerCursor> cursor_;
 // The sound output; null when no audio device opens (the game then runs silent).
 std::unique_ptr<platform::app::AudioDevice> audio_;
 
@@ -89,6 +92,7 @@ void ApplicationMain::create() {
     Util::nextFrame = [](std::function<void()> call) { Main::next(Main::Callback(std::move(call))); };
     renderer_ = std::make_unique<platform::app::GlRenderBackend>(window);
     input_ = std::make_unique<platform::app::InputBridge>(*host_, &window);
+    cursor_ = std::make_unique<platform::app::PointerCursor>(*host_);
     audio_ = platform::app::AudioDevice::openDefault();
     platform::engine::EngineSound::setOutput(audio_.get());
 
@@ -146,6 +150,7 @@ void ApplicationMain::release() {
     Util::nextFrame = nullptr;
     Main::window = nullptr;
     input_ = nullptr;
+    cursor_ = nullptr;
     platform::engine::EngineSound::setOutput(nullptr);
     audio_ = nullptr;
     renderer_ = nullptr;

@@ -38,6 +38,7 @@
 #include "game/scenes/ArtefactsMenu.hpp"
 #include "game/scenes/DiaryMenu.hpp"
 #include "game/scenes/OptionsMenu.hpp"
+#include "game/scenes/SettingsRecord.hpp"
 #include "game/scenes/HintData.hpp"
 #include "game/gui/components/SimpleBox.hpp"
 #include "game/render/BlitText.hpp"
@@ -136,7 +137,7 @@ void Boot::bootControls() {
                                               "}");
     }
 
-    scenes::OptionsMenu::updateMapping();
+    scenes::SettingsRecord::updateMapping();
     modules::visuals::InteractionVisualModule::hotkeyValue = &Controls::hotkeyValue;
 }
 

@@ -4,6 +4,31 @@
 #include "game/scenes/ArtefactInfo.hpp"
 #include "game/scenes/DiaryMenu.hpp"
 #include "game/utils/InventoryManager.hpp"
+#include "platform/core/Error.hpp"
+
+PM_REGISTER_CLASS(Progress, "Progress", platform::core::Object) {
+    using platform::core::Arguments;
+    using platform::core::Value;
+    c.staticField("hasJump", [] { return Value(Progress::hasJump); },
+                  [](const Value& v) { Progress::hasJump = v.toBool(); });
+    c.staticField("artefacts", [] {
+        // The map itself, kept for the whole run.
+        return Value(std::shared_ptr<platform::core::Object>(std::shared_ptr<platform::core::Object>(), &Progress::artefacts));
+    });
+    c.staticField("inventory", [] { return Value(Progress::inventory); });
+    const auto bytesOf = [](const Arguments& a, const char* operation) -> platform::core::ByteBuffer& {
+        if (!a[0].isBytes()) throw platform::core::Error(std::string("Progress.") + operation + " needs a byte buffer");
+        return *a[0].asBytes();
+    };
+    c.staticMethod("save", [bytesOf](const Arguments& a) {
+        Progress::save(bytesOf(a, "save"));
+        return Value();
+    });
+    c.staticMethod("load", [bytesOf](const Arguments& a) {
+        Progress::load(bytesOf(a, "load"));
+        return Value();
+    });
+}
 
 void Progress::save(platform::core::ByteBuffer& bytes) {
     bytes.writeInt(hasJump ? 1 : 0);

@@ -15,13 +15,15 @@
 #include <vector>
 
 #include "platform/core/ByteBuffer.hpp"
+#include "platform/core/ClassBuilder.hpp"
 #include "platform/core/TextKeyMap.hpp"
 
 namespace utils {
 class InventoryManager;
 }
 
-class Progress {
+class Progress : public platform::core::Object {
+    PM_CLASS(Progress)
 public:
     /// The jump ability was picked up.
     static inline bool hasJump = false;

@@ -16,6 +16,7 @@
 #include "game/scenes/MapMenu.hpp"
 #include "game/scenes/MapNode.hpp"
 #include "game/scenes/OptionsMenu.hpp"
+#include "game/scenes/SettingsRecord.hpp"
 #include "game/utils/InventoryManager.hpp"
 #include "game/utils/SaveState.hpp"
 #include "game/utils/SoundUtil.hpp"
@@ -25,6 +26,21 @@
 #include "platform/core/FieldAccess.hpp"
 #include "platform/core/MemoryControl.hpp"
 #include "platform/core/TraceLog.hpp"
+
+PM_REGISTER_CLASS(SaveManager, "SaveManager", platform::core::Object) {
+    using platform::core::Value;
+    c.staticField("so", [] { return Value(SaveManager::so); });
+    c.staticField("localStates", [] { return Value(SaveManager::localStates); });
+    c.staticField("globalStates", [] { return Value(SaveManager::globalStates); });
+    c.staticField("loadSequence", [] { return Value(SaveManager::loadSequence); },
+                  [](const Value& v) { SaveManager::loadSequence = v.toBool(); });
+    c.staticMethod("save", &SaveManager::save);
+    c.staticMethod("loadSettings", &SaveManager::loadSettings);
+    c.staticMethod("load", &SaveManager::load);
+    c.staticMethod("resetProgress", &SaveManager::resetProgress);
+    c.staticMethod("bootGame", &SaveManager::bootGame);
+    c.staticMethod("showIntro", &SaveManager::showIntro);
+}
 
 using platform::core::ByteBuffer;
 using platform::core::Value;
@@ -80,7 +96,7 @@ void SaveManager::save() {
     if (!so) return;
     const Value data = so->data;
     Value settings = Value::object();
-    scenes::OptionsMenu::save(settings);
+    scenes::SettingsRecord::save(settings);
     data.set("version", Value(VERSION));
     data.set("settings", settings);
     Value achievements = Value::object();
@@ -98,9 +114,9 @@ void SaveManager::save() {
 void SaveManager::loadSettings() {
     const Value record = currentRecord();
     if (record.isNull())
-        scenes::OptionsMenu::defaultSettings();
+        scenes::SettingsRecord::defaultSettings();
     else
-        scenes::OptionsMenu::loadSettings(record.get("settings"));
+        scenes::SettingsRecord::loadSettings(record.get("settings"));
 }
 
 void SaveManager::load() {

@@ -16,13 +16,15 @@
 #include <memory>
 
 #include "game/utils/CustomSharedObject.hpp"
+#include "platform/core/ClassBuilder.hpp"
 #include "platform/core/TextKeyMap.hpp"
 
 namespace scenes {
 class CutsceneMenu;
 }
 
-class SaveManager {
+class SaveManager : public platform::core::Object {
+    PM_CLASS(SaveManager)
 public:
     /// The version of the save record this program writes and reads.
     static constexpr int VERSION = 54;

@@ -2,8 +2,12 @@
 // driven by scripted input in the headless host: a key press switches the focus controller from
 // mouse to keyboard mode and moves the focus down; moving the mouse onto another button switches
 // back. The screenshots show the focused label on the focus background and the others on the
-// resting one, each painted in its palette.
+// resting one, each painted in its palette. In a real window (under Xvfb) the pointer is the
+// system hand over a button and the arrow elsewhere.
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +23,8 @@
 #include "game/gui/shared/RainbowText.hpp"
 #include "game/gui/shared/TextButton.hpp"
 #include "harness/InputScript.hpp"
+#include "platform/app/AppHost.hpp"
+#include "platform/app/PointerCursor.hpp"
 #include "platform/engine/EngineInput.hpp"
 #include "platform/engine/EngineScene.hpp"
 #include "platform/engine/KeyCodes.hpp"
@@ -183,3 +189,47 @@ TEST_F(GuiMenuSceneTest, VolumeBarFillsAsTheMouseDragsItToItsEnds) {
 }
 
 }  // namespace
+
+TEST_F(GuiMenuSceneTest, ThePointerIsTheHandOverAButtonAndTheArrowElsewhere) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display: run the tests under xvfb-run";
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    platform::app::AppConfig config;
+    config.windows.front().title = "Pellmoor pointer test";
+    config.windows.front().width = 256 * kZoom;
+    config.windows.front().height = 160 * kZoom;
+    platform::app::AppHost window;
+    window.create(config);
+    platform::app::PointerCursor cursor(window);
+
+    Boot::bootGraphics();
+    Boot::bootFonts();
+    auto scene = std::make_shared<MenuScene>();
+    auto row = std::make_shared<TextButton>("#MENU_CONTINUE", 90, 65, nullptr);
+    scene->add(row);
+    scene->updateLists();
+    gui::GuiLinker::begin();
+    gui::GuiLinker::buttons->push_back(row->button);
+    gui::GuiLinker::end();
+    controller->mouseMode = true;
+    controller->deselectable = true;
+    engine_->set_scene(scene);
+
+    // The host looks at the engine after each of its frames; here the headless host runs the game.
+    const auto& box = *row->rect;
+    const auto pointerAt = [&](double x, double y, int frame) {
+        return std::to_string(frame) + " mousemove " + std::to_string(static_cast<int>(x) * kZoom) + " " +
+               std::to_string(static_cast<int>(y) * kZoom) + "\n";
+    };
+    host_->setScript(harness::InputScript::parse(pointerAt(box.x + 3, box.y + 3, 2) + pointerAt(10, 150, 12) +
+                                                 pointerAt(box.x + 5, box.y + 5, 22)));
+    std::vector<SDL_Cursor*> seen;
+    for (int step = 0; step < 3; ++step) {
+        host_->run(10);
+        window.onFrame.dispatch();
+        seen.push_back(SDL_GetCursor());
+    }
+    ASSERT_NE(cursor.handCursor(), nullptr) << "the system has a hand cursor";
+    EXPECT_NE(cursor.handCursor(), SDL_GetDefaultCursor());
+    EXPECT_EQ(seen, (std::vector<SDL_Cursor*>{cursor.handCursor(), SDL_GetDefaultCursor(), cursor.handCursor()}))
+        << "over the button, away from it, over it again";
+}

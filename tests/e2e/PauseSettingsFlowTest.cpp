@@ -1,7 +1,8 @@
 // The pause screens in the running sample world (booted in-process on the headless host with a
 // store of its own): the pause key opens the pause screen under the tab bar, RT goes on to the
 // settings screen, a volume step and a language chosen on the language screen take effect at
-// once, the back key returns to the settings screen, LT to the pause screen, which writes the
+// once (the automatic zoom row is relabelled too), the back key returns to the settings screen,
+// LT to the pause screen, which writes the
 // settings into the saved game, and the pause key returns to the game.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include "game/gui/GuiController.hpp"
 #include "game/gui/MenuBar.hpp"
 #include "game/objects/MapLoader.hpp"
+#include "game/render/BlitText.hpp"
 #include "game/scenes/CutsceneMenu.hpp"
 #include "game/scenes/DiaryMenu.hpp"
 #include "game/scenes/GameScene.hpp"
@@ -34,10 +36,13 @@
 #include "game/utils/ImageUtil.hpp"
 #include "game/utils/SoundUtil.hpp"
 #include "harness/HeadlessHost.hpp"
+#include "platform/core/TextTools.hpp"
 #include "platform/app/MainThread.hpp"
 #include "platform/display/AssetAccess.hpp"
 #include "platform/engine/DrawBatch.hpp"
+#include "platform/engine/EngineGlobals.hpp"
 #include "platform/engine/EngineInput.hpp"
+#include "platform/engine/EngineScreen.hpp"
 #include "platform/engine/KeyCodes.hpp"
 #include "platform/locale/LocaleTables.hpp"
 
@@ -175,15 +180,29 @@ TEST_F(PauseSettingsFlowTest, PauseThenSettingsAndTheLanguageScreenAndBackSaving
     const std::vector<std::string> locales = LocaleImpl::tongue->locales();
     ASSERT_GE(locales.size(), 2u);
     const std::string before = LocaleImpl::tongue->locale();
+    const std::string zoomAutoBefore = LocaleImpl::get("#ZOOM_AUTO");
     const std::size_t other = locales[0] == before ? 1 : 0;
     // Rows stand 15 pixels apart from y 68.
     clickAt(128, 68 + 15 * static_cast<int>(other) + 4);
     for (int i = 0; i < 120 && LocaleImpl::tongue->locale() == before; ++i) host->run(1);
     EXPECT_EQ(LocaleImpl::tongue->locale(), locales[other]);
 
-    // The back key returns to the settings screen, LT to the pause screen.
+    // The back key returns to the settings screen, whose automatic zoom row is in the new
+    // language throughout; LT goes on to the pause screen.
     tap(KeyCodes::C);
     ASSERT_EQ(main->get_scene(), settings);
+    ASSERT_EQ(scenes::OptionsMenu::zoomLevel, 0);
+    const std::string autoZoom = platform::core::TextTools::replace(
+        platform::core::TextTools::replace(LocaleImpl::get("#SETTINGS_ZOOM"), "<Z>", LocaleImpl::get("#ZOOM_AUTO")),
+        "<AZ>", std::to_string(static_cast<int>(platform::engine::EngineGlobals::screen().scaleX)));
+    ASSERT_NE(LocaleImpl::get("#ZOOM_AUTO"), zoomAutoBefore) << "the two languages name the automatic zoom apart";
+    for (const char* state : {"idle", "hover"}) {
+        const auto label = std::dynamic_pointer_cast<render::BlitText>(settings->zoom->states[state][0]);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->textRaw, autoZoom) << state;
+    }
+    host->run(1);
+    host->saveScreenshot("settings_zoom_after_language_change.png");
     tap(KeyCodes::A);
     ASSERT_EQ(main->get_scene(), Scenes::pause);
     host->run(2);

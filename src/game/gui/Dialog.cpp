@@ -1,7 +1,5 @@
 #include "game/gui/Dialog.hpp"
 
-#include <cmath>
-
 #include "game/Controls.hpp"
 #include "game/LocaleImpl.hpp"
 #include "game/Main.hpp"
@@ -16,6 +14,7 @@
 #include "platform/core/Utf8Text.hpp"
 #include "platform/engine/Easing.hpp"
 #include "platform/engine/EngineGlobals.hpp"
+#include "platform/engine/EngineSound.hpp"
 #include "platform/engine/EngineVarTween.hpp"
 
 PM_REGISTER_CLASS(gui::Dialog, "gui.Dialog", platform::core::Object) {
@@ -30,6 +29,14 @@ PM_REGISTER_CLASS(gui::Dialog, "gui.Dialog", platform::core::Object) {
     c.method("hide", [](T& self, const platform::core::Arguments& a) -> platform::core::Value {
         self.hide(a.get<bool>(0, false));
         return {};
+    });
+    c.method("setVoices", [](T& self, const platform::core::Arguments& a) {
+        std::vector<T::SoundPtr> voices;
+        if (a[0].isArray())
+            for (const auto& v : a[0].asArray()->items)
+                if (auto sound = v.as<platform::engine::EngineSound>()) voices.push_back(sound);
+        self.setVoices(voices);
+        return platform::core::Value();
     });
     c.method("setDiary", &T::setDiary);
     c.method("setLocaleKeys", &T::setLocaleKeys);
@@ -48,21 +55,9 @@ using render::ExtGraphiclist;
 
 scenes::GameScene* game() { return scenes::GameScene::i.get(); }
 
-/// A colour of 0 to 1 per channel back as 0xRRGGBB, each channel rounded down.
-std::int32_t colorOf(const render::BlitText& t) {
-    const auto c = [](double v) { return static_cast<std::int32_t>(std::floor(v * 255)); };
-    return (c(t.red) << 16) | (c(t.green) << 8) | c(t.blue);
-}
-
-void tint(render::BlitText& t, std::int32_t color) {
-    t.red = ((color >> 16) & 0xFF) / 255.0;
-    t.green = ((color >> 8) & 0xFF) / 255.0;
-    t.blue = (color & 0xFF) / 255.0;
-}
-
 std::shared_ptr<render::BlitText> skipText(const char* font, std::int32_t color) {
     auto t = std::make_shared<render::BlitText>(font, 0, 0, 8, 6);
-    tint(*t, color);
+    t->set_color(color);
     return t;
 }
 
@@ -131,7 +126,7 @@ Dialog::Dialog() {
     accept->button->right = deny->button;
 
     text = std::make_shared<render::BlitText>("hooge", TEXT_WIDTH, 50, 50, 8);
-    tint(*text, TEXT_COLOR);
+    text->set_color(TEXT_COLOR);
     font = "hooge";
     shown = false;
 
@@ -323,7 +318,7 @@ void Dialog::showLetter(int count) {
         if (capital)
             text->addFormattedText(letter, CAPITAL_COLOR, font);
         else
-            text->addFormattedText(UnicodeTools::lookup(letter, UnicodeTools::lowerToUpper), colorOf(*text), font);
+            text->addFormattedText(UnicodeTools::lookup(letter, UnicodeTools::lowerToUpper), text->get_color(), font);
     }
     if (!revealing()) {
         if (GuiServices::stopSfx) GuiServices::stopSfx(activeSound);

@@ -16,6 +16,7 @@
 #include "game/scenes/OptionsMenu.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "game/utils/InventoryManager.hpp"
+#include "platform/core/Function.hpp"
 #include "platform/core/PathText.hpp"
 #include "platform/display/AssetAccess.hpp"
 #include "platform/engine/EngineCore.hpp"
@@ -33,6 +34,15 @@ PM_REGISTER_CLASS(gui::GameGui, "gui.GameGui", platform::core::Object) {
     c.method("updateInventory", &T::updateInventory);
     c.method("showDiary", &T::showDiary);
     c.method("hideDiary", &T::hideDiary);
+    c.method("showNotice", [](T& self, const platform::core::Arguments& a) {
+        platform::core::Callback<> handler;
+        if (a[1].isFunction()) handler = platform::core::Callback<>([f = a[1].asFunction()] { f->call({}); });
+        self.showNotice(a.get<std::string>(0), handler,
+                        a[2].isText() ? std::optional<std::string>(a[2].asText()) : std::nullopt);
+        return platform::core::Value();
+    });
+    c.method("onRestartClick", &T::onRestartClick);
+    c.method("onMapClick", &T::onMapClick);
     c.readonlyField("themeFolder", &T::themeFolder);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/Controls.hpp"
+#include "game/gui/components/ButtonComponent.hpp"
 #include "game/utils/SoundUtil.hpp"
 #include "platform/engine/EngineCore.hpp"
 #include "platform/engine/EngineGlobals.hpp"
@@ -24,6 +25,33 @@ PM_REGISTER_CLASS(gui::GuiController, "gui.GuiController", platform::core::Objec
     c.field("deselectable", &T::deselectable);
     c.field("leftRightAllowed", &T::leftRightAllowed);
     c.field("suspendUpdate", &T::suspendUpdate);
+    c.staticField("i", []() -> platform::core::Value {
+        if (!T::i) return {};
+        return platform::core::Value(std::static_pointer_cast<platform::core::Object>(T::i->weak_from_this().lock()));
+    });
+    // Selectables by name are their components.
+    const auto selectable = [](const platform::core::Value& v) -> gui::ISelectable* {
+        return v.as<gui::components::ButtonComponent>().get();
+    };
+    c.method("select", [selectable](T& t, const platform::core::Arguments& a) {
+        t.select(selectable(a[0]));
+        return platform::core::Value();
+    });
+    c.method("activateKeyboardMode", [selectable](T& t, const platform::core::Arguments& a) {
+        t.activateKeyboardMode(selectable(a[0]));
+        return platform::core::Value();
+    });
+    c.staticMethod("activate", [selectable](const platform::core::Arguments& a) {
+        T::activate(selectable(a[0]));
+        return platform::core::Value();
+    });
+    c.staticMethod("deactivate", [selectable](const platform::core::Arguments& a) {
+        T::deactivate(selectable(a[0]));
+        return platform::core::Value();
+    });
+    c.staticMethod("isActive", [selectable](const platform::core::Arguments& a) {
+        return platform::core::Value(T::isActive(selectable(a[0])));
+    });
     c.staticField(
         "clicksound", [] { return platform::core::Value(T::clicksound); },
         [](const platform::core::Value& v) { T::clicksound = v.isBool() && v.asBool(); });

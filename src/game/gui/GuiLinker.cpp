@@ -5,6 +5,13 @@
 
 #include "game/gui/GuiController.hpp"
 
+PM_REGISTER_CLASS(gui::GuiLinker, "gui.GuiLinker", platform::core::Object) {
+    using T = gui::GuiLinker;
+    c.staticMethod("begin", &T::begin);
+    c.staticMethod("beginLayer", &T::beginLayer);
+    c.staticMethod("end", &T::end);
+}
+
 namespace gui {
 
 using components::ButtonComponent;

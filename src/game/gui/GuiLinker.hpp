@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "game/gui/components/ButtonComponent.hpp"
+#include "platform/core/ClassBuilder.hpp"
 
 namespace gui {
 
-class GuiLinker {
+class GuiLinker : public platform::core::Object {
+    PM_CLASS(GuiLinker)
 public:
     using ButtonList = std::vector<std::shared_ptr<components::ButtonComponent>>;
 

@@ -33,7 +33,7 @@ MainMenuButton::MainMenuButton(const std::string& textId, const MainMenuButton* 
     button->onDeselect.add([this] { onDeselect(); });
     button->onReleaseOutside.add([this] { onReleaseOutside(); });
     button->onPress.add([this] { onPress(); });
-    button->onClick.add([this] { onRelease(); });
+    button->onRelease.add([this] { onRelease(); });
 
     arrow = PictureFallback::stamp("assets/gui/mm/sel.png", 9, 0);
     light = std::make_shared<render::BlitText>("main", 128, 14);

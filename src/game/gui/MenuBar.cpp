@@ -1,7 +1,6 @@
 #include "game/gui/MenuBar.hpp"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "game/Controls.hpp"
 #include "game/LocaleImpl.hpp"
@@ -19,6 +18,10 @@
 PM_REGISTER_CLASS(gui::MenuBar, "gui.MenuBar", platform::engine::EngineEntity) {
     using T = gui::MenuBar;
     c.field("activeButton", &T::activeButton);
+    c.method("inject", [](T& self, const platform::core::Arguments& a) {
+        self.inject(a[0].as<platform::engine::EngineScene>().get(), a.get<bool>(1, false));
+        return platform::core::Value();
+    });
     c.method("onPauseClick", &T::onPauseClick);
     c.method("onSettingsClick", &T::onSettingsClick);
     c.method("onHintClick", &T::onHintClick);
@@ -56,19 +59,8 @@ std::shared_ptr<render::BlitText> label(const std::string& key, int height, int 
 }  // namespace
 
 std::shared_ptr<MenuBar> MenuBar::instance() {
-    // Registered after the locale event exists, so it runs before that event is destroyed.
-    static const bool releasedAtExit = std::atexit(&MenuBar::releaseScreens) == 0;
-    (void)releasedAtExit;
     if (!_inst) _inst = std::make_shared<MenuBar>();
     return _inst;
-}
-
-void MenuBar::releaseScreens() {
-    scenes::OptionsMenu::i = nullptr;
-    Scenes::pause = nullptr;
-    Scenes::locales = nullptr;
-    Controls::pauseScene = nullptr;
-    _inst = nullptr;
 }
 
 MenuBar::MenuBar() : EngineEntity(0, 9) {

@@ -42,13 +42,8 @@ public:
 
     /// The shared bar, made by the first menu screen that needs it.
     static inline std::shared_ptr<MenuBar> _inst;
-    /// The shared bar, made on first use. The first time, it also arranges for releaseScreens
-    /// to run at program exit.
+    /// The shared bar, made on first use.
     static std::shared_ptr<MenuBar> instance();
-    /// Lets go of the bar and the menu screens kept in statics (settings, pause, language). Run
-    /// at program exit, before the locale event their texts listen to is destroyed (those
-    /// statics would otherwise outlive it and take their listeners off a dead event).
-    static void releaseScreens();
 
     /// Moves the bar into the scene and marks that scene's tab (a scene without a tab keeps the
     /// marking). The tabs go to the linker, or with `direct` straight to the controller.

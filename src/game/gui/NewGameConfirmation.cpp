@@ -13,6 +13,7 @@ PM_REGISTER_CLASS(gui::NewGameConfirmation, "gui.NewGameConfirmation", platform:
     using T = gui::NewGameConfirmation;
     c.staticMethod("show", &T::show);
     c.staticMethod("hide", &T::hide);
+    c.staticField("shown", [] { return platform::core::Value(T::shown); });
     c.method("onAccept", &T::onAccept);
     c.method("onCancel", &T::onCancel);
 }

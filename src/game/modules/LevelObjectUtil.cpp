@@ -102,21 +102,6 @@ std::string LevelObjectUtil::needId(const std::string& artefactName) {
     return "#NEED_" + upper;
 }
 
-bool LevelObjectUtil::takeItem(const utils::structs::InventoryItem& item) {
-    // Minimal: the inventory does not offer its own use of an item yet; this takes one equal item
-    // out of its slots (the coin-like counters are not locks' items).
-    const auto& inventory = Progress::inventory;
-    if (!inventory) return false;
-    for (auto& slot : inventory->items) {
-        if (slot && *slot == item) {
-            slot.reset();
-            ++inventory->freeSlots;
-            return true;
-        }
-    }
-    return false;
-}
-
 void LevelObjectUtil::refuse(const std::string& needId) {
     if (const auto game = scenes::GameScene::i) game->showText(LocaleImpl::get(needId));
     playCached("no_item");

@@ -68,8 +68,6 @@ public:
     static LockItem lockItem(const PropertyTable& properties);
     /// The locale key of the refusal text for an artefact name.
     static std::string needId(const std::string& artefactName);
-    /// Takes one such item out of the hero's inventory; false when it holds none.
-    static bool takeItem(const utils::structs::InventoryItem& item);
     /// The refusal: the text of the locale key (context "data") on the banner of the in-game
     /// scene and the effect "no_item".
     static void refuse(const std::string& needId);

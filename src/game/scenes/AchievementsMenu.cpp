@@ -26,9 +26,7 @@ std::shared_ptr<render::ExtSprite> picture(const std::string& name, int x = 0, i
 
 std::shared_ptr<render::BlitText> makeText(const std::string& font, int x, int y, int color) {
     auto text = std::make_shared<render::BlitText>(font, AchievementsMenu::TEXT_WIDTH, 0, x, y);
-    text->red = ((color >> 16) & 0xFF) / 255.0;
-    text->green = ((color >> 8) & 0xFF) / 255.0;
-    text->blue = (color & 0xFF) / 255.0;
+    text->set_color(color);
     return text;
 }
 

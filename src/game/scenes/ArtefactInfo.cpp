@@ -1,5 +1,8 @@
 #include "game/scenes/ArtefactInfo.hpp"
 
+#include "game/render/ExtSprite.hpp"
+#include "game/render/ExtStamp.hpp"
+
 PM_REGISTER_CLASS(scenes::ArtefactInfo, "scenes.ArtefactInfo", platform::core::Object) {
     using T = scenes::ArtefactInfo;
     c.field("name", &T::name);
@@ -11,4 +14,11 @@ PM_REGISTER_CLASS(scenes::ArtefactInfo, "scenes.ArtefactInfo", platform::core::O
     c.field("display_y", &T::display_y);
     c.field("obtained", &T::obtained);
     c.field("item", &T::item);
+    c.readonlyField("shadow", &T::shadow);
+    c.readonlyField("display", &T::display);
+    c.readonlyField("preview", &T::preview);
+    c.readonlyField("hitbox", &T::hitbox);
+    c.field("inactive", &T::inactive);
+    c.field("activate", &T::activate);
+    c.field("done", &T::done);
 }

@@ -8,6 +8,7 @@
 #include "game/gui/GuiLinker.hpp"
 #include "game/render/ExtStamp.hpp"
 #include "game/scenes/OptionsMenu.hpp"
+#include "game/scenes/SettingsRecord.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/engine/EngineInput.hpp"
@@ -263,7 +264,7 @@ void ControlsMenu::end() {
     if (changes->size() == 0) return;
     for (const std::string& name : changes->keys()) EngineInput::define(name, {changes->get(name).toInt()});
     // The aggregate group answers to any bound key, the new ones included.
-    OptionsMenu::updateMapping();
+    SettingsRecord::updateMapping();
 }
 
 void ControlsMenu::reread(const std::shared_ptr<render::BlitText>& idle,

@@ -18,6 +18,7 @@
 #include "platform/core/NumberText.hpp"
 #include "platform/core/PathText.hpp"
 #include "platform/core/TextTools.hpp"
+#include "platform/core/TraceLog.hpp"
 #include "platform/display/AssetAccess.hpp"
 #include "platform/engine/EngineGlobals.hpp"
 #include "platform/engine/EngineScreen.hpp"
@@ -107,10 +108,11 @@ void CutsceneMenu::loadScript(const std::string& scriptPath) {
             if (!TextTools::isWhiteSpace(ch)) break;
             if (ch == '\n') ++entryLine;
         }
+        const std::string where = scriptPath + ":" + std::to_string(entryLine);
         try {
-            readEntry(TextTools::trim(raw));
+            readEntry(TextTools::trim(raw), where);
         } catch (const Error& e) {
-            throw Error(scriptPath + ":" + std::to_string(entryLine) + ": " + e.what());
+            throw Error(where + ": " + e.what());
         }
         for (char ch : raw)
             if (ch == '\n') ++line;
@@ -121,7 +123,7 @@ void CutsceneMenu::loadScript(const std::string& scriptPath) {
     mode = CutsceneMode::MNone;
 }
 
-void CutsceneMenu::readEntry(const std::string& entry) {
+void CutsceneMenu::readEntry(const std::string& entry, const std::string& where) {
     auto appendPage = [this](std::string pageText) {
         script.push_back(ScriptCommand::Text(std::move(pageText), readIcon_, readFont_, readDelay_, readFast_,
                                              readSkipText_));
@@ -167,10 +169,14 @@ void CutsceneMenu::readEntry(const std::string& entry) {
         part->init(*this, Value::object({{"name", Value(valueOf(entry))}, {"buttons", Value(readSkipText_)}}));
         appendPart(part);
     } else if (isDirective(entry, "@DELAY:")) {
-        const double delay = platform::core::NumberText::parseFloat(valueOf(entry));
-        if (!std::isfinite(delay) || delay < 0)
-            throw Error("\"@DELAY:\" needs a number of seconds, not \"" + valueOf(entry) + "\"");
-        readDelay_ = delay;
+        readDelay_ = platform::core::NumberText::parseFloat(valueOf(entry));
+        // No number, or a negative or endless wait, would hold the page for ever or skip it
+        // unseen: such a page takes the reading time worked out from its text.
+        if (!std::isfinite(readDelay_) || readDelay_ < 0) {
+            platform::core::TraceLog::trace(Value(where + ": \"@DELAY:\" value \"" + valueOf(entry) +
+                                                  "\" is no number of seconds; the page takes its reading time"));
+            readDelay_ = 0;
+        }
     } else if (isDirective(entry, "@FONT:")) {
         readFont_ = valueOf(entry);
     } else if (isDirective(entry, "@BACK_STOP")) {
@@ -190,10 +196,13 @@ void CutsceneMenu::readEntry(const std::string& entry) {
     } else if (isDirective(entry, "@DEF_FAST:")) {
         readDefFast_ = valueOf(entry) == "1";
     } else if (isDirective(entry, "@BOOL:")) {
+        // The name runs up to the entry's last space, the value follows it; without a space the
+        // name is empty (a switch that nothing reads) and the whole rest is the value.
         const std::string rest = entry.substr(6);
         const std::size_t space = rest.rfind(' ');
         const std::string name = space == std::string::npos ? "" : TextTools::trim(rest.substr(0, space));
-        if (name.empty()) throw Error("\"@BOOL:\" needs a name, one space and a value");
+        if (name.empty())
+            platform::core::TraceLog::trace(Value(where + ": \"@BOOL:\" has no name before its value; it does nothing"));
         script.push_back(ScriptCommand::SetBool(name, TextTools::trim(rest.substr(space + 1)) == "true"));
     } else if (isDirective(entry, "@COLOR:")) {
         script.push_back(

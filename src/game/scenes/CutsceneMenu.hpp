@@ -98,8 +98,8 @@ public:
     std::string scriptPath;
 
 private:
-    /// Reads one trimmed entry of the script.
-    void readEntry(const std::string& entry);
+    /// Reads one trimmed entry of the script; `where` is "<script path>:<line>" for trace lines.
+    void readEntry(const std::string& entry, const std::string& where);
     /// The click-sound switch as it was at begin.
     bool clicksoundAtBegin_ = true;
     bool finished_ = false;

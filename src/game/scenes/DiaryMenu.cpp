@@ -6,12 +6,12 @@
 #include "game/LocaleImpl.hpp"
 #include "game/Main.hpp"
 #include "game/Util.hpp"
+#include "game/gui/GameGui.hpp"
 #include "game/gui/GuiController.hpp"
 #include "game/gui/GuiLinker.hpp"
 #include "game/render/ExtGraphiclist.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/utils/ImageUtil.hpp"
-#include "platform/core/FieldAccess.hpp"
 
 PM_REGISTER_CLASS(scenes::DiaryMenu, "scenes.DiaryMenu", scenes::MenuScene) {
     using T = scenes::DiaryMenu;
@@ -37,18 +37,8 @@ namespace {
 
 std::shared_ptr<render::BlitText> pageText(double x, double y, int color) {
     auto page = std::make_shared<render::BlitText>(DiaryMenu::TEXT_FONT, DiaryMenu::TEXT_WIDTH, 50, x, y);
-    page->red = ((color >> 16) & 0xFF) / 255.0;
-    page->green = ((color >> 8) & 0xFF) / 255.0;
-    page->blue = (color & 0xFF) / 255.0;
+    page->set_color(color);
     return page;
-}
-
-/// Calls the HUD operation when the in-game scene's HUD offers it.
-void callHud(std::string_view operation) {
-    const auto game = GameScene::i;
-    if (!game || !game->gui) return;
-    const platform::core::Value hud(std::static_pointer_cast<platform::core::Object>(game->gui));
-    if (platform::core::FieldAccess::has(hud, operation)) platform::core::FieldAccess::call(hud, operation);
 }
 
 }  // namespace
@@ -104,7 +94,7 @@ std::string DiaryMenu::pageKey(const std::string& name, int page) {
 }
 
 void DiaryMenu::begin() {
-    callHud("hideDiary");
+    if (GameScene::i && GameScene::i->gui) GameScene::i->gui->hideDiary();
     gui::GuiLinker::begin();
     for (std::size_t n = 0; n < diary.size() && n < iconList.size(); ++n)
         iconList[n] = diary[n]->unlocked && diary[n]->icon ? diary[n]->icon : questionMarks[n];
@@ -193,8 +183,7 @@ void DiaryMenu::unlockDiaryExt(const std::string& name, bool sound, bool save, b
     if (i) i->lastDiary = name;
     const auto game = GameScene::i;
     if (notify && game && game->gui) {
-        // The HUD's diary icon, where the HUD offers it.
-        callHud("showDiary");
+        game->gui->showDiary();
         game->gui->showNotice(LocaleImpl::get("#DIARY_UPDATED"), [name] { onDiaryUpdateClick(name); },
                               sound ? std::optional<std::string>("diary") : std::nullopt);
     }

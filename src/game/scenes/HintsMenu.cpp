@@ -17,16 +17,6 @@ PM_REGISTER_CLASS(scenes::HintsMenu, "scenes.HintsMenu", scenes::MenuScene) {
 
 namespace scenes {
 
-namespace {
-
-void tint(render::BlitText& text, int color) {
-    text.red = ((color >> 16) & 0xFF) / 255.0;
-    text.green = ((color >> 8) & 0xFF) / 255.0;
-    text.blue = (color & 0xFF) / 255.0;
-}
-
-}  // namespace
-
 HintsMenu::HintsMenu() {
     addGraphic(utils::ImageUtil::stamp("assets/gui/hints/back.png"), BACKGROUND_LAYER);
     menuBar = gui::MenuBar::instance();
@@ -41,7 +31,7 @@ HintsMenu::HintsMenu() {
         const auto size = render::BlitText::calculateDimensions(line.key, "hooge");
         auto text = std::make_shared<render::BlitText>("hooge", size.x, size.y, -1, -1);
         // Tinted first: the tint applies to the glyphs as the text is laid out.
-        tint(*text, LEGEND_COLOR);
+        text->set_color(LEGEND_COLOR);
         text->listenLocale(line.key);
         addGraphic(text, LEGEND_LAYER, line.x, line.y);
         legend.push_back(text);
@@ -62,11 +52,11 @@ HintsMenu::HintsMenu() {
 
     hintName = std::make_shared<render::BlitText>("hooge", 64, 10, -1, 0);
     hintName->align = render::Align::Center;
-    tint(*hintName, NAME_COLOR);
+    hintName->set_color(NAME_COLOR);
     addGraphic(hintName, 0, 96, 104);
     hintDesc = std::make_shared<render::BlitText>("hooge", 256, 64, 0, 0);
     hintDesc->align = render::Align::Center;
-    tint(*hintDesc, LEGEND_COLOR);
+    hintDesc->set_color(LEGEND_COLOR);
     addGraphic(hintDesc, 0, 0, 113);
 
     showHint(Boot::hintMain);

@@ -1,35 +1,31 @@
 #include "game/scenes/OptionsMenu.hpp"
-#include "game/scenes/GameScene.hpp"
-#include "game/gui/GameGui.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "game/Boot.hpp"
 #include "game/Controls.hpp"
 #include "game/LocaleImpl.hpp"
 #include "game/Main.hpp"
 #include "game/SaveManager.hpp"
 #include "game/Scenes.hpp"
 #include "game/Util.hpp"
+#include "game/gui/GameGui.hpp"
 #include "game/gui/GuiController.hpp"
 #include "game/gui/GuiLinker.hpp"
+#include "game/gui/LocaleListeners.hpp"
 #include "game/gui/shared/Button.hpp"
 #include "game/gui/shared/Hint.hpp"
 #include "game/modules/interactive/Scroll.hpp"
+#include "game/scenes/GameScene.hpp"
 #include "game/utils/GuiUtil.hpp"
-#include "game/utils/ImageUtil.hpp"
 #include "game/utils/SoundUtil.hpp"
-#include "platform/app/MainThread.hpp"
 #include "platform/app/WindowControl.hpp"
-#include "platform/core/FieldAccess.hpp"
 #include "platform/core/TextTools.hpp"
 #include "platform/display/SystemServices.hpp"
 #include "platform/engine/EngineCore.hpp"
 #include "platform/engine/EngineGlobals.hpp"
 #include "platform/engine/EngineInput.hpp"
 #include "platform/engine/EngineScreen.hpp"
-#include "platform/locale/LocaleTables.hpp"
 
 PM_REGISTER_CLASS(scenes::OptionsMenu, "scenes.OptionsMenu", scenes::MenuScene) {
     using T = scenes::OptionsMenu;
@@ -37,16 +33,17 @@ PM_REGISTER_CLASS(scenes::OptionsMenu, "scenes.OptionsMenu", scenes::MenuScene) 
     c.staticField("zoomLevel", [] { return T::zoomLevel; }, [](const Value& v) { T::zoomLevel = v.toInt(); });
     c.staticField("minimalUI", [] { return T::minimalUI; }, [](const Value& v) { T::minimalUI = v.toBool(); });
     c.staticField("i", [] { return platform::core::ValueConvert<std::shared_ptr<T>>::to(T::i); });
+    // The record's operations are SettingsRecord's; by name they are the settings screen's.
     c.staticMethod("save", [](const platform::core::Arguments& a) {
-        T::save(a[0]);
+        scenes::SettingsRecord::save(a[0]);
         return Value();
     });
     c.staticMethod("loadSettings", [](const platform::core::Arguments& a) {
-        T::loadSettings(a[0]);
+        scenes::SettingsRecord::loadSettings(a[0]);
         return Value();
     });
-    c.staticMethod("defaultSettings", &T::defaultSettings);
-    c.staticMethod("updateMapping", &T::updateMapping);
+    c.staticMethod("defaultSettings", &scenes::SettingsRecord::defaultSettings);
+    c.staticMethod("updateMapping", &scenes::SettingsRecord::updateMapping);
     c.method("updateZoom", &T::updateZoom);
     c.method("onControlsClick", &T::onControlsClick);
     c.method("onLocaleClick", &T::onLocaleClick);
@@ -56,120 +53,10 @@ PM_REGISTER_CLASS(scenes::OptionsMenu, "scenes.OptionsMenu", scenes::MenuScene) 
 
 namespace scenes {
 
-using platform::core::FieldAccess;
-using platform::core::Value;
-using platform::engine::EngineInput;
-
-namespace {
-
-/// A number of the record: Int or Float as it is, Bool 0 or 1, anything else (missing) 0.
-double numberOf(const Value& v) {
-    if (v.isInt() || v.isFloat() || v.isBool()) return v.toFloat();
-    return 0.0;
-}
-
-bool hasArgument(const char* name) { return std::find(Main::args.begin(), Main::args.end(), name) != Main::args.end(); }
-
-constexpr const char* AGGREGATE_GROUP = "keyboardControls";
-
-}  // namespace
-
-bool OptionsMenu::captionsEnabled() { return gui::shared::Hint::captionsEnabled; }
-void OptionsMenu::setCaptionsEnabled(bool on) { gui::shared::Hint::captionsEnabled = on; }
-bool OptionsMenu::showHints() { return modules::interactive::Scroll::showHints; }
-void OptionsMenu::setShowHints(bool on) { modules::interactive::Scroll::showHints = on; }
-
-void OptionsMenu::boot() {
-    minimalUI = true;
-    zoomLevel = 0;
-}
-
-void OptionsMenu::save(const Value& record) {
-    using utils::SoundUtil;
-    record.set("sfxMute", Value(SoundUtil::sfxMuted));
-    record.set("sfx", Value(SoundUtil::sfx));
-    record.set("musicMute", Value(SoundUtil::musicMuted));
-    record.set("music", Value(SoundUtil::music));
-    record.set("captionsEnabled", Value(captionsEnabled()));
-    record.set("showHints", Value(showHints()));
-    record.set("zoomLevel", Value(zoomLevel));
-    record.set("fullscreen", Value(Util::window && Util::window->fullscreen()));
-    Value controls = Value::object();
-    for (const auto& [group, keys] : EngineInput::groups()) {
-        Value list = Value::array();
-        for (const int key : keys) list.push(Value(key));
-        controls.set(group, list);
-    }
-    record.set("controls", controls);
-    record.set("minimalUI", Value(minimalUI));
-    record.set("locale", Value(LocaleImpl::tongue ? LocaleImpl::tongue->locale() : LocaleImpl::prefferLanguage));
-}
-
-void OptionsMenu::loadSettings(const Value& record) {
-    using utils::SoundUtil;
-    SoundUtil::sfxMuted = record.get("sfxMute").toBool();
-    SoundUtil::sfx = numberOf(record.get("sfx"));
-    SoundUtil::musicMuted = record.get("musicMute").toBool();
-    SoundUtil::music = numberOf(record.get("music"));
-    setCaptionsEnabled(record.get("captionsEnabled").toBool());
-    setShowHints(record.get("showHints").toBool());
-    // The engine's sound state belongs to the main thread: from the boot worker the volumes are
-    // handed over and set before the first frame after the boot step.
-    const double sfxVolume = SoundUtil::sfxMuted ? 0.0 : SoundUtil::sfx;
-    const double musicVolume = SoundUtil::musicMuted ? 0.0 : SoundUtil::music;
-    auto setTypeVolumes = [sfxVolume, musicVolume] {
-        platform::engine::EngineSound::setVolume("sfx", sfxVolume);
-        platform::engine::EngineSound::setVolume("music", musicVolume);
-    };
-    if (platform::app::MainThread::isCurrent())
-        setTypeVolumes();
-    else
-        platform::app::MainThread::post(setTypeVolumes);
-
-    Util::setFullscreen((record.get("fullscreen").toBool() && !hasArgument("-windowed")) || hasArgument("-fullscreen"));
-
-    zoomLevel = record.get("zoomLevel").toInt();
-    if (Main::instance) Main::instance->setZoomLevel(zoomLevel);
-
-    const Value controls = record.get("controls");
-    if (!controls.isObject()) {
-        Boot::bootControls();
-    } else {
-        for (const std::string& group : FieldAccess::fields(controls)) {
-            // The aggregate group is rebuilt from the others below, so that a key bound since
-            // it was saved joins it.
-            if (group == AGGREGATE_GROUP) continue;
-            const Value list = controls.get(group);
-            // A damaged entry keeps the group's current keys rather than unbinding it.
-            if (!list.isArray()) continue;
-            std::vector<int> keys;
-            for (std::size_t n = 0; n < list.size(); ++n)
-                if (list[n].isInt() || list[n].isFloat()) keys.push_back(list[n].toInt());
-            EngineInput::define(group, std::move(keys));
-        }
-        updateMapping();
-    }
-
-    minimalUI = record.get("minimalUI").toBool();
-    if (record.has("locale") && record.get("locale").isText()) LocaleImpl::prefferLanguage = record.get("locale").asText();
-}
-
-void OptionsMenu::defaultSettings() { Util::setFullscreen(!hasArgument("-windowed")); }
-
-void OptionsMenu::updateMapping() {
-    std::vector<int> all;
-    for (const auto& [group, keys] : EngineInput::groups())
-        if (group != AGGREGATE_GROUP) all.insert(all.end(), keys.begin(), keys.end());
-    EngineInput::define(AGGREGATE_GROUP, std::move(all));
-}
-
-
-// ---------------------------------------------------------------------------------------------
-// The screen
-
 using gui::GuiController;
 using gui::components::ComposedButton;
 using gui::components::ComposedToggleButton;
+using platform::core::Value;
 using platform::engine::EngineGlobals;
 using utils::SoundUtil;
 
@@ -178,11 +65,7 @@ namespace {
 std::shared_ptr<render::BlitText> rowText(const std::string& key, int width, render::Align align, bool hover) {
     auto text = std::make_shared<render::BlitText>("hooge", width, 10);
     text->align = align;
-    if (hover) {
-        text->red = 0.984313725490196;
-        text->green = 0.7725490196078432;
-        text->blue = 0.16470588235294117;
-    }
+    if (hover) text->set_color(0xFBC52A);
     text->listenLocale(key);
     return text;
 }
@@ -224,6 +107,8 @@ OptionsMenu::OptionsMenu() {
     zoomIdle_ = std::dynamic_pointer_cast<render::BlitText>(zoom->states["idle"][0]);
     zoomHover_ = std::dynamic_pointer_cast<render::BlitText>(zoom->states["hover"][0]);
     updateZoom();
+    // "#ZOOM_AUTO" is looked up with the rest: after a language change the row reads it anew.
+    gui::LocaleListeners::add(platform::core::Callback<>::bind(this, &OptionsMenu::updateZoom));
     auto first = add(std::make_shared<gui::shared::Button>("assets/gui/options/facebook", 155, 123,
                                                            [this] { onFacebookClick(); }, -1, -1));
     auto second = add(std::make_shared<gui::shared::Button>("assets/gui/options/twitter", 184, 123,
@@ -234,6 +119,10 @@ OptionsMenu::OptionsMenu() {
                fullscreen->button, minimalGui->button, zoom->button,     language->button, sfxBar->button,
                musicBar->button,  first->button,      second->button,   back->button};
     sfxSample = Util::sfx("door_open");
+}
+
+OptionsMenu::~OptionsMenu() {
+    gui::LocaleListeners::remove(platform::core::Callback<>::bind(this, &OptionsMenu::updateZoom));
 }
 
 std::shared_ptr<ComposedButton> OptionsMenu::makeButton(const std::string& text, int x, int y, int width,
@@ -264,8 +153,8 @@ std::shared_ptr<ComposedToggleButton> OptionsMenu::makeToggleButton(const std::s
 
 void OptionsMenu::load(const Value& record) {
     if (!i || !i->captions) return;
-    i->captions->set_toggled(captionsEnabled());
-    i->hints->set_toggled(showHints());
+    i->captions->set_toggled(gui::shared::Hint::captionsEnabled);
+    i->hints->set_toggled(modules::interactive::Scroll::showHints);
     i->sfxBar->setValue(SoundUtil::sfxMuted ? 0 : SoundUtil::sfx);
     i->musicBar->setValue(SoundUtil::musicMuted ? 0 : SoundUtil::music);
     i->fullscreen->set_toggled(record.get("fullscreen").toBool());
@@ -275,8 +164,8 @@ void OptionsMenu::load(const Value& record) {
 void OptionsMenu::begin() {
     updateVolumeBars();
     fullscreen->set_toggled(Util::window && Util::window->fullscreen());
-    captions->set_toggled(captionsEnabled());
-    hints->set_toggled(showHints());
+    captions->set_toggled(gui::shared::Hint::captionsEnabled);
+    hints->set_toggled(modules::interactive::Scroll::showHints);
     minimalGui->set_toggled(minimalUI);
     gui::GuiLinker::begin();
     for (auto& b : buttons)
@@ -349,9 +238,9 @@ void OptionsMenu::updateVolumeBars() {
     sfxBar->setValue(SoundUtil::sfxMuted ? 0 : SoundUtil::sfx);
 }
 
-void OptionsMenu::onCaptionsToggle(bool on) { setCaptionsEnabled(on); }
+void OptionsMenu::onCaptionsToggle(bool on) { gui::shared::Hint::captionsEnabled = on; }
 
-void OptionsMenu::onHintsToggle(bool on) { setShowHints(on); }
+void OptionsMenu::onHintsToggle(bool on) { modules::interactive::Scroll::showHints = on; }
 
 void OptionsMenu::onMinimalGuiToggle(bool on) {
     minimalUI = on;

@@ -1,24 +1,11 @@
 #pragma once
-// The settings screen and the settings record.
-//
-// The screen: two columns of rows for the effects and music volumes, captions, hints, full
-// screen, the minimal HUD, the key bindings, the language and the window zoom, two link buttons
-// and the back button, under the shared tab bar. Every change takes effect at once; the whole
-// save record is written at the start of the frame after the screen is left. Left and right on
-// the effects, music and zoom rows change their value instead of moving the focus. The zoom row
-// shows the fixed zoom, or "#ZOOM_AUTO" with the automatic zoom in it.
-//
-// The record is the object the save record keeps under "settings"; its fields, in writing order:
-//   "sfxMute", "sfx", "musicMute", "music"   SoundUtil's switches and volumes
-//   "captionsEnabled"                         captions under focused buttons (Hint)
-//   "showHints"                               readable scrolls show their hint (Scroll)
-//   "zoomLevel"                               OptionsMenu::zoomLevel, 0 = automatic
-//   "fullscreen"                              the window's state when written
-//   "controls"                                every input group: name -> list of key codes
-//   "minimalUI"                               OptionsMenu::minimalUI
-//   "locale"                                  the loaded locale code
-// It is applied once, on the boot worker during the boot step "Integration", before the
-// language loads and before any scene exists.
+// The settings screen: two columns of rows for the effects and music volumes, captions, hints,
+// full screen, the minimal HUD, the key bindings, the language and the window zoom, two link
+// buttons and the back button, under the shared tab bar. Every change takes effect at once; the
+// whole save record is written at the start of the frame after the screen is left. Left and right
+// on the effects, music and zoom rows change their value instead of moving the focus. The zoom
+// row shows the fixed zoom, or "#ZOOM_AUTO" with the automatic zoom in it, in the language shown.
+// The settings themselves and the settings record are SettingsRecord's.
 
 #include <memory>
 #include <string>
@@ -31,6 +18,7 @@
 #include "game/render/Align.hpp"
 #include "game/render/BlitText.hpp"
 #include "game/scenes/MenuScene.hpp"
+#include "game/scenes/SettingsRecord.hpp"
 #include "platform/core/Value.hpp"
 #include "platform/engine/EngineSound.hpp"
 
@@ -46,39 +34,17 @@ public:
 
     /// Builds the screen; the boot step "Scenes" keeps it in OptionsMenu::i.
     OptionsMenu();
+    ~OptionsMenu() override;
 
-    /// 0: the automatic zoom; otherwise the whole-number zoom chosen in the settings.
-    static inline int zoomLevel = 0;
-    /// The HUD shows its reduced button set.
-    static inline bool minimalUI = true;
+    /// The settings the screen edits beside those of other classes (see SettingsRecord).
+    static inline int& zoomLevel = SettingsRecord::zoomLevel;
+    static inline bool& minimalUI = SettingsRecord::minimalUI;
     /// The settings screen, null until it is made.
     static inline std::shared_ptr<OptionsMenu> i;
 
-    // The settings record.
-    /// The statics at their values at program start.
-    static void boot();
-    /// Writes the eleven fields of the settings record into `record` (an anonymous object).
-    static void save(const platform::core::Value& record);
-    /// Applies a settings record: volumes and switches (with the engine's per-type volumes), the
-    /// window mode (full screen when the record says so and "-windowed" is not given, or whenever
-    /// "-fullscreen" is given), the zoom, the key bindings (the defaults again when the record has
-    /// none) with "keyboardControls" rebuilt from them, the minimal HUD and, when the record names
-    /// one, the preferred language. A missing Bool reads false, a missing number 0.
-    static void loadSettings(const platform::core::Value& record);
-    /// No settings record: full screen unless "-windowed" is given; nothing else changes.
-    static void defaultSettings();
-    /// Defines the input group "keyboardControls" as every key of every other group, group after
-    /// group in the order of the input groups (duplicates kept), so it answers to any bound key.
-    static void updateMapping();
     /// Refreshes the screen's widgets from the current settings after a save record was loaded
     /// (the full-screen toggle from the record); changes no setting, raises no toggle event.
     static void load(const platform::core::Value& record);
-
-    /// The settings, from their owners (Hint.captionsEnabled, Scroll.showHints).
-    static bool captionsEnabled();
-    static void setCaptionsEnabled(bool on);
-    static bool showHints();
-    static void setShowHints(bool on);
 
     // The screen.
     void begin() override;

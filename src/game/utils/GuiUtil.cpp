@@ -3,7 +3,23 @@
 #include "game/LocaleImpl.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "platform/engine/EngineCore.hpp"
+#include "platform/core/Function.hpp"
 #include "platform/engine/EngineGlobals.hpp"
+
+PM_REGISTER_CLASS(utils::GuiUtil, "utils.GuiUtil", platform::core::Object) {
+    using T = utils::GuiUtil;
+    using platform::core::Arguments;
+    using platform::core::Value;
+    using platform::engine::EngineScene;
+    c.staticMethod("backButton", [](const Arguments& a) { return Value(T::backButton(a[0].as<EngineScene>().get())); });
+    c.staticMethod("altBack", [](const Arguments& a) {
+        const auto action = a[1].isFunction() ? a[1].asFunction() : nullptr;
+        return Value(T::altBack(a[0].as<EngineScene>().get(), [action] {
+            if (action) action->call({});
+        }));
+    });
+    c.staticMethod("onBackClick", &T::onBackClick);
+}
 
 namespace utils {
 

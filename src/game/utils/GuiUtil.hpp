@@ -8,11 +8,13 @@
 #include <memory>
 
 #include "game/gui/shared/TextButton.hpp"
+#include "platform/core/ClassBuilder.hpp"
 #include "platform/engine/EngineScene.hpp"
 
 namespace utils {
 
-class GuiUtil {
+class GuiUtil : public platform::core::Object {
+    PM_CLASS(GuiUtil)
 public:
     static constexpr int BACK_Y = 143;
 

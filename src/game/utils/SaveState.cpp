@@ -14,6 +14,19 @@ PM_REGISTER_CLASS(utils::SaveState, "utils.SaveState", platform::core::Object) {
     using T = utils::SaveState;
     c.field("isGlobal", &T::isGlobal);
     c.property("stream", &T::get_stream, &T::set_stream);
+    // Entities and layers by name are arrays of them; null layers: none.
+    const auto save = [](T& self, const platform::core::Arguments& a) {
+        const auto entities = a.get<T::EntityList>(0);
+        const auto layers = a.get<T::LayerList>(1);
+        self.save(entities, a[1].isNull() ? nullptr : &layers);
+        return platform::core::Value();
+    };
+    c.method("save", save);
+    c.method("load", [](T& self, const platform::core::Arguments& a) {
+        const auto entities = a.get<T::EntityList>(0);
+        const auto layers = a.get<T::LayerList>(1);
+        return platform::core::Value(self.load(entities, a[1].isNull() ? nullptr : &layers, a.get<bool>(2, false)));
+    });
 }
 
 namespace utils {

@@ -12,10 +12,68 @@
 #include "game/scenes/MapNode.hpp"
 #include "game/utils/system/MusicHandler.hpp"
 #include "game/utils/system/OAL.hpp"
+#include "platform/core/Error.hpp"
 #include "platform/core/RandomSource.hpp"
 #include "platform/core/TimeStamp.hpp"
 #include "platform/core/TraceLog.hpp"
 #include "platform/engine/EngineSound.hpp"
+
+PM_REGISTER_CLASS(utils::SoundUtil, "utils.SoundUtil", platform::core::Object) {
+    using T = utils::SoundUtil;
+    using platform::core::Arguments;
+    using platform::core::Value;
+    c.staticField("musicMuted", [] { return Value(T::musicMuted); }, [](const Value& v) { T::musicMuted = v.toBool(); });
+    c.staticField("sfxMuted", [] { return Value(T::sfxMuted); }, [](const Value& v) { T::sfxMuted = v.toBool(); });
+    c.staticField("music", [] { return Value(T::music); }, [](const Value& v) { T::music = v.toFloat(); });
+    c.staticField("sfx", [] { return Value(T::sfx); }, [](const Value& v) { T::sfx = v.toFloat(); });
+    c.staticField("activeMusic", [] { return T::activeMusic ? Value(*T::activeMusic) : Value(); });
+    c.staticField("activeMusicHandler", [] { return Value(T::activeMusicHandler); });
+    c.staticField("musicList", [] {
+        // The list itself, kept for the whole run.
+        return Value(std::shared_ptr<platform::core::Object>(std::shared_ptr<platform::core::Object>(), &T::musicList));
+    });
+    c.staticMethod("playMusic", [](const Arguments& a) {
+        T::playMusic(a.get<std::string>(0), a.get<bool>(1, false));
+        return Value();
+    });
+    c.staticMethod("stopMusic", [](const Arguments& a) {
+        T::stopMusic(a.get<bool>(0, true));
+        return Value();
+    });
+    c.staticMethod("playOnce", [](const Arguments& a) {
+        T::playOnce(a.get<std::string>(0));
+        return Value();
+    });
+    c.staticMethod("restoreMusic", &T::restoreMusic);
+    c.staticMethod("muteMusic", &T::muteMusic);
+    c.staticMethod("muteSfx", &T::muteSfx);
+    c.staticMethod("registerSfx", [](const Arguments& a) {
+        T::registerSfx(a.get<std::string>(0), a.get<std::vector<std::string>>(1), a.get<int>(2, 0), a.get<int>(3, 1),
+                       a.get<bool>(4, false), a.get<double>(5, 0.0));
+        return Value();
+    });
+    c.staticMethod("playSfx", [](const Arguments& a) {
+        T::playSfx(a.get<std::string>(0));
+        return Value();
+    });
+    c.staticMethod("loopSfx", [](const Arguments& a) {
+        T::loopSfx(a.get<std::string>(0));
+        return Value();
+    });
+    c.staticMethod("stopSfx", [](const Arguments& a) {
+        T::stopSfx(a.get<std::string>(0));
+        return Value();
+    });
+    c.staticMethod("cachedSfx", [](const Arguments& a) { return Value(T::cachedSfx(a.get<std::string>(0))); });
+    c.staticMethod("addAmbient", [](const Arguments& a) {
+        const auto sound = a[0].as<platform::engine::EngineSound>();
+        if (!sound) throw platform::core::Error("SoundUtil.addAmbient needs a sound");
+        T::addAmbient(sound, a.get<double>(1), a.get<int>(2), a.get<int>(3));
+        return Value();
+    });
+    c.staticMethod("clearAmbients", &T::clearAmbients);
+    c.staticMethod("update", &T::update);
+}
 
 using platform::core::RandomSource;
 using platform::core::TimeStamp;

@@ -13,6 +13,7 @@
 
 #include "game/utils/Ambient.hpp"
 #include "game/utils/SfxCache.hpp"
+#include "platform/core/ClassBuilder.hpp"
 #include "platform/core/TextKeyMap.hpp"
 
 namespace platform::engine {
@@ -25,7 +26,8 @@ namespace system {
 class MusicHandler;
 }
 
-class SoundUtil {
+class SoundUtil : public platform::core::Object {
+    PM_CLASS(SoundUtil)
 public:
     // The sound settings (saved with the settings record).
     static inline bool musicMuted = false;

@@ -156,6 +156,18 @@ TEST_F(MainMenuTest, TheMouseClicksAnEntryAnywhereOnItsRow) {
     EXPECT_FALSE(menu().shown);
 }
 
+TEST_F(MainMenuTest, AnEntryActsOnTheReleaseOfItsSelectableEvenWhenDisabled) {
+    menu().show();
+    frame();
+    auto& e = entry(1);
+    e.button->enabled = false;  // a disabled selectable still releases; only onClick is withheld
+    e.onPress();
+    e.button->click();
+    EXPECT_FALSE(menu().shown) << "continue ran on the release";
+    EXPECT_FALSE(e.dark->visible);
+    EXPECT_TRUE(e.light->visible);
+}
+
 TEST_F(MainMenuTest, ASecondShowAddsNothingAndBuildsAFreshLayer) {
     menu().show();
     frame();

@@ -1,6 +1,7 @@
 // Cutscene scripts read into commands: entries split at "//", directives by prefix, pages keyed
 // by their text or by the folder's generated keys, the reader's state carried from entry to
-// entry, and malformed entries refused with the file and the line.
+// entry, malformed entries refused with the file and the line, and odd "@DELAY:" and "@BOOL:"
+// values read into harmless commands with a trace line naming the file and the line.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -139,11 +140,58 @@ INSTANTIATE_TEST_SUITE_P(
                   "cutscene part"},
         BadScript{"broken_arguments", "#A // #B\n#C //\n@PROGRAM: test.RecordingPart {a: 1",
                   "assets/s/script.txt:3: Unexpected end of file. Expected '}' on line 1"},
-        BadScript{"bool_without_value", "@BOOL:escape", "assets/s/script.txt:1: \"@BOOL:\" needs a name, one space and a value"},
-        BadScript{"delay_without_number", "#A //\n@DELAY: soon",
-                  "assets/s/script.txt:2: \"@DELAY:\" needs a number of seconds, not \"soon\""},
         BadScript{"motion_scene_missing", "@SCENE: ../gone.json",
                   "assets/s/script.txt:1: Asset not found: \"assets/gone.json\""}),
     [](const auto& info) { return std::string(info.param.label); });
+
+struct OddScript {
+    const char* label;
+    const char* text;
+    std::vector<std::string> commands;
+    std::string trace;
+};
+
+class CutsceneScriptOddValues : public cutscenetest::CutsceneFixture,
+                                public ::testing::WithParamInterface<OddScript> {};
+
+TEST_P(CutsceneScriptOddValues, AreReadWithATraceInsteadOfFailingTheScript) {
+    const OddScript& c = GetParam();
+    ASSERT_NO_THROW(load(c.text));
+    std::vector<std::string> got;
+    for (const auto& command : player->script) got.push_back(describe(command));
+    EXPECT_EQ(got, c.commands);
+    std::vector<std::string> scriptTraces;  // the start-up of the main object traces too
+    for (const std::string& line : console)
+        if (line.starts_with("assets/s/")) scriptTraces.push_back(line);
+    EXPECT_EQ(scriptTraces, std::vector<std::string>{c.trace});
+}
+
+const std::string readingTime = "\" is no number of seconds; the page takes its reading time";
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, CutsceneScriptOddValues,
+    ::testing::Values(
+        // A wait that never ends, or one before the page shows, becomes the text's own reading time.
+        OddScript{"delay_without_number", "#A //\n@DELAY: soon // #B",
+                  {"page #A" + page, "page #B" + page},
+                  ("assets/s/script.txt:2: \"@DELAY:\" value \"soon") + readingTime},
+        OddScript{"delay_empty", "@DELAY: // #A", {"page #A" + page},
+                  ("assets/s/script.txt:1: \"@DELAY:\" value \"") + readingTime},
+        OddScript{"delay_negative", "\n\n@DELAY: -2 // #A", {"page #A" + page},
+                  ("assets/s/script.txt:3: \"@DELAY:\" value \"-2") + readingTime},
+        OddScript{"delay_endless", "@DELAY: 1e999 // #A", {"page #A" + page},
+                  ("assets/s/script.txt:1: \"@DELAY:\" value \"1e999") + readingTime},
+        // Without a space the name is empty and the rest is the value; a switch of no name does nothing.
+        OddScript{"bool_without_space", "#A //\n@BOOL:true", {"page #A" + page, "bool =true"},
+                  "assets/s/script.txt:2: \"@BOOL:\" has no name before its value; it does nothing"},
+        OddScript{"bool_without_name", "@BOOL:  escape", {"bool =false"},
+                  "assets/s/script.txt:1: \"@BOOL:\" has no name before its value; it does nothing"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(CutsceneScriptParts, ASwitchWithoutANameLeavesEscapeOff) {
+    load("@BOOL:escape // @BOOL: true // #A");
+    play();
+    EXPECT_FALSE(player->escapeSkip);
+}
 
 }  // namespace

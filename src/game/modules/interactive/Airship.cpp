@@ -23,6 +23,7 @@
 #include "game/scenes/motions/AlphaTween.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "game/utils/SoundUtil.hpp"
+#include "game/utils/InventoryManager.hpp"
 #include "platform/core/ByteBuffer.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/engine/EngineCircularMotion.hpp"
@@ -263,7 +264,7 @@ void Airship::onDoorTrigger(const EntityRef& other) {
 
 void Airship::onDoorUse() {
     if (unlocked) return;
-    if (LevelObjectUtil::takeItem(keyArt)) {
+    if (Progress::inventory && Progress::inventory->useItem(keyArt)) {
         LevelObjectUtil::playCached("door_open");
         unlocked = true;
         doorKey->set_enabled(false);
@@ -276,7 +277,7 @@ void Airship::onDoorUse() {
 
 void Airship::onLampUse() {
     if (powered || !unlocked || !inDeck) return;
-    if (!LevelObjectUtil::takeItem(lampArt)) {
+    if (!(Progress::inventory && Progress::inventory->useItem(lampArt))) {
         LevelObjectUtil::refuse("#NEED_LAMP");
         return;
     }

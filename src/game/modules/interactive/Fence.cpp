@@ -1,6 +1,7 @@
 #include "game/modules/interactive/Fence.hpp"
 
 #include "game/Main.hpp"
+#include "game/Progress.hpp"
 #include "game/modules/FieldBlockReader.hpp"
 #include "game/modules/FieldBlockWriter.hpp"
 #include "game/modules/LevelObjectUtil.hpp"
@@ -17,6 +18,7 @@
 #include "game/scenes/ArtefactInfo.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/utils/ImageUtil.hpp"
+#include "game/utils/InventoryManager.hpp"
 
 PM_REGISTER_CLASS(modules::interactive::Fence, "modules.interactive.Fence", modules::Module) {
     using T = modules::interactive::Fence;
@@ -101,7 +103,7 @@ void Fence::entityRemoved() {
 
 void Fence::tryOpen() {
     if (opened) return;
-    if (LevelObjectUtil::takeItem(target))
+    if (Progress::inventory && Progress::inventory->useItem(target))
         open(false);
     else
         LevelObjectUtil::refuse(needId);

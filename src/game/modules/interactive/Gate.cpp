@@ -59,8 +59,8 @@ constexpr const char* LASER_BLOCK = "laser_block";
 Gate::Gate(Direction dir, bool defaultShown) : dir(dir), defaultShown(defaultShown), isShown(defaultShown) {
     if (!basicInit) {
         basicInit = true;
-        // Minimal: the sound front end has no effect pools yet; "gate" plays as a cached effect
-        // until the pool (the one variant "gate", mode 0, one at once, prioritised) can be made.
+        // One gate sound at a time: a gate that moves while another sounds cuts it short.
+        utils::SoundUtil::registerSfx("gate", {"gate"}, 0, 1, true, 0);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "game/scenes/GameScene.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "game/utils/SoundUtil.hpp"
+#include "game/utils/InventoryManager.hpp"
 
 PM_REGISTER_CLASS(modules::levelBridges::Door, "modules.levelBridges.Door", modules::Module) {
     using T = modules::levelBridges::Door;
@@ -217,7 +218,7 @@ void Door::close() {
 
 void Door::tryOpen() {
     if (opened) return;
-    if (target && LevelObjectUtil::takeItem(*target)) {
+    if (target && Progress::inventory && Progress::inventory->useItem(*target)) {
         open(false);
         return;
     }

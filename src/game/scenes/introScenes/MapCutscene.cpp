@@ -1,7 +1,6 @@
 #include "game/scenes/introScenes/MapCutscene.hpp"
 
 #include "game/Main.hpp"
-#include "game/gui/GuiController.hpp"
 #include "game/objects/MapLoader.hpp"
 #include "game/scenes/CutsceneMenu.hpp"
 #include "game/scenes/introScenes/MotionScene.hpp"
@@ -20,10 +19,6 @@ PM_REGISTER_CLASS(scenes::introScenes::MapCutscene, "scenes.introScenes.MapCutsc
 }
 
 namespace scenes::introScenes {
-
-namespace {
-gui::GuiController* controller() { return gui::GuiController::i; }
-}  // namespace
 
 MapCutscene::~MapCutscene() = default;
 
@@ -54,25 +49,13 @@ void MapCutscene::show() {
     loader->addObjects(true);
     owner->updateLists(true);
     loader->runStartupScript(Value(std::static_pointer_cast<MapCutscene>(shared_from_this())));
-    if (skip) {
-        owner->add(skipEnt);
-        if (auto* gui = controller()) {
-            gui->clear();
-            gui->deselectable = false;
-            gui->canAutochangeMode = true;
-            gui::GuiController::activate(skip->button.get());
-            gui->select(skip->button.get());
-        }
-    }
+    if (skip) MotionScene::showSkipButton(*owner, skipEnt, *skip, true);
 }
 
 void MapCutscene::hide() {
     loader->unloadMap();
     hidden = true;
-    if (skip) {
-        owner->remove(skipEnt);
-        if (auto* gui = controller()) gui->clear();
-    }
+    if (skip) MotionScene::hideSkipButton(*owner, skipEnt);
 }
 
 void MapCutscene::next() { owner->next(false); }

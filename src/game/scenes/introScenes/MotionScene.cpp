@@ -49,8 +49,6 @@ Value take(const Value& object, std::string_view field) {
     return v;
 }
 
-gui::GuiController* controller() { return gui::GuiController::i; }
-
 }  // namespace
 
 MotionScene::MotionScene(const std::string& path) : path_(path) {
@@ -98,6 +96,23 @@ std::shared_ptr<gui::components::ComposedButton> MotionScene::makeSkipButton() {
     button->y = 152;
     button->pressedOffset = 1;
     return button;
+}
+
+void MotionScene::showSkipButton(CutsceneMenu& owner, const std::shared_ptr<platform::engine::EngineEntity>& skipEnt,
+                                 gui::components::ComposedButton& skip, bool autochange) {
+    owner.add(skipEnt);
+    auto* gui = gui::GuiController::i;
+    if (!gui) return;
+    gui->clear();
+    gui->deselectable = false;
+    if (autochange) gui->canAutochangeMode = true;
+    gui::GuiController::activate(skip.button.get());
+    gui->select(skip.button.get());
+}
+
+void MotionScene::hideSkipButton(CutsceneMenu& owner, const std::shared_ptr<platform::engine::EngineEntity>& skipEnt) {
+    owner.remove(skipEnt);
+    if (auto* gui = gui::GuiController::i) gui->clear();
 }
 
 void MotionScene::applyMotion(const Value& part, const Value& values) {
@@ -176,15 +191,7 @@ void MotionScene::show() {
 
     alarm(numberOf(desc, "length", 0) - offset, [this] { finish(); });
 
-    if (skip) {
-        owner->add(skipEnt);
-        if (auto* gui = controller()) {
-            gui->clear();
-            gui->deselectable = false;
-            gui::GuiController::activate(skip->button.get());
-            gui->select(skip->button.get());
-        }
-    }
+    if (skip) showSkipButton(*owner, skipEnt, *skip, false);
 }
 
 void MotionScene::finish() {
@@ -197,10 +204,7 @@ void MotionScene::finish() {
 
 void MotionScene::hide() {
     owner->remove(disp);
-    if (skip) {
-        owner->remove(skipEnt);
-        if (auto* gui = controller()) gui->clear();
-    }
+    if (skip) hideSkipButton(*owner, skipEnt);
 }
 
 }  // namespace scenes::introScenes

@@ -54,6 +54,13 @@ public:
 
     /// The "#SKIP_CUTSCENE" text button on the bottom line of the screen.
     static std::shared_ptr<gui::components::ComposedButton> makeSkipButton();
+    /// Adds a part's skip button to the player's scene and gives it the focus alone: the focus
+    /// controller is cleared, nothing may lose the focus, and with `autochange` the controller
+    /// may also change between keyboard and mouse by itself. Map cutscenes use it too.
+    static void showSkipButton(CutsceneMenu& owner, const std::shared_ptr<platform::engine::EngineEntity>& skipEnt,
+                               gui::components::ComposedButton& skip, bool autochange);
+    /// Takes the skip button out of the player's scene and clears the focus controller.
+    static void hideSkipButton(CutsceneMenu& owner, const std::shared_ptr<platform::engine::EngineEntity>& skipEnt);
 
     platform::core::Value desc;
     CutsceneMenu* owner = nullptr;

@@ -28,8 +28,6 @@ namespace scenes::introScenes {
 
 namespace {
 
-gui::GuiController* controller() { return gui::GuiController::i; }
-
 std::shared_ptr<render::BlitText> label(const std::string& key, double x) {
     auto text = std::make_shared<render::BlitText>("hooge", 29, 0, x, 6);
     text->align = render::Align::Center;
@@ -93,7 +91,7 @@ void TextCutscene::show(const std::string& text, const std::optional<std::string
                         double delay, bool fast, bool skipText) {
     if (!inScene(*main)) owner.add(main);
 
-    auto* gui = controller();
+    auto* gui = gui::GuiController::i;
     if (skipText) {
         gui::GuiLinker::begin();
         gui::GuiLinker::buttons->push_back(prev->button);
@@ -176,7 +174,7 @@ void TextCutscene::onAutoskip(EngineTween&) {
 }
 
 void TextCutscene::nextClick() {
-    if (auto* gui = controller()) gui->clear();
+    if (auto* gui = gui::GuiController::i) gui->clear();
     owner.skip();
 }
 
@@ -187,7 +185,7 @@ void TextCutscene::cleanup() {
     dialogAlpha->active = false;
     dialogShadowAlpha->active = false;
     iconAlpha->active = false;
-    if (auto* gui = controller()) gui->clear();
+    if (auto* gui = gui::GuiController::i) gui->clear();
     if (icon) mainList->remove(icon);
 }
 

@@ -20,6 +20,11 @@ PM_REGISTER_CLASS(scenes::motions::PositionTween, "scenes.motions.PositionTween"
     });
     c.field("target", &T::target);
     c.field("delay", &T::delay);
+    // The easing is the engine's own; by name a motion runs without one.
+    c.method("setMotion", [](T& self, const platform::core::Arguments& a) -> platform::core::Value {
+        self.setMotion(a.get<double>(0), a.get<double>(1), a.get<double>(2), a.get<double>(3), a.get<double>(4));
+        return {};
+    });
 }
 
 namespace scenes::motions {

@@ -146,7 +146,31 @@ TEST_F(GateTest, APressAndReleaseDuringOneAnimationEndsWhereTheGateStarted) {
     EXPECT_EQ(seen, (std::vector<GateState>{GateState::Showing, GateState::Hiding, GateState::Hidden}));
     EXPECT_FALSE(g->isShown);
     EXPECT_FALSE(blocks(g));
-    EXPECT_EQ(played("gate"), 2);
+    EXPECT_EQ(playedFromPool("gate"), 2);
+}
+
+TEST_F(GateTest, TheFirstGateRegistersTheGatePoolOfOneSoundAtATime) {
+    ASSERT_EQ(utils::SoundUtil::sfxCache.count("gate"), 0u);
+    const auto b = button(2, 7);
+    const auto first = gate(10, 7);
+    ASSERT_EQ(utils::SoundUtil::sfxCache.count("gate"), 1u);
+    const auto pool = utils::SoundUtil::sfxCache.at("gate");
+    EXPECT_EQ(pool->variants.size(), 1u);
+    EXPECT_EQ(pool->variants[0]->id, "gate");
+    EXPECT_EQ(pool->mode, 0);
+    EXPECT_EQ(pool->limitAtOnce, 1);
+    EXPECT_TRUE(pool->prioritize);
+    EXPECT_EQ(pool->playTimeout, 0);
+    const auto second = gate(11, 7);
+    EXPECT_EQ(utils::SoundUtil::sfxCache.at("gate"), pool) << "later gates register nothing";
+
+    frame();
+    b->press();  // both gates start at once: the second sound cuts the first short
+    EXPECT_EQ(playedFromPool("gate"), 2);
+    EXPECT_EQ(pool->playing.size(), 1u);
+    EXPECT_EQ(played("gate"), 0) << "no cached single effect any more";
+    utils::SoundUtil::stopSfx("gate");
+    EXPECT_TRUE(pool->playing.empty());
 }
 
 TEST_F(GateTest, AClosingGatePushesTheObjectInItsCellOutwardsTwoFramesLater) {
@@ -265,7 +289,7 @@ TEST_F(GateTest, GatesSnapToTheButtonsOneFrameAfterEnteringWithoutSound) {
     EXPECT_TRUE(g->isShown);
     EXPECT_EQ(g->state, GateState::Shown);
     EXPECT_EQ(g->sprite->player->get_frame(), 0);
-    EXPECT_EQ(played("gate"), 0);
+    EXPECT_EQ(playedFromPool("gate"), 0);
     // A room change forgets the buttons and gates, and a removed gate leaves its list.
     scene->remove(g->parent->self());
     scene->updateLists();
@@ -288,6 +312,7 @@ TEST_F(GateTest, SavedButtonsAndGatesComeBackWithoutAnimationSoundOrAchievementP
     scene->updateLists();
     GateButton::newMap();
     effects.clear();
+    output.started.clear();
     b = button(2, 7);
     g = gate(8, 7);
     frame();
@@ -308,7 +333,7 @@ TEST_F(GateTest, SavedButtonsAndGatesComeBackWithoutAnimationSoundOrAchievementP
     EXPECT_TRUE(g->isShown);
     EXPECT_EQ(g->state, GateState::Shown);
     EXPECT_TRUE(blocks(g));
-    EXPECT_EQ(played("gate"), 0);
+    EXPECT_EQ(playedFromPool("gate"), 0);
 }
 
 TEST_F(GateTest, SaveBlocksCarryTheirKeysAndReadersSkipUnknownFields) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/Progress.hpp"
+#include "game/modules/interactive/Gate.hpp"
 #include "game/modules/interactive/GateButton.hpp"
 #include "game/modules/player/HeroFixture.hpp"
 #include "game/modules/visuals/SfxModule.hpp"
@@ -27,6 +28,7 @@
 #include "platform/display/PixelImage.hpp"
 #include "platform/engine/AtlasTexture.hpp"
 #include "platform/engine/EngineSound.hpp"
+#include "platform/engine/SoundOutput.hpp"
 
 namespace objecttest {
 
@@ -40,6 +42,16 @@ constexpr int GATE_FRAMES = 6;
 constexpr int FRAME_DELAY = 10;
 
 inline Value dirValue(Direction d) { return platform::core::ValueConvert<Direction>::to(d); }
+
+/// Records the files the engine sounds start (the pools' variants play straight through it).
+class RecordingOutput : public platform::engine::SoundOutput {
+public:
+    std::shared_ptr<platform::engine::SoundChannel> play(const std::string& path, double, double, bool) override {
+        started.push_back(path);
+        return nullptr;
+    }
+    std::vector<std::string> started;
+};
 
 class ObjectTest : public herotest::HeroTest {
 public:
@@ -71,6 +83,10 @@ public:
                                           std::make_shared<scenes::Achievement>("LASERS")};
         modules::interactive::GateButton::newMap();
         utils::SoundUtil::sfxCache2.clear();
+        // Each test starts as a fresh program: the first gate it builds registers the gate pool.
+        utils::SoundUtil::sfxCache.erase("gate");
+        modules::interactive::Gate::basicInit = false;
+        platform::engine::EngineSound::setOutput(&output);
         modules::visuals::SfxModule::playSound = [this](const Value& sound, double volume) {
             effects.push_back(effectName(sound));
             volumes.push_back(volume);
@@ -80,6 +96,8 @@ public:
         HeroTest::TearDown();
         modules::interactive::GateButton::newMap();
         utils::SoundUtil::sfxCache2.clear();
+        utils::SoundUtil::sfxCache.erase("gate");
+        platform::engine::EngineSound::setOutput(nullptr);
         Progress::artefacts = platform::core::TextKeyMap();
         objectSheet.reset();
     }
@@ -102,6 +120,10 @@ public:
     }
     int played(const std::string& name) const {
         return static_cast<int>(std::count(effects.begin(), effects.end(), name));
+    }
+    /// How often a variant of the effect pool of that name started (its file "assets/sfx/<name>.ogg").
+    int playedFromPool(const std::string& name) const {
+        return static_cast<int>(std::count(output.started.begin(), output.started.end(), "assets/sfx/" + name + ".ogg"));
     }
 
     /// An object built as the room builder builds it: the module of the class with the arguments,
@@ -135,6 +157,7 @@ public:
 
     std::shared_ptr<platform::engine::AtlasTexture> objectSheet;
     std::vector<std::string> effects;
+    RecordingOutput output;
 };
 
 }  // namespace objecttest

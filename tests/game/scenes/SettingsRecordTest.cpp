@@ -1,6 +1,6 @@
 // The settings record: what it writes, what applying it changes (with the full-screen rule of
 // the record and the command line), damaged and missing values, and the key-binding groups.
-#include "game/scenes/OptionsMenu.hpp"
+#include "game/scenes/SettingsRecord.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 #include "game/Boot.hpp"
 #include "game/LocaleImpl.hpp"
 #include "game/MainTestSupport.hpp"
+#include "game/gui/shared/Hint.hpp"
+#include "game/modules/interactive/Scroll.hpp"
 #include "game/utils/SoundUtil.hpp"
 #include "platform/app/MainThread.hpp"
 #include "platform/core/FieldAccess.hpp"
@@ -21,10 +23,12 @@ using platform::core::FieldAccess;
 using platform::core::Value;
 using platform::engine::EngineInput;
 using platform::engine::EngineSound;
-using scenes::OptionsMenu;
+using gui::shared::Hint;
+using modules::interactive::Scroll;
+using scenes::SettingsRecord;
 using utils::SoundUtil;
 
-class OptionsMenuTest : public main_test::MainFixture {
+class SettingsRecordTest : public main_test::MainFixture {
 protected:
     void SetUp() override {
         MainFixture::SetUp();
@@ -43,14 +47,14 @@ protected:
     static void resetSettings() {
         SoundUtil::sfxMuted = SoundUtil::musicMuted = false;
         SoundUtil::sfx = SoundUtil::music = 1.0;
-        OptionsMenu::boot();
-        OptionsMenu::setCaptionsEnabled(true);
-        OptionsMenu::setShowHints(true);
+        SettingsRecord::boot();
+        Hint::captionsEnabled = true;
+        Scroll::showHints = true;
         EngineSound::setVolume("sfx", 1.0);
         EngineSound::setVolume("music", 1.0);
     }
     void apply(const Value& record) {
-        OptionsMenu::loadSettings(record);
+        SettingsRecord::loadSettings(record);
         platform::app::MainThread::drain();
     }
     static bool contains(const std::vector<int>& keys, int key) {
@@ -58,15 +62,15 @@ protected:
     }
 };
 
-TEST_F(OptionsMenuTest, TheRecordCarriesElevenFieldsInOrderAndEveryInputGroup) {
+TEST_F(SettingsRecordTest, TheRecordCarriesElevenFieldsInOrderAndEveryInputGroup) {
     SoundUtil::sfx = 0.25;
     SoundUtil::musicMuted = true;
-    OptionsMenu::zoomLevel = 3;
-    OptionsMenu::minimalUI = false;
-    OptionsMenu::setShowHints(false);
+    SettingsRecord::zoomLevel = 3;
+    SettingsRecord::minimalUI = false;
+    Scroll::showHints = false;
     window.full = true;
     Value record = Value::object();
-    OptionsMenu::save(record);
+    SettingsRecord::save(record);
     EXPECT_EQ(FieldAccess::fields(record),
               (std::vector<std::string>{"sfxMute", "sfx", "musicMute", "music", "captionsEnabled", "showHints", "zoomLevel",
                                         "fullscreen", "controls", "minimalUI", "locale"}));
@@ -85,16 +89,16 @@ TEST_F(OptionsMenuTest, TheRecordCarriesElevenFieldsInOrderAndEveryInputGroup) {
     EXPECT_EQ(record.get("controls").get("jump").size(), EngineInput::keysOf("jump").size());
 }
 
-TEST_F(OptionsMenuTest, ARecordWrittenAndAppliedGivesTheSameSettings) {
+TEST_F(SettingsRecordTest, ARecordWrittenAndAppliedGivesTheSameSettings) {
     SoundUtil::sfx = 0.5;
     SoundUtil::music = 0.75;
     SoundUtil::sfxMuted = true;
-    OptionsMenu::setCaptionsEnabled(false);
-    OptionsMenu::minimalUI = false;
-    OptionsMenu::zoomLevel = 2;
+    Hint::captionsEnabled = false;
+    SettingsRecord::minimalUI = false;
+    SettingsRecord::zoomLevel = 2;
     EngineInput::define("jump", {90});
     Value record = Value::object();
-    OptionsMenu::save(record);
+    SettingsRecord::save(record);
     record.set("locale", Value("zh-CN"));
 
     resetSettings();
@@ -104,20 +108,20 @@ TEST_F(OptionsMenuTest, ARecordWrittenAndAppliedGivesTheSameSettings) {
     EXPECT_EQ(SoundUtil::music, 0.75);
     EXPECT_TRUE(SoundUtil::sfxMuted);
     EXPECT_FALSE(SoundUtil::musicMuted);
-    EXPECT_FALSE(OptionsMenu::captionsEnabled());
-    EXPECT_TRUE(OptionsMenu::showHints());
-    EXPECT_FALSE(OptionsMenu::minimalUI);
-    EXPECT_EQ(OptionsMenu::zoomLevel, 2);
+    EXPECT_FALSE(Hint::captionsEnabled);
+    EXPECT_TRUE(Scroll::showHints);
+    EXPECT_FALSE(SettingsRecord::minimalUI);
+    EXPECT_EQ(SettingsRecord::zoomLevel, 2);
     EXPECT_EQ(window.w, 512) << "the window takes the saved zoom";
     EXPECT_EQ(EngineInput::keysOf("jump"), std::vector<int>{90});
     EXPECT_EQ(LocaleImpl::prefferLanguage, "zh-CN");
 }
 
-TEST_F(OptionsMenuTest, TheSoundTypesTakeTheVolumesSilentWhenMutedAlsoFromTheBootWorker) {
+TEST_F(SettingsRecordTest, TheSoundTypesTakeTheVolumesSilentWhenMutedAlsoFromTheBootWorker) {
     const Value record = Value::object({{"sfxMute", Value(true)}, {"sfx", Value(0.5)}, {"musicMute", Value(false)},
                                         {"music", Value(0.25)}});
     // From another thread the volumes reach the engine with the main thread's next drain.
-    std::thread worker([&record] { OptionsMenu::loadSettings(record); });
+    std::thread worker([&record] { SettingsRecord::loadSettings(record); });
     worker.join();
     EXPECT_EQ(EngineSound::getVolume("music"), 1.0) << "not set from the worker";
     platform::app::MainThread::drain();
@@ -126,7 +130,7 @@ TEST_F(OptionsMenuTest, TheSoundTypesTakeTheVolumesSilentWhenMutedAlsoFromTheBoo
     EXPECT_EQ(SoundUtil::sfx, 0.5) << "a muted sound keeps its volume";
 }
 
-TEST_F(OptionsMenuTest, FullScreenFollowsTheRecordAndTheCommandLine) {
+TEST_F(SettingsRecordTest, FullScreenFollowsTheRecordAndTheCommandLine) {
     struct Case {
         std::optional<bool> saved;  // none: no record at all
         std::vector<std::string> args;
@@ -149,27 +153,27 @@ TEST_F(OptionsMenuTest, FullScreenFollowsTheRecordAndTheCommandLine) {
         Main::args = c.args;
         if (c.saved) {
             Value record = Value::object();
-            OptionsMenu::save(record);
+            SettingsRecord::save(record);
             record.set("fullscreen", Value(*c.saved));
             apply(record);
         } else {
-            OptionsMenu::defaultSettings();
+            SettingsRecord::defaultSettings();
             platform::app::MainThread::drain();
         }
         EXPECT_EQ(window.full, c.fullscreen);
     }
 }
 
-TEST_F(OptionsMenuTest, MissingAndOddValues) {
-    OptionsMenu::zoomLevel = 3;
+TEST_F(SettingsRecordTest, MissingAndOddValues) {
+    SettingsRecord::zoomLevel = 3;
     LocaleImpl::prefferLanguage = "ru-RU";
     apply(Value::object());
     EXPECT_FALSE(SoundUtil::sfxMuted);
     EXPECT_EQ(SoundUtil::sfx, 0.0) << "a missing number reads 0";
     EXPECT_EQ(SoundUtil::music, 0.0);
-    EXPECT_FALSE(OptionsMenu::captionsEnabled()) << "a missing Bool reads false";
-    EXPECT_FALSE(OptionsMenu::minimalUI);
-    EXPECT_EQ(OptionsMenu::zoomLevel, 0) << "automatic";
+    EXPECT_FALSE(Hint::captionsEnabled) << "a missing Bool reads false";
+    EXPECT_FALSE(SettingsRecord::minimalUI);
+    EXPECT_EQ(SettingsRecord::zoomLevel, 0) << "automatic";
     EXPECT_EQ(LocaleImpl::prefferLanguage, "ru-RU") << "no locale: the preference stays";
     EXPECT_FALSE(EngineInput::keysOf("jump").empty()) << "no controls: the default bindings";
 
@@ -180,12 +184,12 @@ TEST_F(OptionsMenuTest, MissingAndOddValues) {
     for (const Zoom& z : {Zoom{Value(2.9), 2}, Zoom{Value(true), 1}, Zoom{Value(), 0}, Zoom{Value("3"), 0}}) {
         SCOPED_TRACE(z.saved.toText());
         apply(Value::object({{"zoomLevel", z.saved}, {"music", Value(1)}}));
-        EXPECT_EQ(OptionsMenu::zoomLevel, z.level);
+        EXPECT_EQ(SettingsRecord::zoomLevel, z.level);
         EXPECT_EQ(SoundUtil::music, 1.0) << "an integer volume is taken as its value";
     }
 }
 
-TEST_F(OptionsMenuTest, SavedBindingsAreDefinedAndTheAnyKeyGroupFollowsThem) {
+TEST_F(SettingsRecordTest, SavedBindingsAreDefinedAndTheAnyKeyGroupFollowsThem) {
     const std::vector<int> oldJump = EngineInput::keysOf("jump");
     Value controls = Value::object();
     // The saved aggregate predates the new jump key 77; "extra" is a group the program does not
@@ -210,8 +214,8 @@ TEST_F(OptionsMenuTest, SavedBindingsAreDefinedAndTheAnyKeyGroupFollowsThem) {
     std::vector<int> expected;
     for (const auto& [group, keys] : EngineInput::groups())
         if (group != "keyboardControls") expected.insert(expected.end(), keys.begin(), keys.end());
-    OptionsMenu::updateMapping();
-    OptionsMenu::updateMapping();
+    SettingsRecord::updateMapping();
+    SettingsRecord::updateMapping();
     EXPECT_EQ(EngineInput::keysOf("keyboardControls"), expected) << "it does not grow with each update";
 }
 

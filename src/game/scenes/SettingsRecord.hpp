@@ -1,0 +1,46 @@
+#pragma once
+// The settings record: the object the save record keeps under "settings". Its fields, in
+// writing order:
+//   "sfxMute", "sfx", "musicMute", "music"   SoundUtil's switches and volumes
+//   "captionsEnabled"                         captions under focused buttons (Hint)
+//   "showHints"                               readable scrolls show their hint (Scroll)
+//   "zoomLevel"                               the chosen zoom, 0 = automatic
+//   "fullscreen"                              the window's state when written
+//   "controls"                                every input group: name -> list of key codes
+//   "minimalUI"                               the reduced HUD
+//   "locale"                                  the loaded locale code
+// The values live in statics of their owners; the zoom and the reduced HUD are kept here (the
+// settings screen shows them as OptionsMenu::zoomLevel and OptionsMenu::minimalUI, and by name
+// the operations below are those of "scenes.OptionsMenu"). The record is applied once, on the
+// boot worker during the boot step "Integration", before the language loads and before any
+// scene exists; it is written with every save of the save record, on the main thread.
+
+#include "platform/core/Value.hpp"
+
+namespace scenes {
+
+class SettingsRecord {
+public:
+    /// 0: the automatic zoom; otherwise the whole-number zoom chosen in the settings.
+    static inline int zoomLevel = 0;
+    /// The HUD shows its reduced button set.
+    static inline bool minimalUI = true;
+
+    /// The two statics above at their values at program start.
+    static void boot();
+    /// Writes the eleven fields into `record` (an anonymous object).
+    static void save(const platform::core::Value& record);
+    /// Applies a settings record: volumes and switches (with the engine's per-type volumes), the
+    /// window mode (full screen when the record says so and "-windowed" is not given, or whenever
+    /// "-fullscreen" is given), the zoom, the key bindings (the defaults again when the record has
+    /// none) with "keyboardControls" rebuilt from them, the reduced HUD and, when the record names
+    /// one, the preferred language. A missing Bool reads false, a missing number 0.
+    static void loadSettings(const platform::core::Value& record);
+    /// No settings record: full screen unless "-windowed" is given; nothing else changes.
+    static void defaultSettings();
+    /// Defines the input group "keyboardControls" as every key of every other group, group after
+    /// group in the order of the input groups (duplicates kept), so it answers to any bound key.
+    static void updateMapping();
+};
+
+}  // namespace scenes
