@@ -730,8 +730,6 @@ void Boot::bootScenes() {
     PM_TRACE("OptionsMenu");
     scenes::HintsMenu::create();
     PM_TRACE("HintsMenu");
-    scenes::GameScene::create();
-    PM_TRACE("GameScene");
     scenes::EndingScene::create();
     PM_TRACE("EndingScene");
     scenes::AchievementsMenu::create();
@@ -743,6 +741,8 @@ void Boot::bootScenes() {
     PM_TRACE("LocaleMenu");
     Scenes::controls = std::make_shared<scenes::ControlsMenu>();
     PM_TRACE("ControlsMenu");
+    scenes::GameScene::create();
+    PM_TRACE("GameScene");
 }
 
 void Boot::start() {

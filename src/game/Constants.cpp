@@ -97,10 +97,7 @@ void Constants::addObjectData(const Value& config, std::string_view source) {
         }
         if (!module.isText()) throw Error(entryName(source, i) + ": \"module\" must be a class name");
         const auto* cls = platform::core::ClassRegistry::findClass(module.asText());
-        if (!cls) {
-            PM_TRACE("Class not found for object with gid " + std::to_string(id + 1024), module);
-            continue;
-        }
+        if (!cls) continue;   // left out silently; the room builder traces the object it cannot make
         OBJECT_DATA[id] = std::make_shared<ObjectInitData>(cls, std::move(args));
     }
 }

@@ -6,6 +6,7 @@
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/OptionsMenu.hpp"
 #include "platform/core/Error.hpp"
+#include "platform/core/Function.hpp"
 #include "platform/core/RandomSource.hpp"
 #include "platform/core/TimeStamp.hpp"
 #include "platform/engine/EngineCore.hpp"
@@ -243,6 +244,21 @@ PM_REGISTER_CLASS(Controls, "Controls", platform::core::Object) {
 #undef PM_CONTROLS_INT
 #undef PM_CONTROLS_FLOAT
 #undef PM_CONTROLS_BOOL
+    // The action table by name: each action's query as a function of no arguments.
+    c.staticField("mapping", [] {
+        Value map = Value::object();
+        for (const auto& [name, query] : Controls::mapping()) {
+            const Controls::Query q = query;
+            auto ask = [q](std::span<const Value>) { return Value(q()); };
+            map.set(name, Value(std::make_shared<platform::core::Function>(ask, platform::core::CallbackKey::function(q), name)));
+        }
+        return map;
+    });
+    c.staticField("timeouts", [] {
+        Value map = Value::object();
+        for (const auto& [name, timer] : Controls::timeouts) map.set(name, Value(timer));
+        return map;
+    });
     c.staticMethod("hotkey", [](const platform::core::Arguments& a) { return Value(Controls::hotkey(a[0].toText())); });
     c.staticMethod("hotkeyValue",
                    [](const platform::core::Arguments& a) { return Value(Controls::hotkeyValue(a[0].toText())); });

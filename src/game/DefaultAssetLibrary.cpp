@@ -7,6 +7,7 @@
 #include "platform/core/Error.hpp"
 #include "platform/core/FileAccess.hpp"
 #include "platform/core/TraceLog.hpp"
+#include "platform/display/FontRegistry.hpp"
 #include "platform/display/SystemServices.hpp"
 #include "platform/formats/PngWriter.hpp"
 #include "platform/formats/TextUnserializer.hpp"
@@ -63,6 +64,11 @@ DefaultAssetLibrary::DefaultAssetLibrary()
 
 DefaultAssetLibrary::DefaultAssetLibrary(const std::string& rootFolder, bool liveReload)
     : AssetAccess(rootFolder), rootPath_(AssetAccess::rootFolder() + "/") {
+    // The built-in fonts by the names texts may use.
+    const auto& fonts = builtInFonts();
+    platform::display::FontRegistry::add("Source Han Sans SC Normal", fonts[0]);
+    platform::display::FontRegistry::add("PF Ronda Seven", fonts[1]);
+    platform::display::FontRegistry::add("04b03", fonts[2]);
     addBuiltIns();
     loadManifest();
     if (liveReload) {
@@ -178,6 +184,11 @@ std::string DefaultAssetLibrary::pathOf(const std::string& id) const {
     std::shared_lock lock(tablesLock_);
     const Value& p = path_.get(id);
     return p.isText() ? p.asText() : std::string();
+}
+
+platform::app::PcmSound DefaultAssetLibrary::getAudioBuffer(const std::string& id) const {
+    const std::vector<std::uint8_t> bytes = getBytes(id);
+    return platform::app::SoundDecoder::decode(bytes, id);
 }
 
 bool DefaultAssetLibrary::readFile(const std::string& id, std::vector<std::uint8_t>& out) const {

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/app/AppTimer.hpp"
+#include "platform/app/SoundDecoder.hpp"
 #include "platform/core/TextKeyMap.hpp"
 #include "platform/core/TypedEvent.hpp"
 #include "platform/display/AssetAccess.hpp"
@@ -48,6 +49,10 @@ public:
     std::vector<std::string> list(const std::string& kind = "") const;
     /// Reads the manifest into the tables (see the header comment).
     void loadManifest();
+    /// Every asset can be read at once, without waiting.
+    bool isLocal(const std::string& id, const std::string& kind = "") const { return true; }
+    /// The decoded sound of an asset (Error when it cannot be read or decoded).
+    platform::app::PcmSound getAudioBuffer(const std::string& id) const;
 
     /// The file path of a manifest id, relative to the program's folder ("" when unknown).
     std::string pathOf(const std::string& id) const;

@@ -22,6 +22,7 @@ PM_REGISTER_CLASS(LocaleImpl, "LocaleImpl", platform::core::Object) {
         return Value(LocaleImpl::has(a.get<std::string>(0, ""), a.get<std::string>(1, "data")));
     });
     c.staticMethod("onLocaleChanged", &LocaleImpl::onLocaleChanged);
+    c.staticEvent("onLocaleChange", []() -> platform::core::TypedEvent<>& { return LocaleImpl::onLocaleChange; });
 }
 
 void LocaleImpl::init() {

@@ -61,7 +61,21 @@ PM_REGISTER_CLASS(Main, "Main", platform::engine::EngineCore) {
     using T = Main;
     c.field("gui", &T::gui);
     c.field("bootReady", &T::bootReady);
-    c.readonlyField("logToFile", &T::logToFile);
+    c.field("logToFile", &T::logToFile);
+    c.property("log", &T::logText);
+    c.property("consoleTrace", &T::get_consoleTrace);
+    c.property("logFile", &T::get_logFile);
+    c.method("logTrace", [](T& self, const Arguments& a) {
+        self.logTrace(a[0], nullptr);
+        return Value();
+    });
+    c.method("feedCrashData", [](T& self, const Arguments&) {
+        if (self.crashReporter()) self.feedCrashData(*self.crashReporter());
+        return Value();
+    });
+    c.staticField("promises", [] { return Main::get_promises(); });
+    c.staticField("framePromises", [] { return Main::get_framePromises(); });
+    c.staticField("gifs", [] { return Main::get_gifs(); });
     c.method("init", &T::init);
     c.method("update", &T::update);
     c.method("resize", &T::resize);
@@ -74,7 +88,7 @@ PM_REGISTER_CLASS(Main, "Main", platform::engine::EngineCore) {
     });
     c.staticField(
         "globalConfig", [] { return Main::globalConfig; }, [](const Value& v) { Main::globalConfig = v; });
-    c.staticField("args", [] { return platform::core::ValueConvert<std::vector<std::string>>::to(Main::args); });
+    c.staticList("args", &Main::args);
     c.staticMethod("next", [](const Arguments& a) {
         Main::next(callbackOf(a[0]));
         return Value();
@@ -88,11 +102,7 @@ PM_REGISTER_CLASS(Main, "Main", platform::engine::EngineCore) {
         return Value();
     });
     c.staticMethod("gif", [](const Arguments& a) {
-        std::vector<Value> frames;
-        for (const auto& f : *Main::gif(a.get<std::string>(0))) {
-            frames.push_back(Value(std::make_shared<platform::display::PixelImage>(f.width, f.height, f.pixels)));
-        }
-        return Value::array(std::move(frames));
+        return Main::gifFrames(*Main::gif(a.get<std::string>(0)));
     });
     c.staticMethod("getSO", [](const Arguments&) { return Value(Main::getSO()); });
     c.staticMethod("flushLog", [](const Arguments&) {
@@ -351,6 +361,58 @@ void Main::writeToLogFile(const std::string& line) {
 std::string Main::logText() const {
     std::lock_guard lock(logLock_);
     return log_;
+}
+
+Value Main::get_consoleTrace() const {
+    const platform::core::TraceLog::Output console = consoleTrace_;
+    if (!console) return Value();
+    auto call = [console](std::span<const Value> args) {
+        console(args.empty() ? Value() : args[0], nullptr);
+        return Value();
+    };
+    return Value(std::make_shared<platform::core::Function>(call, platform::core::CallbackKey::unique(), "consoleTrace"));
+}
+
+Value Main::get_promises() {
+    std::lock_guard lock(queueLock_);
+    Value list = Value::array();
+    for (const Callback& fn : promises_)
+        list.push(Value(std::make_shared<platform::core::Function>(
+            [fn](std::span<const Value>) {
+                fn();
+                return Value();
+            },
+            fn.key())));
+    return list;
+}
+
+Value Main::get_framePromises() {
+    std::lock_guard lock(queueLock_);
+    Value list = Value::array();
+    for (const DelayedCall& call : framePromises_) {
+        const Callback fn = call.fn;
+        auto body = [fn](std::span<const Value>) {
+            fn();
+            return Value();
+        };
+        list.push(Value::object({{"fn", Value(std::make_shared<platform::core::Function>(body, fn.key()))},
+                                 {"frame", Value(call.frame)}}));
+    }
+    return list;
+}
+
+Value Main::get_gifs() {
+    std::lock_guard lock(queueLock_);
+    Value map = Value::object();
+    for (const auto& [id, frames] : gifs_) map.set(id, gifFrames(*frames));
+    return map;
+}
+
+Value Main::gifFrames(const Frames& frames) {
+    std::vector<Value> pictures;
+    for (const auto& f : frames)
+        pictures.push_back(Value(std::make_shared<platform::display::PixelImage>(f.width, f.height, f.pixels)));
+    return Value::array(std::move(pictures));
 }
 
 void Main::flushLog() {

@@ -100,6 +100,17 @@ public:
     std::string logText() const;
     platform::app::CrashReporter* crashReporter() const { return crashReporter_.get(); }
 
+    // The private state by name: `log` (the log text), `consoleTrace` (the console output as a
+    // function of a message), `logFile` (a log file is open), and the statics `promises` and
+    // `framePromises` (the queued calls as function values, the delayed ones with their frame)
+    // and `gifs` (the decoded GIF assets by id, as arrays of frame pictures).
+    platform::core::Value get_consoleTrace() const;
+    bool get_logFile() const { return logFile_ != nullptr; }
+    static platform::core::Value get_promises();
+    static platform::core::Value get_framePromises();
+    static platform::core::Value get_gifs();
+    static platform::core::Value gifFrames(const Frames& frames);
+
     /// Queues fn for the next game update; the same fn queued twice runs twice.
     static void next(Callback fn);
     /// Queues fn for the next game update unless an equal callback is already queued.

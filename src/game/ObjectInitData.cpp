@@ -8,5 +8,5 @@ PM_REGISTER_CLASS(ObjectInitData, "ObjectInitData", platform::core::Object) {
                                    a.get<std::vector<platform::core::Value>>(1));
     });
     c.property("module", &T::get_module);
-    c.field("args", &T::args);
+    c.list("args", &T::args);
 }

@@ -24,6 +24,7 @@
 #include "platform/core/DynamicObject.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/FieldAccess.hpp"
+#include "platform/core/MemoryControl.hpp"
 #include "platform/core/TraceLog.hpp"
 
 PM_REGISTER_CLASS(SaveManager, "SaveManager", platform::core::Object) {
@@ -161,6 +162,8 @@ void SaveManager::load() {
             playIntro();
         }
     }
+    // The memory report follows a full collection, as every such report does.
+    platform::core::MemoryControl::collect(true);
     Util::allocTrace("Post load()");
 }
 

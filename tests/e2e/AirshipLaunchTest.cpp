@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -30,6 +31,8 @@
 #include "game/objects/ModularEntity.hpp"
 #include "game/objects/Tile.hpp"
 #include "game/objects/GameMap.hpp"
+#include "game/modules/visuals/InteractionVisualModule.hpp"
+#include "game/render/ExtGraphiclist.hpp"
 #include "game/render/ExtStamp.hpp"
 #include "game/scenes/Achievement.hpp"
 #include "game/scenes/AchievementsMenu.hpp"
@@ -182,6 +185,42 @@ protected:
         return false;
     }
 
+    /// The door's prompt floats a copy of the key's picture over the door: on the screenshot, the
+    /// opaque pixels of the picture's atlas region are where the picture was drawn (zoom 3).
+    void expectKeyPromptOnScreen(Airship& ship) {
+        ASSERT_NE(ship.doorKey, nullptr);
+        ASSERT_TRUE(ship.doorKey->shown);
+        const auto list = std::dynamic_pointer_cast<render::ExtGraphiclist>(ship.doorKey->icon);
+        ASSERT_NE(list, nullptr) << "the door shows no prompt";
+        EXPECT_TRUE(list->visible);
+        const auto picture = std::dynamic_pointer_cast<render::ExtStamp>(list->get_graphics().at(1));
+        ASSERT_NE(picture, nullptr);
+        const auto key = Progress::artefacts.get("AirshipKey").as<scenes::ArtefactInfo>();
+        ASSERT_NE(key, nullptr);
+        EXPECT_NE(picture, key->display) << "a copy, not the record's own picture";
+        EXPECT_EQ(picture->_region, key->display->_region);
+
+        host_->run(1);
+        host_->saveScreenshot("airship_key_prompt.png");
+        const auto& shot = host_->screenshot();
+        const platform::core::Value drawnAt = picture->get_workPoint();
+        const int left = static_cast<int>(std::floor(drawnAt.get("x").toFloat() * 3));
+        const int top = static_cast<int>(std::floor(drawnAt.get("y").toFloat() * 3));
+        const auto& image = *picture->_region->texture()->image();
+        const auto rect = picture->_region->rect();
+        int opaque = 0, matching = 0;
+        for (int j = 0; j < static_cast<int>(rect.height); ++j) {
+            for (int i = 0; i < static_cast<int>(rect.width); ++i) {
+                const std::uint32_t source = image.getPixel32(static_cast<int>(rect.x) + i, static_cast<int>(rect.y) + j);
+                if ((source >> 24) != 0xFF) continue;
+                ++opaque;
+                if ((shot.getPixel32(left + 3 * i + 1, top + 3 * j + 1) & 0xFFFFFF) == (source & 0xFFFFFF)) ++matching;
+            }
+        }
+        ASSERT_GT(opaque, 0);
+        EXPECT_EQ(matching, opaque) << "the key's picture is not on the screen at " << left << "," << top;
+    }
+
     fs::path previous_;
     fs::path store_;
     std::optional<std::string> achievementsFile_;
@@ -207,6 +246,7 @@ TEST_F(AirshipLaunchTest, TheHeroBoardsPowersAndLaunchesTheShipAndTheSecretEndin
     walkTo(14);
     ASSERT_EQ(heroCell(), std::make_pair(14, 7));
     EXPECT_FALSE(ship->inDeck);
+    expectKeyPromptOnScreen(*ship);
 
     // The jump key at the door opens it with the key and takes the hero in; the hull fades.
     tap(KeyCodes::X);

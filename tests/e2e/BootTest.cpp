@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +45,11 @@ const std::vector<std::string> kSteps = {"Controls",   "Integration", "Graphics"
                                          "Tile data",  "Object data", "Gui",        "Hints",     "Diary",
                                          "Artefacts",  "Map config",  "Music",      "UI themes", "Map data",
                                          "Global map", "Scenes"};
+
+// The twelve scenes, in the order the last step makes them (each traces its class name).
+const std::vector<std::string> kScenes = {"GlobalScene",   "DiaryMenu",   "ArtefactsMenu",    "MapMenu",
+                                          "OptionsMenu",   "HintsMenu",   "EndingScene",      "AchievementsMenu",
+                                          "PauseMenu",     "LocaleMenu",  "ControlsMenu",     "GameScene"};
 
 fs::path buildFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
@@ -119,6 +125,7 @@ TEST(BootProgram, TheWindowOpensAndTheBootRunsItsStepsThenStarts) {
     const std::string log = readFile(fs::directory_iterator(folder / "logs")->path());
     std::vector<std::string> processed;
     std::vector<std::string> marks;
+    std::vector<std::string> scenesMade;
     std::string previous;
     std::string languageBeforeClient;
     std::size_t at = 0;
@@ -129,6 +136,10 @@ TEST(BootProgram, TheWindowOpensAndTheBootRunsItsStepsThenStarts) {
         at = end + 2;
         if (message.rfind("Processing: ", 0) == 0) processed.push_back(message.substr(12));
         if (message == "Steam initialized") languageBeforeClient = previous;
+        const bool inScenesStep = !processed.empty() && processed.back() == "Scenes" &&
+                                  std::find(marks.begin(), marks.end(), "Done processing: Scenes; Running GarbageCollection...") == marks.end();
+        if (inScenesStep && std::find(kScenes.begin(), kScenes.end(), message) != kScenes.end())
+            scenesMade.push_back(message);
         previous = message;
         if (message == "Preloader: Threaded booting" || message == "Loading start" ||
             message == "Done processing: Scenes; Running GarbageCollection..." || message == "Resource loading: Done" ||
@@ -136,6 +147,7 @@ TEST(BootProgram, TheWindowOpensAndTheBootRunsItsStepsThenStarts) {
             marks.push_back(message);
     }
     EXPECT_EQ(processed, kSteps) << log;
+    EXPECT_EQ(scenesMade, kScenes) << log;
     EXPECT_EQ(languageBeforeClient, "russian") << log;
     EXPECT_EQ(marks, (std::vector<std::string>{"Preloader: Threaded booting", "Loading start",
                                                "Done processing: Scenes; Running GarbageCollection...",

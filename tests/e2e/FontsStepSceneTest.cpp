@@ -44,7 +44,25 @@ TEST_F(FontsStepSceneTest, RegistersTheFontsAndDrawsMissingCharactersThroughTheF
     Boot::bootGraphics();
     Boot::bootFonts();
 
-    for (const auto& [name, path] : render::TextSetup::bitmapFonts()) {
+    // The fourteen fonts of the step, by name and path, in registration order.
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"main", "assets/gui/fonts/font"},
+        {"main_shadowed", "assets/gui/fonts/font_shadowed"},
+        {"digits_red", "assets/gui/fonts/digits"},
+        {"digits_green", "assets/gui/fonts/digits_visited"},
+        {"digits_nes", "assets/gui/fonts/digits_nes"},
+        {"information", "assets/gui/fonts/information"},
+        {"information_shadow", "assets/gui/fonts/information_shadow"},
+        {"hooge", "assets/gui/fonts/hooge"},
+        {"hooge_top", "assets/gui/fonts/hooge_top"},
+        {"hooge_bottom", "assets/gui/fonts/hooge_bottom"},
+        {"hangyaboly", "assets/gui/fonts/hangyaboly"},
+        {"yumo", "assets/gui/fonts/yumo_font"},
+        {"icons", "assets/gui/fonts/icons"},
+        {"announce", "assets/gui/fonts/announce"},
+    };
+    EXPECT_EQ(render::TextSetup::bitmapFonts(), expected);
+    for (const auto& [name, path] : expected) {
         ASSERT_TRUE(BlitText::fonts.count(name)) << name;
         EXPECT_NE(BlitText::fonts[name], nullptr) << name;
     }

@@ -139,11 +139,12 @@ TEST_F(ConstantsTables, NotReadyEntriesAreTracedAndLeftOut) {
     EXPECT_EQ(traces, std::vector<std::string>{"NOT READY: Lever; [3, 2]"});
 }
 
-TEST_F(ConstantsTables, MissingClassesAreTracedAndLeftOut) {
+// The table leaves them out without a word; the room builder traces the object when it meets one.
+TEST_F(ConstantsTables, MissingClassesAreLeftOutSilently) {
     objects("[{pos: [5, 1], module: modules.base.GridModule}, {pos: [5, 1], module: objects.NoSuchThing}]");
     ASSERT_TRUE(Constants::OBJECT_DATA.contains(5));
     EXPECT_EQ(Constants::OBJECT_DATA[5]->module, platform::core::ClassRegistry::findClass("modules.base.GridModule"));
-    EXPECT_EQ(traces, std::vector<std::string>{"Class not found for object with gid 1029"});
+    EXPECT_TRUE(traces.empty());
 }
 
 TEST_F(ConstantsTables, ALaterEntryOfTheSameIdReplacesTheEarlier) {

@@ -94,8 +94,10 @@ public:
     /// Version of the component's room record: 0 for every component.
     std::int32_t getVersion() const { return 0; }
 
-    /// The full dotted class name of the instance: its key inside its entity and in saved records.
-    const std::string& get_name() const { return classInfo().name(); }
+    /// The component's key inside its entity and in saved records: the full dotted class name,
+    /// unless the class gives each instance a name of its own (then several of that class can
+    /// sit on one entity).
+    virtual const std::string& get_name() const { return classInfo().name(); }
 
     /// The parent's reported position (0 without a parent).
     double get_x() const;

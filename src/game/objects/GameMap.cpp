@@ -4,6 +4,7 @@
 
 PM_REGISTER_CLASS(objects::GameMap, "objects.GameMap", platform::engine::EngineEntity) {
     using T = objects::GameMap;
+    c.property("grid", &T::get_grid);
     c.method("clear", &T::clear);
     c.method("addTileType", &T::addTileType);
     c.method("addTileTypes", &T::addTileTypes);
@@ -54,3 +55,13 @@ void GameMap::addTileTypes(int x, int y, const std::vector<std::string>& types) 
 void GameMap::removeTileType(int x, int y, const std::string& type) { tile(x, y).removeType(type); }
 
 }  // namespace objects
+
+platform::core::Value objects::GameMap::get_grid() const {
+    std::vector<platform::core::Value> columns;
+    columns.reserve(grid.size());
+    for (const Column& column : grid) {
+        std::vector<platform::core::Value> tiles(column.begin(), column.end());
+        columns.push_back(platform::core::Value::array(std::move(tiles)));
+    }
+    return platform::core::Value::array(std::move(columns));
+}

@@ -40,6 +40,8 @@ public:
     Tile* find(int x, int y) const;
     /// Cell (x, y) lies within the grid.
     static bool contains(int x, int y);
+    /// `grid` by name: an array of the columns, each an array of its tiles.
+    platform::core::Value get_grid() const;
 
     /// Column-major: grid[x + 4][y + 4] is the tile of cell (x, y).
     std::array<Column, COLUMNS> grid;

@@ -26,9 +26,9 @@ PM_REGISTER_CLASS(objects::MapLoader, "objects.MapLoader", platform::core::Objec
     c.field("nextFreeID", &T::nextFreeID);
     c.readonlyField("background", &T::background);
     c.readonlyField("foreground", &T::foreground);
-    c.readonlyField("entities", &T::entities);
-    c.readonlyField("objects", &T::objects);
-    c.readonlyField("layers", &T::layers);
+    c.readonlyList("entities", &T::entities);
+    c.readonlyList("objects", &T::objects);
+    c.readonlyList("layers", &T::layers);
     c.readonlyField("player", &T::player);
     c.readonlyField("playerOwner", &T::playerOwner);
     c.readonlyField("resetState", &T::resetState);

@@ -20,7 +20,9 @@ PM_REGISTER_CLASS(objects::ModularEntity, "objects.ModularEntity", platform::eng
     c.field("mapName", &T::mapName);
     c.field("typeName", &T::typeName);
     c.field("fullGlobal", &T::fullGlobal);
-    c.readonlyField("modules", &T::modules);
+    c.readonlyList("modules", &T::modules);
+    c.event("preRenderEv", &T::preRenderEv);
+    c.event("postRenderEv", &T::postRenderEv);
     c.method("add", [](T& self, const platform::core::Arguments& a) -> Value {
         return self.add(a[0].as<Module>(), a.get<bool>(1, false), a.get<bool>(2, false));
     });
@@ -86,20 +88,30 @@ std::shared_ptr<ModularEntity> ModularEntity::self() {
     return std::static_pointer_cast<ModularEntity>(shared_from_this());
 }
 
+bool ModularEntity::namedByClass(const Module& module) { return &module.get_name() == &module.classInfo().name(); }
+
 bool ModularEntity::add(const std::shared_ptr<Module>& module, bool replace, bool init) {
     if (!module) throw platform::core::Error("ModularEntity.add: no component");
-    if (auto registered = getFast(module->classInfo())) {
+    const bool byClass = namedByClass(*module);
+    if (auto registered = byClass ? getFast(module->classInfo()) : findByName(module->get_name())) {
         if (!replace) return false;
         remove(registered);
     }
     module->parent = this;
-    modulesByName_[&module->classInfo()] = module;
+    const std::string ownName = byClass ? std::string() : module->get_name();
+    if (byClass)
+        modulesByName_[&module->classInfo()] = module;
+    else
+        modulesByOwnName_[ownName] = module;
     if (init) {
         try {
             module->init();
         } catch (...) {
             // A component whose set-up failed does not stay half registered.
-            modulesByName_.erase(&module->classInfo());
+            if (byClass)
+                modulesByName_.erase(&module->classInfo());
+            else
+                modulesByOwnName_.erase(ownName);
             module->parent = nullptr;
             throw;
         }
@@ -117,7 +129,8 @@ bool ModularEntity::add(const std::shared_ptr<Module>& module, bool replace, boo
 std::shared_ptr<Module> ModularEntity::request(const ClassInfo& cls, const std::vector<Value>& args) {
     auto created = std::dynamic_pointer_cast<Module>(cls.create(platform::core::Arguments(args)));
     if (!created) throw platform::core::Error("Class " + cls.name() + " is not a component");
-    if (auto registered = getFast(created->classInfo())) return registered;
+    const bool byClass = namedByClass(*created);
+    if (auto registered = byClass ? getFast(created->classInfo()) : findByName(created->get_name())) return registered;
     add(created, false, true);
     return created;
 }
@@ -132,6 +145,10 @@ std::shared_ptr<Module> ModularEntity::getFast(std::string_view className) const
 bool ModularEntity::hasFast(const ClassInfo& cls) const { return modulesByName_.count(&cls) != 0; }
 
 std::shared_ptr<Module> ModularEntity::findByName(std::string_view name) const {
+    if (!modulesByOwnName_.empty()) {
+        auto own = modulesByOwnName_.find(std::string(name));
+        if (own != modulesByOwnName_.end()) return own->second;
+    }
     const ClassInfo* cls = platform::core::ClassRegistry::findClass(name);
     return cls ? getFast(*cls) : nullptr;
 }
@@ -145,8 +162,13 @@ std::shared_ptr<Module> ModularEntity::remove(const std::shared_ptr<Module>& mod
     }
     keep->parent = nullptr;
     modules.erase(std::remove(modules.begin(), modules.end(), keep), modules.end());
-    auto it = modulesByName_.find(&keep->classInfo());
-    if (it != modulesByName_.end() && it->second == keep) modulesByName_.erase(it);
+    if (namedByClass(*keep)) {
+        auto it = modulesByName_.find(&keep->classInfo());
+        if (it != modulesByName_.end() && it->second == keep) modulesByName_.erase(it);
+    } else {
+        // Found by identity: the name may have been changed by name since the component was added.
+        std::erase_if(modulesByOwnName_, [&](const auto& entry) { return entry.second == keep; });
+    }
     return module;
 }
 

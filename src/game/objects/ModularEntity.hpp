@@ -49,20 +49,24 @@ public:
     /// This entity as a shared pointer (the entity must be held by one).
     std::shared_ptr<ModularEntity> self();
 
-    /// Registers a component; false (and nothing changes) when one of that name is registered and
+    /// Registers a component under its name (`Module.get_name`: its class name, or a name of its
+    /// own, which lets several of one class sit on the entity); false (and nothing changes) when
+    /// one of that name is registered and
     /// `replace` is false. With `replace` the registered one is removed first. With `init` the
     /// component's `init` runs once it is registered, before it joins the list.
     bool add(const std::shared_ptr<modules::Module>& module, bool replace = false, bool init = false);
     /// The component of that class: a new instance is always created first (through the class
-    /// registry, with the positional arguments); when one of that name is registered the registered
-    /// one is returned and the new one dropped, else the new one is added with init.
+    /// registry, with the positional arguments); when one of its name is registered the registered
+    /// one is returned and the new one dropped, else the new one is added with init (so a class
+    /// whose instances have names of their own gives a new component at every request).
     std::shared_ptr<modules::Module> request(const platform::core::ClassInfo& cls,
                                              const std::vector<platform::core::Value>& args = {});
     template <class T>
     std::shared_ptr<T> request(const std::vector<platform::core::Value>& args = {}) {
         return std::static_pointer_cast<T>(request(T::staticClass(), args));
     }
-    /// The component registered under the exact class name (a subclass does not match), or null.
+    /// The component registered under the exact class name (a subclass does not match), or null;
+    /// by text, a component's own name is found too.
     std::shared_ptr<modules::Module> getFast(const platform::core::ClassInfo& cls) const;
     std::shared_ptr<modules::Module> getFast(std::string_view className) const;
     template <class T>
@@ -124,7 +128,11 @@ private:
     void readPosition(platform::core::ByteBuffer& stream);
     void applySceneMembership();
 
+    /// Whether the component is registered under its class (else under a name of its own).
+    static bool namedByClass(const modules::Module& module);
+    /// Components registered under their class, and those with a name of their own.
     std::unordered_map<const platform::core::ClassInfo*, std::shared_ptr<modules::Module>> modulesByName_;
+    std::unordered_map<std::string, std::shared_ptr<modules::Module>> modulesByOwnName_;
 };
 
 }  // namespace objects

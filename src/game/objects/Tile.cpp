@@ -9,7 +9,8 @@
 
 PM_REGISTER_CLASS(objects::Tile, "objects.Tile", platform::core::Object) {
     using T = objects::Tile;
-    c.readonlyField("objects", &T::objects);
+    c.property("types", &T::get_types);
+    c.readonlyList("objects", &T::objects);
     c.method("addType", &T::addType);
     c.method("removeType", [](T& self, const platform::core::Arguments& a) -> platform::core::Value {
         self.removeType(a.get<std::string>(0));
@@ -77,3 +78,9 @@ void Tile::removeObject(const std::shared_ptr<ModularEntity>& entity) {
 }
 
 }  // namespace objects
+
+platform::core::Value objects::Tile::get_types() const {
+    platform::core::Value counts = platform::core::Value::object();
+    for (const auto& [name, count] : types) counts.set(name, count);
+    return counts;
+}

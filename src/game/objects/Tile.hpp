@@ -40,6 +40,8 @@ public:
     void addObject(const std::shared_ptr<ModularEntity>& entity);
     /// Takes the entity off the list; nothing when it is not there.
     void removeObject(const std::shared_ptr<ModularEntity>& entity);
+    /// `types` by name: an object of the names on the cell with their counts, as they are now.
+    platform::core::Value get_types() const;
 
     /// The names on the cell with their counts (a name is on the cell while it is a key).
     std::map<std::string, int, std::less<>> types;

@@ -25,6 +25,13 @@ PM_REGISTER_CLASS(render::AnimationPlayer, "render.AnimationPlayer", ::platform:
     c.field("playing", &T::playing);
     c.property("frame", &T::get_frame, &T::set_frame);
     c.property("frameCount", &T::get_frameCount);
+    c.event("onAnimationEnd", &T::onAnimationEnd);
+    c.event("onLoopEnd", &T::onLoopEnd);
+    c.readonlyList("onFrameStart", &T::onFrameStart);
+    c.readonlyList("onFrameEnd", &T::onFrameEnd);
+    c.event("onAnyFrameStart", &T::onAnyFrameStart);
+    c.event("onAnyFrameEnd", &T::onAnyFrameEnd);
+    c.event("onFrameChange", &T::onFrameChange);
     c.method("update", &T::update);
     c.method("reset", [](T& p, const Arguments& a) -> Value {
         p.reset(a.get<bool>(0, false));

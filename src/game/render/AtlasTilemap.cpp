@@ -19,7 +19,7 @@ PM_REGISTER_CLASS(render::AtlasTilemap, "render.AtlasTilemap", render::SizedGrap
     c.readonlyField("_width", &T::_width);
     c.readonlyField("_height", &T::_height);
     c.readonlyField("_atlas", &T::_atlas);
-    c.readonlyField("_grid", &T::_grid);
+    c.readonlyList("_grid", &T::_grid);
     c.readonlyField("tileWidth", &T::tileWidth);
     c.readonlyField("tileHeight", &T::tileHeight);
     c.method("setTile", [](T& map, const Arguments& a) -> Value {

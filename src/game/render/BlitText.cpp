@@ -6,6 +6,8 @@
 #include "game/utils/ImageUtil.hpp"
 #include "platform/core/DynamicObject.hpp"
 #include "platform/core/Error.hpp"
+#include "platform/core/FieldAccess.hpp"
+#include "platform/core/Function.hpp"
 #include "platform/core/NumberText.hpp"
 #include "platform/core/TextTools.hpp"
 #include "platform/core/Utf8Text.hpp"
@@ -22,7 +24,7 @@ PM_REGISTER_CLASS(render::BlitText, "render.BlitText", render::SizedGraphic) {
                                    a.get<double>(4, 0));
     });
     c.field("textRaw", &T::textRaw);
-    c.field("textFormatted", &T::textFormatted);
+    c.list("textFormatted", &T::textFormatted);
     c.field("defaultFont", &T::defaultFont);
     c.field("canvasWidth", &T::canvasWidth);
     c.field("canvasHeight", &T::canvasHeight);
@@ -52,7 +54,13 @@ PM_REGISTER_CLASS(render::BlitText, "render.BlitText", render::SizedGraphic) {
     });
     c.method("findFont", [](T& t, const Arguments& a) -> Value { return Value(t.findFont(a.get<std::string>(0))); });
     c.method("listenLocale", [](T& t, const Arguments& a) -> Value {
-        t.listenLocale(a.get<std::string>(0), a.given(1) ? a.get<std::string>(1) : std::string("data"));
+        // The replacements come as a map or as an object of marker fields.
+        std::shared_ptr<platform::core::TextKeyMap> replacements = a[2].as<platform::core::TextKeyMap>();
+        if (!replacements && a[2].isObject()) {
+            replacements = std::make_shared<platform::core::TextKeyMap>();
+            for (const auto& marker : platform::core::FieldAccess::fields(a[2])) replacements->set(marker, a[2].get(marker));
+        }
+        t.listenLocale(a.get<std::string>(0), a.given(1) ? a.get<std::string>(1) : std::string("data"), replacements);
         return {};
     });
     c.method("updateLocale", &T::updateLocale);
@@ -61,13 +69,34 @@ PM_REGISTER_CLASS(render::BlitText, "render.BlitText", render::SizedGraphic) {
         return {};
     });
     c.method("onListenerUpdate", &T::onListenerUpdate);
-    c.method("localeId", [](T& t, const Arguments&) -> Value { return t.localeId ? Value(*t.localeId) : Value(); });
-    c.method("localeContext",
-             [](T& t, const Arguments&) -> Value { return t.localeContext ? Value(*t.localeContext) : Value(); });
+    const auto optionalText = [](const std::optional<std::string>& text) { return text ? Value(*text) : Value(); };
+    const auto textOrNone = [](const Value& v) { return v.isNull() ? std::nullopt : std::optional<std::string>(v.toText()); };
+    c.property("localeId", [optionalText](T& t) { return optionalText(t.localeId); },
+               [textOrNone](T& t, const Value& v) { t.localeId = textOrNone(v); });
+    c.property("localeContext", [optionalText](T& t) { return optionalText(t.localeContext); },
+               [textOrNone](T& t, const Value& v) { t.localeContext = textOrNone(v); });
+    c.event("onTextChange", &T::onTextChange);
 
     c.staticField("fallbackFont", [] { return Value(T::fallbackFont); },
                   [](const Value& v) { T::fallbackFont = v.isNull() ? std::string() : v.toText(); });
     c.staticField("white", [] { return Value(T::white); });
+    c.staticField("splitRules", [] {
+        Value map = Value::object();
+        for (const auto& [locale, rule] : T::splitRules) {
+            auto call = [rule](std::span<const Value> args) {
+                Value units = Value::array();
+                for (auto& unit : rule(args.empty() ? std::string() : args[0].toText())) units.push(Value(unit));
+                return units;
+            };
+            map.set(locale, Value(std::make_shared<platform::core::Function>(call)));
+        }
+        return map;
+    });
+    c.staticField("spacers", [] {
+        Value map = Value::object();
+        for (const auto& [locale, spacer] : T::spacers) map.set(locale, Value(spacer));
+        return map;
+    });
     c.staticField("fonts", [] {
         Value map = Value::object();
         for (const auto& [name, font] : T::fonts) map.set(name, Value(font));
@@ -105,6 +134,7 @@ namespace render {
 
 using platform::core::Error;
 using platform::core::TextTools;
+using platform::core::Value;
 using platform::core::Utf8Text;
 using platform::display::Point2D;
 using platform::formats::BitmapFontDesc;
@@ -481,7 +511,9 @@ std::string BlitText::wordWrapText(std::string_view text, const std::string& fon
 
 // ---- Bindings ----
 
-void BlitText::listenLocale(const std::string& key, const std::string& context) {
+void BlitText::listenLocale(const std::string& key, const std::string& context,
+                            std::shared_ptr<platform::core::TextKeyMap> replacements) {
+    if (replacements) localeReplace = std::move(replacements);
     if (!localeId && localeListen) {
         std::weak_ptr<platform::core::Object> weak = weak_from_this();
         if (!weak.expired()) {
@@ -502,7 +534,9 @@ void BlitText::updateLocale() {
     std::optional<std::string> t = localeLookup ? localeLookup(*localeId, localeContext.value_or("data")) : std::nullopt;
     if (t) {
         for (const std::string& marker : localeReplace->keys()) {
-            const auto& replacement = localeReplace->get(marker);
+            // A replacement is a text, or a function asked for the text at every reading.
+            Value replacement = localeReplace->get(marker);
+            if (replacement.isFunction()) replacement = replacement.asFunction()->call({});
             *t = TextTools::replace(*t, marker, replacement.isNull() ? std::string("null") : replacement.toText());
         }
     }

@@ -68,7 +68,9 @@ public:
     FontPtr findFont(const std::string& name) const;
 
     /// Binds the text to a locale key, re-read at every language change.
-    void listenLocale(const std::string& key, const std::string& context = "data");
+    /// With `replacements`, that map (shared, not copied) becomes localeReplace first.
+    void listenLocale(const std::string& key, const std::string& context = "data",
+                      std::shared_ptr<platform::core::TextKeyMap> replacements = nullptr);
     /// Re-reads the bound key, applies localeReplace and sets the text.
     void updateLocale();
     /// Mirrors the other text from its next change on.

@@ -20,6 +20,10 @@ PM_REGISTER_CLASS(render::ExtImage, "render.ExtImage", render::SizedGraphic) {
     c.field("angle", &T::angle);
     c.field("_region", &T::_region);
     c.field("_useClip", &T::_useClip);
+    c.property("_clipRect", [](T& g) { return T::rectValue(g._clipRect); },
+               [](T& g, const Value& v) { g._clipRect = T::rectOf(v); });
+    c.property("_atlasClip", [](T& g) { return T::rectValue(g._atlasClip); },
+               [](T& g, const Value& v) { g._atlasClip = T::rectOf(v); });
     c.field("correctFlip", &T::correctFlip);
     c.method("setClip", [](T& image, const Arguments& a) -> Value {
         image.setClip(a.get<int>(0, -1), a.get<int>(1, -1), a.get<int>(2, -1), a.get<int>(3, -1));

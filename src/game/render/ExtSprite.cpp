@@ -41,6 +41,16 @@ ExtSprite::~ExtSprite() {
 
 void ExtSprite::updateRegion() { _region = player->region; }
 
+void ExtSprite::setFrames(utils::SharedFrames frames) {
+    firstRegion(frames);   // refuses an empty list before anything changes
+    player->onFrameChange.remove(platform::core::Callback<>::bind(this, &ExtSprite::updateRegion));
+    animated = frames->size() > 1;
+    active = animated;
+    player = std::make_shared<AnimationPlayer>(std::move(frames));
+    player->onFrameChange.add(platform::core::Callback<>::bind(this, &ExtSprite::updateRegion));
+    updateRegion();
+}
+
 void ExtSprite::update() {
     ExtImage::update();
     player->update(platform::engine::EngineGlobals::elapsed);

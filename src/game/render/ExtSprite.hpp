@@ -27,6 +27,9 @@ public:
 
     /// The image's region becomes the player's current region (nothing else changes).
     void updateRegion();
+    /// Shows other frames from now on (at least one; core::Error otherwise): a new player over
+    /// them, from their first frame; `animated` and `active` follow their count. The size stays.
+    void setFrames(utils::SharedFrames frames);
     bool get_playing() const { return player->playing; }
     bool set_playing(bool value) {
         player->playing = value;

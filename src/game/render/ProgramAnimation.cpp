@@ -10,7 +10,7 @@ PM_REGISTER_CLASS(render::ProgramAnimation, "render.ProgramAnimation", modules::
     c.constructor([](const platform::core::Arguments&) { return std::make_shared<T>(); });
     c.field("name", &T::name);
     c.field("target", &T::target);
-    c.readonlyField("states", &T::states);
+    c.readonlyList("states", &T::states);
     c.readonlyField("curr", &T::curr);
     c.field("caret", &T::caret);
     c.field("time", &T::time);

@@ -33,6 +33,8 @@ public:
     void applyState(const ProgramAnimationState& state);
 
     void update() override;
+    /// The instance's own name, so that an entity can carry several.
+    const std::string& get_name() const override { return name; }
 
     /// Count of the instances made so far.
     static inline int inst = 0;

@@ -12,15 +12,7 @@ using platform::core::Arguments;
 using platform::core::FieldAccess;
 using platform::core::Value;
 
-// Scripts pass points and rectangles as objects with the fields x, y (width, height).
-platform::display::Point2D pointOf(const Value& v) {
-    return {FieldAccess::get(v, "x").toFloat(), FieldAccess::get(v, "y").toFloat()};
-}
-
-platform::display::Rect rectOf(const Value& v) {
-    return {FieldAccess::get(v, "x").toFloat(), FieldAccess::get(v, "y").toFloat(),
-            FieldAccess::get(v, "width").toFloat(), FieldAccess::get(v, "height").toFloat()};
-}
+using render::SizedGraphic;
 
 platform::core::ByteBuffer& bufferOf(const Arguments& a) {
     auto buffer = a.get<std::shared_ptr<platform::core::ByteBuffer>>(0);
@@ -40,6 +32,8 @@ PM_REGISTER_CLASS(render::SizedGraphic, "render.SizedGraphic", platform::engine:
     c.field("blue", &T::blue);
     c.field("scaleX", &T::scaleX);
     c.field("scaleY", &T::scaleY);
+    c.property("_rect", [](T& g) { return g.get_workRect(); }, [](T& g, const Value& v) { g.set_workRect(v); });
+    c.property("_point", [](T& g) { return g.get_workPoint(); }, [](T& g, const Value& v) { g.set_workPoint(v); });
     c.property("left", &T::get_left);
     c.property("right", &T::get_right);
     c.method("centerRelatively", [](T& g, const Arguments& a) -> Value {
@@ -55,11 +49,11 @@ PM_REGISTER_CLASS(render::SizedGraphic, "render.SizedGraphic", platform::engine:
         return {};
     });
     c.method("renderAtlas", [](T& g, const Arguments& a) -> Value {
-        g.renderAtlas(a.get<int>(0), pointOf(a[1]), pointOf(a[2]));
+        g.renderAtlas(a.get<int>(0), SizedGraphic::pointOf(a[1]), SizedGraphic::pointOf(a[2]));
         return {};
     });
     c.method("renderMasked", [](T& g, const Arguments& a) -> Value {
-        g.renderMasked(a.get<int>(0), pointOf(a[1]), pointOf(a[2]), rectOf(a[3]));
+        g.renderMasked(a.get<int>(0), SizedGraphic::pointOf(a[1]), SizedGraphic::pointOf(a[2]), SizedGraphic::rectOf(a[3]));
         return {};
     });
 }
@@ -121,6 +115,21 @@ void SizedGraphic::set_color(int value) {
 }
 
 double SizedGraphic::snap(double v) { return std::floor(2 * v + 0.5) / 2; }
+
+Value SizedGraphic::rectValue(const platform::display::Rect& r) {
+    return Value::object({{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}});
+}
+
+platform::display::Rect SizedGraphic::rectOf(const Value& v) {
+    return {FieldAccess::get(v, "x").toFloat(), FieldAccess::get(v, "y").toFloat(),
+            FieldAccess::get(v, "width").toFloat(), FieldAccess::get(v, "height").toFloat()};
+}
+
+Value SizedGraphic::pointValue(const platform::display::Point2D& p) { return Value::object({{"x", p.x}, {"y", p.y}}); }
+
+platform::display::Point2D SizedGraphic::pointOf(const Value& v) {
+    return {FieldAccess::get(v, "x").toFloat(), FieldAccess::get(v, "y").toFloat()};
+}
 
 void SizedGraphic::submitTinted(platform::engine::AtlasTexture& texture, platform::engine::DrawQuad& quad) const {
     quad.red = static_cast<float>(red);

@@ -55,6 +55,18 @@ public:
     /// Nearest multiple of one half, halves going up.
     static double snap(double v);
 
+    /// Rectangles and points by name: objects with the fields x, y (and width, height). Reading
+    /// a missing field gives 0.
+    static platform::core::Value rectValue(const platform::display::Rect& r);
+    static platform::display::Rect rectOf(const platform::core::Value& v);
+    static platform::core::Value pointValue(const platform::display::Point2D& p);
+    static platform::display::Point2D pointOf(const platform::core::Value& v);
+    /// The work rectangle and the work point, by name.
+    platform::core::Value get_workRect() const { return rectValue(_rect); }
+    void set_workRect(const platform::core::Value& v) { _rect = rectOf(v); }
+    platform::core::Value get_workPoint() const { return pointValue(_point); }
+    void set_workPoint(const platform::core::Value& v) { _point = pointOf(v); }
+
     std::int32_t width = 0;   // logical pixels, unscaled
     std::int32_t height = 0;
     double alpha = 1.0;

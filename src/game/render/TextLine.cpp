@@ -6,5 +6,5 @@ PM_REGISTER_CLASS(render::TextLine, "render.TextLine", platform::core::Object) {
     c.field("height", &T::height);
     c.field("width", &T::width);
     c.field("y", &T::y);
-    c.field("pieces", &T::pieces);
+    c.list("pieces", &T::pieces);
 }

@@ -17,7 +17,7 @@ PM_REGISTER_CLASS(render::TextPiece, "render.TextPiece", platform::core::Object)
     c.field("red", &T::red);
     c.field("green", &T::green);
     c.field("blue", &T::blue);
-    c.field("glyphs", &T::glyphs);
+    c.list("glyphs", &T::glyphs);
     c.field("lineEnd", &T::lineEnd);
     c.field("w", &T::w);
     c.field("h", &T::h);

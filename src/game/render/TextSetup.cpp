@@ -47,18 +47,8 @@ void TextSetup::connectHooks() {
         if (!cairoFont) return {};
         auto cairo = cairoFont->getGlyph(code, size);
         if (!cairo || !cairo->region) return {};
-        // The layout places a fallback glyph like one of a bitmap font.
-        auto glyph = std::make_shared<BitmapFontGlyph>();
-        glyph->id = cairo->id;
-        glyph->x = cairo->x;
-        glyph->y = cairo->y;
-        glyph->width = cairo->width;
-        glyph->height = cairo->height;
-        glyph->originX = cairo->originX;
-        glyph->originY = cairo->originY;
-        glyph->spacing = cairo->spacing;
-        glyph->region = cairo->region;
-        return {glyph, cairo->scale};
+        // A fallback glyph is a bitmap-font glyph: the cached one is laid out as it is.
+        return {cairo, cairo->scale};
     };
     BlitText::localeLookup = [](const std::string& key, const std::string& context) -> std::optional<std::string> {
         if (!LocaleImpl::tongue) return key;

@@ -12,7 +12,7 @@ PM_REGISTER_CLASS(render::TransitRender, "render.TransitRender", render::SizedGr
     using platform::core::Value;
     using platform::engine::EngineEntity;
     c.constructor([](const Arguments&) { return std::make_shared<T>(); });
-    c.readonlyField("shadows", &T::shadows);
+    c.readonlyList("shadows", &T::shadows);
     c.method("snap", [](T& transit, const Arguments& a) -> Value {
         auto scene = a[0].as<platform::engine::EngineScene>();
         if (!scene) throw platform::core::Error("TransitRender.snap: a scene is expected");

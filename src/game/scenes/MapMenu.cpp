@@ -122,13 +122,7 @@ std::shared_ptr<render::ExtStamp> stampIfAny(const std::string& name, int x = 0,
 /// it as it is).
 void changeFrames(render::ExtSprite& sprite, const std::string& name) {
     if (!utils::ImageUtil::hasImage(name)) return;
-    const auto frames = utils::ImageUtil::frames(name);
-    sprite.player->onFrameChange.remove(platform::core::Callback<>::bind(&sprite, &render::ExtSprite::updateRegion));
-    sprite.player = std::make_shared<render::AnimationPlayer>(frames);
-    sprite.player->onFrameChange.add(platform::core::Callback<>::bind(&sprite, &render::ExtSprite::updateRegion));
-    sprite.animated = frames->size() > 1;
-    sprite.active = sprite.animated;
-    sprite.updateRegion();
+    sprite.setFrames(utils::ImageUtil::frames(name));
 }
 
 std::string visitedLook(const char* base, bool visited, const char* visitedExtension) {

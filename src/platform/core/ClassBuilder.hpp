@@ -17,6 +17,7 @@
 //
 // All sources are linked as object files (see CMakeLists.txt), so no registration is dropped.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -25,10 +26,13 @@
 
 #include "platform/core/Arguments.hpp"
 #include "platform/core/ClassInfo.hpp"
+#include "platform/core/ClassMacro.hpp"
 #include "platform/core/ClassRegistry.hpp"
 #include "platform/core/EnumInfo.hpp"
+#include "platform/core/EventBinding.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/Function.hpp"
+#include "platform/core/ListBinding.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/ValueConvert.hpp"
 
@@ -113,22 +117,29 @@ public:
     }
 
     /// A property through get_<name> (and set_<name> when given); the accessors are also
-    /// registered as methods under those names.
+    /// registered as methods under those names. Callables (T&) -> Value and (T&, const Value&)
+    /// instead of methods give a property without accessor methods.
     template <class G, class S = std::nullptr_t>
     ClassBuilder& property(const std::string& name, G getter, S setter = nullptr) {
         MemberInfo m;
         m.name = name;
         m.kind = MemberInfo::Kind::Property;
-        m.get = [getter](Object& o) {
-            return detail::invokeMethod(static_cast<T&>(o), getter, Arguments(), std::make_index_sequence<0>());
-        };
-        method("get_" + name, getter);
-        if constexpr (!std::is_same_v<S, std::nullptr_t>) {
-            m.set = [setter](Object& o, const Value& v) {
-                const Value args[] = {v};
-                detail::invokeMethod(static_cast<T&>(o), setter, Arguments(args), std::make_index_sequence<1>());
+        if constexpr (!std::is_member_function_pointer_v<G>) {
+            m.get = [getter](Object& o) -> Value { return getter(static_cast<T&>(o)); };
+            if constexpr (!std::is_same_v<S, std::nullptr_t>)
+                m.set = [setter](Object& o, const Value& v) { setter(static_cast<T&>(o), v); };
+        } else {
+            m.get = [getter](Object& o) {
+                return detail::invokeMethod(static_cast<T&>(o), getter, Arguments(), std::make_index_sequence<0>());
             };
-            method("set_" + name, setter);
+            method("get_" + name, getter);
+            if constexpr (!std::is_same_v<S, std::nullptr_t>) {
+                m.set = [setter](Object& o, const Value& v) {
+                    const Value args[] = {v};
+                    detail::invokeMethod(static_cast<T&>(o), setter, Arguments(args), std::make_index_sequence<1>());
+                };
+                method("set_" + name, setter);
+            }
         }
         info_.addMember(std::move(m));
         return *this;
@@ -153,6 +164,93 @@ public:
             m.call = [fn](Object& o, const Arguments& a) -> Value { return fn(static_cast<T&>(o), a); };
         }
         info_.addMember(std::move(m));
+        return *this;
+    }
+
+    /// An event (`TypedEvent`) read by name, as an EventValue on which listeners are added and
+    /// removed: `get` is the member pointer or a callable (T&) -> TypedEvent<...>&.
+    template <class Get>
+    ClassBuilder& event(const std::string& name, Get get) {
+        using Event = std::remove_cvref_t<std::invoke_result_t<Get&, T&>>;
+        using Binding = typename EventBindingFor<Event>::type;
+        MemberInfo m;
+        m.name = name;
+        m.kind = MemberInfo::Kind::Property;
+        m.get = [get, name](Object& o) -> Value {
+            auto locate = [get](Object* owner) -> Event* { return &std::invoke(get, static_cast<T&>(*owner)); };
+            return Value(std::make_shared<Binding>(name, OwnerRef(o), std::move(locate)));
+        };
+        info_.addMember(std::move(m));
+        return *this;
+    }
+
+    /// A list member (std::vector) read by name as the list itself (a ListValue), written by name
+    /// from an array or another list: `get` is the member pointer or a callable
+    /// (T&) -> std::vector<...>&. With `setter` (a method taking the new items), a write by name
+    /// goes through it instead.
+    template <class Get, class S = std::nullptr_t>
+    ClassBuilder& list(const std::string& name, Get get, S setter = nullptr) {
+        using List = std::remove_cvref_t<std::invoke_result_t<Get&, T&>>;
+        MemberInfo& m = readonlyList(name, get).lastMember();
+        if constexpr (std::is_same_v<S, std::nullptr_t>) {
+            m.set = [get](Object& o, const Value& v) { std::invoke(get, static_cast<T&>(o)) = ValueConvert<List>::from(v); };
+        } else {
+            m.set = [setter](Object& o, const Value& v) { std::invoke(setter, static_cast<T&>(o), ValueConvert<List>::from(v)); };
+        }
+        return *this;
+    }
+
+    /// A list member read by name as the list itself that cannot be replaced as a whole by name.
+    template <class Get>
+    ClassBuilder& readonlyList(const std::string& name, Get get) {
+        using List = std::remove_cvref_t<std::invoke_result_t<Get&, T&>>;
+        using Binding = ListBinding<typename List::value_type>;
+        MemberInfo m;
+        m.name = name;
+        m.kind = MemberInfo::Kind::Field;
+        m.get = [get, name](Object& o) -> Value {
+            auto locate = [get](Object* owner) -> List* { return &std::invoke(get, static_cast<T&>(*owner)); };
+            return Value(std::make_shared<Binding>(name, OwnerRef(o), std::move(locate)));
+        };
+        last_ = &info_.addMember(std::move(m));
+        return *this;
+    }
+
+    /// A static event read by name: `get` is the event's address or a callable
+    /// () -> TypedEvent<...>&.
+    template <class Get>
+    ClassBuilder& staticEvent(std::string name, Get get) {
+        StaticMemberInfo m;
+        m.name = name;
+        m.kind = StaticMemberInfo::Kind::Field;
+        m.get = [get, name]() -> Value {
+            if constexpr (std::is_pointer_v<Get>) {
+                using Binding = typename EventBindingFor<std::remove_cv_t<std::remove_pointer_t<Get>>>::type;
+                return Value(std::make_shared<Binding>(name, *get));
+            } else {
+                using Binding = typename EventBindingFor<std::remove_cvref_t<std::invoke_result_t<Get&>>>::type;
+                return Value(std::make_shared<Binding>(name, get()));
+            }
+        };
+        info_.addStatic(std::move(m));
+        return *this;
+    }
+
+    /// A static list read by name as the list itself: `get` is the list's address or a callable
+    /// () -> std::vector<...>&.
+    template <class Get>
+    ClassBuilder& staticList(std::string name, Get get) {
+        auto find = [get]() -> auto& {
+            if constexpr (std::is_pointer_v<Get>) return *get;
+            else return get();
+        };
+        using List = std::remove_cvref_t<decltype(find())>;
+        StaticMemberInfo m;
+        m.name = name;
+        m.kind = StaticMemberInfo::Kind::Field;
+        m.get = [find, name]() -> Value { return Value(std::make_shared<ListBinding<typename List::value_type>>(name, find())); };
+        m.set = [find](const Value& v) { find() = ValueConvert<List>::from(v); };
+        info_.addStatic(std::move(m));
         return *this;
     }
 
@@ -189,7 +287,10 @@ private:
         return detail::invokeStatic(f, a, std::index_sequence_for<A...>());
     }
 
+    MemberInfo& lastMember() { return *last_; }
+
     ClassInfo& info_;
+    MemberInfo* last_ = nullptr;
 };
 
 namespace detail {
@@ -220,14 +321,6 @@ ClassInfo* makeClass(const char* name, void (*describe)(ClassBuilder<T>&)) {
 
 #define PM_CONCAT_INNER(a, b) a##b
 #define PM_CONCAT(a, b) PM_CONCAT_INNER(a, b)
-
-/// First in the body of a registered class: declares its class description.
-#define PM_CLASS(Type)                                                                        \
-public:                                                                                       \
-    static const ::platform::core::ClassInfo& staticClass();                                  \
-    const ::platform::core::ClassInfo& classInfo() const override { return staticClass(); } \
-                                                                                              \
-private:
 
 /// Defines the class description of Type under its full dotted name, with Base its registered
 /// base (::platform::core::Object for a root class). The block that follows describes the

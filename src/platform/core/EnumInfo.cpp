@@ -1,5 +1,9 @@
 #include "platform/core/EnumInfo.hpp"
 
+#include <mutex>
+#include <unordered_set>
+
+#include "platform/core/EnumText.hpp"
 #include "platform/core/Error.hpp"
 
 namespace platform::core {
@@ -34,6 +38,31 @@ Value EnumInfo::make(std::string_view constructorName, std::vector<Value> args) 
     int i = indexOf(constructorName);
     if (i < 0) throw Error("Unknown enum constructor " + name_ + "." + std::string(constructorName));
     return make(i, std::move(args));
+}
+
+namespace {
+
+std::mutex qualifiedLock;
+
+std::unordered_set<const EnumInfo*>& qualified() {
+    static std::unordered_set<const EnumInfo*> set;
+    return set;
+}
+
+}  // namespace
+
+void qualifyEnumText(const EnumInfo& info) {
+    std::lock_guard lock(qualifiedLock);
+    qualified().insert(&info);
+}
+
+std::string enumTextPrefix(const EnumInfo& info) {
+    {
+        std::lock_guard lock(qualifiedLock);
+        if (!qualified().count(&info)) return {};
+    }
+    const std::string& name = info.name();
+    return name.substr(name.rfind('.') + 1) + ".";
 }
 
 }  // namespace platform::core

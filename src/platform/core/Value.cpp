@@ -6,6 +6,7 @@
 #include "platform/core/ClassInfo.hpp"
 #include "platform/core/DynamicObject.hpp"
 #include "platform/core/EnumInfo.hpp"
+#include "platform/core/EnumText.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/Function.hpp"
 #include "platform/core/NumberText.hpp"
@@ -187,7 +188,7 @@ std::string Value::toText() const {
         case Kind::Bytes: return "[ByteBuffer]";
         case Kind::Enum: {
             const auto& e = *std::get<std::shared_ptr<EnumValue>>(data_);
-            std::string s = e.name();
+            std::string s = enumTextPrefix(*e.type) + e.name();
             if (!e.args.empty()) {
                 if (textDepth >= maxTextDepth) return s + "(...)";
                 TextDepth nested;

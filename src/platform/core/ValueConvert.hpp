@@ -14,6 +14,9 @@
 
 namespace platform::core {
 
+/// The items of an array, or of a list read by name (ListValue) as they are now; null for
+/// anything else.
+std::shared_ptr<ValueArray> listItems(const Value& v);
 
 template <class T, class Enable = void>
 struct ValueConvert;
@@ -96,8 +99,10 @@ struct ValueConvert<std::vector<T>> {
     }
     static std::vector<T> from(const Value& v) {
         std::vector<T> out;
-        if (!v.isArray()) return out;
-        for (const auto& x : v.asArray()->items) out.push_back(ValueConvert<T>::from(x));
+        const std::shared_ptr<ValueArray> items = listItems(v);
+        if (!items) return out;
+        out.reserve(items->items.size());
+        for (const auto& x : items->items) out.push_back(ValueConvert<T>::from(x));
         return out;
     }
 };

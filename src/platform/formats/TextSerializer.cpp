@@ -11,6 +11,7 @@
 #include "platform/core/EnumInfo.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/FieldAccess.hpp"
+#include "platform/core/ListValue.hpp"
 #include "platform/core/IntKeyMap.hpp"
 #include "platform/core/LinkedList.hpp"
 #include "platform/core/ObjectKeyMap.hpp"
@@ -280,7 +281,10 @@ void TextSerializer::writeInstance(const Value& value) {
         writeString(object->classInfo().name());
         for (const std::string& field : core::FieldAccess::fields(value)) {
             writeString(field);
-            serialize(core::FieldAccess::get(*object, field));
+            // A list field reads as the owner's list itself; it is written as the array it holds.
+            const Value item = core::FieldAccess::get(*object, field);
+            const auto list = item.as<core::ListValue>();
+            serialize(list ? list->copy() : item);
         }
         out_.push_back('g');
     }

@@ -8,6 +8,7 @@
 #include "platform/core/Error.hpp"
 #include "platform/core/Function.hpp"
 #include "platform/core/IntKeyMap.hpp"
+#include "platform/core/ListValue.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/TextKeyMap.hpp"
 #include "platform/script/IntRange.hpp"
@@ -445,6 +446,14 @@ Value ScriptEvaluation::forLoop(const ScriptNode& e) {
         }
         return Value();
     }
+    // A list read by name is walked live: items added during the loop are reached.
+    if (const auto list = iterated.as<core::ListValue>()) {
+        for (int i = 0; i < list->length(); ++i) {
+            bind(list->get(i));
+            if (!loopRound(body, mark)) break;
+        }
+        return Value();
+    }
     if (auto range = iterated.as<IntRange>()) {
         while (range->hasNext()) {
             bind(Value(range->next()));
@@ -537,6 +546,7 @@ Value ScriptEvaluation::index(const ScriptNode& e) {
 Value ScriptEvaluation::readIndex(const Value& array, const Value& index, const ScriptNode& at) {
     if (array.isNull()) return Value();
     const auto i = integerIndex(index);
+    if (const auto list = array.as<core::ListValue>(); list && i) return list->get(*i);
     if (!array.isArray() || !i) invalidOperands(at, array, "[]", index);
     const auto& items = array.asArray()->items;
     if (*i < 0 || static_cast<std::size_t>(*i) >= items.size()) return Value();
@@ -546,7 +556,12 @@ Value ScriptEvaluation::readIndex(const Value& array, const Value& index, const 
 // Sets element i, growing the array with nulls when i lies past its end.
 void ScriptEvaluation::writeIndex(const Value& array, const Value& index, Value value, const ScriptNode& at) {
     const auto i = integerIndex(index);
-    if (!array.isArray() || !i || *i < 0 || *i > maxArrayIndex) invalidOperands(at, array, "[]", index);
+    const auto list = array.as<core::ListValue>();
+    if ((!array.isArray() && !list) || !i || *i < 0 || *i > maxArrayIndex) invalidOperands(at, array, "[]", index);
+    if (list) {
+        list->set(*i, value);
+        return;
+    }
     auto& items = array.asArray()->items;
     const auto position = static_cast<std::size_t>(*i);
     if (position >= items.size()) items.resize(position + 1);

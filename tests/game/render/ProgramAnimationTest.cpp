@@ -6,6 +6,7 @@
 
 #include "game/objects/ModularEntity.hpp"
 #include "game/render/ProgramAnimation.hpp"
+#include "platform/core/ListValue.hpp"
 #include "platform/core/ClassRegistry.hpp"
 #include "platform/core/FieldAccess.hpp"
 #include "platform/engine/EngineGlobals.hpp"
@@ -150,7 +151,7 @@ TEST_F(ProgramAnimationTest, RunsAsAComponentOfItsEntity) {
     entity->update();
     EXPECT_EQ(std::make_pair(graphic->x, graphic->y), std::make_pair(3.0, 4.0));
     EXPECT_EQ(FieldAccess::get(byName, "caret"), Value(1));
-    EXPECT_EQ(FieldAccess::get(byName, "states").size(), 2u);
+    EXPECT_EQ(FieldAccess::get(byName, "states").as<platform::core::ListValue>()->length(), 2);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "GameRoomFixture.hpp"
 #include "game/Progress.hpp"
+#include "game/Util.hpp"
 #include "game/scenes/AchievementsMenu.hpp"
 #include "game/scenes/CutsceneMenu.hpp"
 #include "game/scenes/DiaryMenu.hpp"
@@ -19,6 +20,7 @@
 #include "game/utils/SaveState.hpp"
 #include "platform/core/DynamicObject.hpp"
 #include "platform/core/FieldAccess.hpp"
+#include "platform/core/MemoryControl.hpp"
 
 namespace {
 
@@ -199,6 +201,21 @@ TEST_F(SaveManagerTest, RecordsThatStartANewGame) {
         frame();
         frame();
     }
+}
+
+// The "Post load()" memory report comes after a full collection, like every memory report.
+TEST_F(SaveManagerTest, ThePostLoadReportFollowsAFullCollection) {
+    SaveManager::so.reset();   // no store: a new game, nothing else collects
+    const auto keep = Util::memoryInUse;
+    std::int64_t collectionsAtReport = -1;
+    Util::memoryInUse = [&] {
+        collectionsAtReport = platform::core::MemoryControl::collectionRequests(true);
+        return std::int64_t{0};
+    };
+    const std::int64_t before = platform::core::MemoryControl::collectionRequests(true);
+    SaveManager::load();
+    Util::memoryInUse = keep;
+    EXPECT_EQ(collectionsAtReport, before + 1);
 }
 
 TEST_F(SaveManagerTest, AnUnknownSavedRoomStartsInTheEntryRoomWithoutTheOwnSave) {

@@ -20,6 +20,8 @@
 #include "game/objects/TextDisplay.hpp"
 #include "game/render/AtlasTilemap.hpp"
 #include "game/render/BlitText.hpp"
+#include "game/render/ExtSprite.hpp"
+#include "game/render/ProgramAnimation.hpp"
 #include "game/scenes/Achievement.hpp"
 #include "game/scenes/AchievementsMenu.hpp"
 #include "game/scenes/ArtefactInfo.hpp"
@@ -192,6 +194,53 @@ TEST_F(ScripterTest, ThisIsTheTargetAndNestedRunsKeepTheirOwnLocals) {
     EXPECT_EQ(global("afterInner"), Value(5));  // the inner run's target stays
     EXPECT_EQ(global("localAfter"), Value("outer"));
     EXPECT_EQ(global("this"), Value(5));
+}
+
+// A level script listens on an animation player's events by name, and stops listening.
+TEST_F(ScripterTest, AScriptListensOnAnAnimationPlayersEventsByName) {
+    auto frames = std::make_shared<utils::ImageFrameArray>();
+    for (int i = 0; i < 2; ++i) {
+        auto region = std::make_shared<platform::engine::TextureRegion>(nullptr, platform::display::Rect{8.0 * i, 0, 8, 8});
+        frames->push_back(std::make_shared<utils::ImageFrame>(region, 100));
+    }
+    auto sprite = std::make_shared<render::ExtSprite>(frames);
+    host->interp->variables.insert_or_assign("sprite", Value(sprite));
+    run("loops = 0;"
+        "function onStart(i) { lastStart = i; }"
+        "sprite.player.onLoopEnd.add(function() { loops = loops + 1; });"
+        "sprite.player.onAnyFrameStart.add(onStart);");
+    sprite->player->update(0.15);   // the second frame starts
+    EXPECT_EQ(global("lastStart"), Value(1));
+    EXPECT_EQ(global("loops"), Value(0));
+    sprite->player->update(0.1);    // the loop ends
+    EXPECT_EQ(global("loops"), Value(1));
+    EXPECT_TRUE(run("sprite.player.onAnyFrameStart.remove(onStart)") == Value(true));
+    EXPECT_EQ(sprite->player->onAnyFrameStart.size(), 0u);
+}
+
+// A level script asks one entity twice for a ProgramAnimation: two components, and both move
+// their pictures.
+TEST_F(ScripterTest, AScriptRequestsTwoProgramAnimationsOnOneEntityAndBothAnimate) {
+    auto entity = std::make_shared<objects::ModularEntity>();
+    auto first = std::make_shared<platform::engine::EngineGraphic>();
+    auto second = std::make_shared<platform::engine::EngineGraphic>();
+    host->interp->variables.insert_or_assign("entity", Value(entity));
+    host->interp->variables.insert_or_assign("first", Value(first));
+    host->interp->variables.insert_or_assign("second", Value(second));
+    run("var a = entity.request('render.ProgramAnimation');"
+        "var b = entity.request('render.ProgramAnimation');"
+        "a.setTarget(first); a.add(1, 2, 0.1); a.add(3, 4, 0.1);"
+        "b.setTarget(second); b.add(5, 6, 0.1); b.add(7, 8, 0.1);"
+        "same = a == b;");
+    EXPECT_EQ(global("same"), Value(false));
+    int motions = 0;
+    for (const auto& m : entity->modules)
+        if (std::dynamic_pointer_cast<render::ProgramAnimation>(m)) ++motions;
+    EXPECT_EQ(motions, 2);
+    EngineGlobals::elapsed = 0.125;
+    entity->update();
+    EXPECT_EQ(std::make_pair(first->x, first->y), std::make_pair(3.0, 4.0));
+    EXPECT_EQ(std::make_pair(second->x, second->y), std::make_pair(7.0, 8.0));
 }
 
 TEST_F(ScripterTest, GlobalsAreSharedBetweenRunsButTopLevelVarsAreNot) {

@@ -11,6 +11,7 @@
 #include "platform/core/FieldAccess.hpp"
 #include "platform/core/Function.hpp"
 #include "platform/core/TraceLog.hpp"
+#include "platform/core/TypedEvent.hpp"
 #include "platform/script/ScriptError.hpp"
 #include "platform/script/ScriptInterpreter.hpp"
 #include "platform/script/ScriptParser.hpp"
@@ -32,8 +33,14 @@ public:
         level_ = std::clamp(v, 0, 10);
         return level_;
     }
-    int add(int n) { return count += n; }
+    int add(int n) {
+        count += n;
+        onCount.dispatch(count);
+        return count;
+    }
     int scale(int factor) { return count * factor; }
+    platform::core::TypedEvent<int> onCount;
+    std::vector<std::string> names;
 
 private:
     int level_ = 0;
@@ -46,6 +53,8 @@ PM_REGISTER_CLASS(scripttest::Counter, "test.script.Counter", platform::core::Ob
     c.field("count", &scripttest::Counter::count);
     c.property("level", &scripttest::Counter::get_level, &scripttest::Counter::set_level);
     c.method("add", &scripttest::Counter::add);
+    c.event("onCount", &scripttest::Counter::onCount);
+    c.list("names", &scripttest::Counter::names);
     c.method("scale", [](scripttest::Counter& self, const platform::core::Arguments& a) -> Value {
         return self.scale(a.get<int>(0, 2));  // the factor defaults to 2
     });
@@ -575,3 +584,32 @@ TEST(ScriptInterpreterTrace, TraceWritesTheTextOfItsFirstArgument) {
 }
 
 }  // namespace
+
+// Events and lists read by name: a script adds and removes listeners, and indexes, loops over
+// and changes the object's own list.
+TEST_F(ScriptRun, EventsAndListsByName) {
+    auto counter = std::make_shared<scripttest::Counter>();
+    counter->names = {"a", "b"};
+    interp.variables.insert_or_assign("counter", Value(counter));
+    EXPECT_EQ(describe(run(
+                  "function watch(n) { total = n; }"
+                  "total = 0;"
+                  "counter.onCount.add(watch);"
+                  "counter.add(3);"
+                  "var first = total;"
+                  "counter.onCount.remove(watch);"
+                  "counter.add(4);"
+                  "first * 100 + total")),
+              "Int 303");
+    EXPECT_EQ(counter->onCount.size(), 0u);
+    expectOutcomes({
+        {"counter.names[1]", "String b"},
+        {"counter.names[5]", "Null"},
+        {"counter.names[2] = 'c'; counter.names.length", "Int 3"},
+        {"var s = ''; for (n in counter.names) s += n; s", "String abc"},
+        {"counter.names.push('d'); counter.names.indexOf('d')", "Int 3"},
+        {"counter.names = ['x']; counter.names[0]", "String x"},
+        {"counter.onCount.add(5)", "A listener of onCount must be a function, not Int"},
+    });
+    EXPECT_EQ(counter->names, std::vector<std::string>{"x"});
+}

@@ -20,8 +20,11 @@ PM_REGISTER_CLASS(modules::base::GravityModule, "modules.base.GravityModule", mo
     using T = modules::base::GravityModule;
     c.readonlyField("grid", &T::grid);
     c.readonlyField("movement", &T::movement);
-    c.field("canStayOn", &T::canStayOn);
-    c.field("canWalkOnFilters", &T::canWalkOnFilters);
+    c.list("canStayOn", &T::canStayOn);
+    c.list("canWalkOnFilters", &T::canWalkOnFilters);
+    c.event("onFallBegin", &T::onFallBegin);
+    c.event("onFallEnd", &T::onFallEnd);
+    c.event("onGravityReverse", &T::onGravityReverse);
     c.property("reverseGravity", &T::get_reverseGravity, &T::set_reverseGravity);
     c.field("gravityVector", &T::gravityVector);
     c.field("falling", &T::falling);
@@ -147,12 +150,13 @@ void GravityModule::load(ByteBuffer& stream) {
     std::optional<bool> readReverse;
     std::optional<bool> readFalling;
     std::optional<bool> readAntiGravity;
+    std::optional<std::int32_t> readVector;
     FieldBlockReader block(stream);
     while (block.next()) {
         switch (block.key()) {
             case canStayOnKey: block.readStringArray(readCanStayOn.emplace()); break;
             case reverseGravityKey: readReverse = block.readBool(); break;
-            case gravityVectorKey: block.readInt(); break;  // follows reverseGravity, below
+            case gravityVectorKey: readVector = block.readInt(); break;
             case fallingKey: readFalling = block.readBool(); break;
             case antiGravityKey: readAntiGravity = block.readBool(); break;
             default: block.skip();
@@ -166,7 +170,8 @@ void GravityModule::load(ByteBuffer& stream) {
     const bool reversed = readReverse.value_or(reverseGravity);
     const bool changed = reversed != reverseGravity;
     reverseGravity = reversed;
-    gravityVector = reversed ? -1 : 1;
+    // The saved vector is kept as it was, even one a level script set apart from the flag.
+    gravityVector = readVector.value_or(reversed ? -1 : 1);
     if (changed) onGravityReverse.dispatch(reversed);
 }
 

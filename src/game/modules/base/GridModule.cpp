@@ -20,7 +20,12 @@ PM_REGISTER_CLASS(modules::base::GridModule, "modules.base.GridModule", modules:
     c.property("relGridY", &T::get_relGridY);
     c.property("rawGridX", &T::get_rawGridX, &T::set_rawGridX);
     c.property("rawGridY", &T::get_rawGridY, &T::set_rawGridY);
-    c.field("types", &T::types);
+    c.list("types", &T::types);
+    c.event("onGridPosEnter", &T::onGridPosEnter);
+    c.event("onGridPosExit", &T::onGridPosExit);
+    c.event("onGridPosChange", &T::onGridPosChange);
+    c.event("onContacted", &T::onContacted);
+    c.event("onContactEnd", &T::onContactEnd);
     c.field("autoPos", &T::autoPos);
     c.field("useGlobalSave", &T::useGlobalSave);
     c.method("setGrid", &T::setGrid);

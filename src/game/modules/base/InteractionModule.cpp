@@ -11,6 +11,9 @@ PM_REGISTER_CLASS(modules::base::InteractionModule, "modules.base.InteractionMod
     using T = modules::base::InteractionModule;
     c.field("usable", &T::usable);
     c.field("altUsable", &T::altUsable);
+    c.event("onUse", &T::onUse);
+    c.event("onAltUse", &T::onAltUse);
+    c.event("onAnyUse", &T::onAnyUse);
     c.method("use", &T::use);
     c.method("altUse", &T::altUse);
 }

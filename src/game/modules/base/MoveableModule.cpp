@@ -50,16 +50,18 @@ PM_REGISTER_CLASS(modules::base::MoveableModule, "modules.base.MoveableModule", 
     c.field("_startGridY", &T::_startGridY);
     c.field("_targetX", &T::_targetX);
     c.field("_targetY", &T::_targetY);
-    c.readonlyField("triggered", &T::triggered);
+    c.list("triggered", &T::triggered);
     c.readonlyField("grid", &T::grid);
     c.field("speed", &T::speed);
     c.field("moving", &T::moving);
     c.field("simMoving", &T::simMoving);
     c.field("locked", &T::locked);
-    c.field("canMoveToFilters", &T::canMoveToFilters);
-    c.field("canStandInsideFilters", &T::canStandInsideFilters);
-    c.field("canPassTroughTypes", &T::canPassTroughTypes);
-    c.field("cantStayInsideTypes", &T::cantStayInsideTypes);
+    c.list("canMoveToFilters", &T::canMoveToFilters);
+    c.list("canStandInsideFilters", &T::canStandInsideFilters);
+    c.list("canPassTroughTypes", &T::canPassTroughTypes);
+    c.list("cantStayInsideTypes", &T::cantStayInsideTypes);
+    c.event("onMovementComplete", &T::onMovementComplete);
+    c.event("onPostMovementComplete", &T::onPostMovementComplete);
     c.field("lastTriggerX", &T::lastTriggerX);
     c.field("lastTriggerY", &T::lastTriggerY);
     c.method("move", [](T& self, const Arguments& a) -> Value {

@@ -20,7 +20,7 @@ using platform::core::Value;
 
 PM_REGISTER_CLASS(modules::base::PushableModule, "modules.base.PushableModule", modules::Module) {
     using T = modules::base::PushableModule;
-    c.field("pushableBy", &T::pushableBy);
+    c.list("pushableBy", &T::pushableBy);
     c.readonlyField("grid", &T::grid);
     c.readonlyField("movement", &T::movement);
     c.readonlyField("grav", &T::grav);

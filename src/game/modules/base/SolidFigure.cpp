@@ -3,5 +3,5 @@
 PM_REGISTER_CLASS(modules::base::SolidFigure, "modules.base.SolidFigure", platform::core::Object) {
     using T = modules::base::SolidFigure;
     c.field("active", &T::active);
-    c.field("cells", &T::cells);
+    c.list("cells", &T::cells);
 }

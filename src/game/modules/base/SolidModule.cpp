@@ -19,10 +19,14 @@ PM_REGISTER_CLASS(modules::base::SolidModule, "modules.base.SolidModule", module
     c.field("_solidX", &T::_solidX);
     c.field("_solidY", &T::_solidY);
     c.field("_solidApplied", &T::_solidApplied);
-    c.property("types", &T::get_types, &T::set_types);
+    c.list("types", &T::types, &T::set_types);
+    c.method("get_types", &T::get_types);
+    c.method("set_types", &T::set_types);
+    c.event("onSolidified", &T::onSolidified);
+    c.event("onDesolidified", &T::onDesolidified);
     c.field("_isActive", &T::_isActive);
     c.property("solid", &T::get_solid, &T::set_solid);
-    c.field("temporarySolid", &T::temporarySolid);
+    c.list("temporarySolid", &T::temporarySolid);
     c.method("solidify", &T::solidify);
     c.method("desolidify", &T::desolidify);
     c.method("eventDesolidify", &T::eventDesolidify);
@@ -190,10 +194,13 @@ void SolidModule::load(ByteBuffer& stream) {
     }
     if ((x && !objects::GameMap::contains(*x, 0)) || (y && !objects::GameMap::contains(0, *y)))
         throw platform::core::EOFError("Damaged solid record: cell outside the room grid");
-    // What this component put on the tiles comes off before the recorded cell changes; the names
-    // come back at the next enter event (postload) or scene entry.
-    takeOwnNamesOff();
-    for (const auto& temporary : temporarySolid) temporary->desolidify();
+    // What this component put on the tiles comes off before the recorded cell changes (a block
+    // without the cell leaves them); the names come back at the next enter event (postload) or
+    // scene entry.
+    if (x) {
+        takeOwnNamesOff();
+        for (const auto& temporary : temporarySolid) temporary->desolidify();
+    }
     if (x) _solidX = *x;
     if (y) _solidY = *y;
     if (applied) _solidApplied = *applied;  // the flag only

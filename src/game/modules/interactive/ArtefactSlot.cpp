@@ -134,7 +134,8 @@ void ArtefactSlot::loadProperties(const PropertyTable& properties) {
     draw->add("arrow", arrow);
     draw->add("icon", icon);
 
-    arrowMotion = std::make_shared<render::ProgramAnimation>();
+    // Each ProgramAnimation has a name of its own, so these are two components of the entity.
+    arrowMotion = request<render::ProgramAnimation>();
     arrowMotion->setTarget(arrow);
     arrowMotion->add(1, -12, STEP_DELAY);
     arrowMotion->add(1, -11, STEP_DELAY);
@@ -143,20 +144,13 @@ void ArtefactSlot::loadProperties(const PropertyTable& properties) {
     arrowMotion->add(1, -12, 3 * STEP_DELAY);
     const double x0 = icon->x;
     const double y0 = -14 - icon->height;
-    iconMotion = std::make_shared<render::ProgramAnimation>();
+    iconMotion = request<render::ProgramAnimation>();
     iconMotion->setTarget(icon);
     iconMotion->add(x0, y0, 2 * STEP_DELAY);
     iconMotion->add(x0, y0 + 1, STEP_DELAY);
     iconMotion->add(x0, y0 + 2, 2 * STEP_DELAY);
     iconMotion->add(x0, y0 + 1, STEP_DELAY);
     iconMotion->add(x0, y0, 2 * STEP_DELAY);
-}
-
-void ArtefactSlot::update() {
-    Module::update();
-    // An entity holds one component per class, so the pedestal steps both motions itself.
-    if (arrowMotion) arrowMotion->update();
-    if (iconMotion) iconMotion->update();
 }
 
 void ArtefactSlot::setPromptVisible(bool value) {

@@ -64,8 +64,6 @@ public:
     void init() override;
     /// Reads the properties and builds the pictures of the artefact's record.
     void loadProperties(const PropertyTable& properties) override;
-    /// Steps the two bobbing motions of the prompt.
-    void update() override;
     /// A completed pedestal shows its done picture again (no script, no memo).
     void postload() override;
     void globalSave(platform::core::ByteBuffer& stream) override;
@@ -103,7 +101,7 @@ public:
     std::optional<std::string> script;
     std::shared_ptr<render::ExtSprite> arrow;
     std::shared_ptr<render::ExtStamp> icon;
-    /// The bobbing of the arrow and of the icon.
+    /// The bobbing of the arrow and of the icon: two components of the entity.
     std::shared_ptr<render::ProgramAnimation> arrowMotion;
     std::shared_ptr<render::ProgramAnimation> iconMotion;
 

@@ -74,7 +74,8 @@ void EndingModule::init() {
 void EndingModule::loadProperties(const PropertyTable& properties) {
     Module::loadProperties(properties);
     const auto gratzText = properties.find("gratz");
-    gratz->set_text(gratzText == properties.end() ? std::string("null") : gratzText->second);
+    // Without the property the banner is cleared (a null text); only "fail" reads as "null".
+    gratz->set_text(gratzText == properties.end() ? std::nullopt : std::optional<std::string>(gratzText->second));
     gratzShadow->set_text(gratz->textRaw);
     const auto fail = properties.find("fail");
     text = platform::core::TextTools::replace(fail == properties.end() ? std::string("null") : fail->second, "\\N",

@@ -10,6 +10,7 @@
 #include "game/render/ExtGraphiclist.hpp"
 #include "game/render/ExtStamp.hpp"
 #include "game/render/ProgramAnimation.hpp"
+#include "game/scenes/ArtefactInfo.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "platform/engine/EngineScene.hpp"
@@ -22,7 +23,7 @@ PM_REGISTER_CLASS(modules::visuals::InteractionVisualModule, "modules.visuals.In
     using T = modules::visuals::InteractionVisualModule;
     using platform::core::Value;
     c.field("icon", &T::icon);
-    c.readonlyField("externalModules", &T::externalModules);
+    c.readonlyList("externalModules", &T::externalModules);
     c.readonlyField("grid", &T::grid);
     c.readonlyField("draw", &T::draw);
     c.readonlyField("use", &T::use);
@@ -36,6 +37,11 @@ PM_REGISTER_CLASS(modules::visuals::InteractionVisualModule, "modules.visuals.In
     c.method("initGraphic", &T::initGraphic);
     c.method("initRegion", &T::initRegion);
     c.method("initIcon", &T::initIcon);
+    c.method("initItem", [](T& self, const platform::core::Arguments& a) -> Value {
+        const auto item = utils::structs::InventoryItem::fromValue(a[0]);
+        if (item) self.initItem(*item);
+        return {};
+    });
     c.method("clear", &T::clear);
     c.method("show", &T::show);
     c.method("hide", &T::hide);
@@ -141,8 +147,11 @@ void InteractionVisualModule::initGraphic(const GraphicRef& graphic) {
     pictureMotion->add(cx, y0 + 1, STEP);
     pictureMotion->add(cx, y0, 2 * STEP);
 
-    if (parent) parent->add(markMotion, false, true);
-    renderEnt->add(pictureMotion, false, true);
+    // Both motions are components of the owner (each ProgramAnimation has a name of its own).
+    if (parent) {
+        parent->add(markMotion, false, true);
+        parent->add(pictureMotion, false, true);
+    }
     externalModules = {markMotion, pictureMotion};
 
     icon = std::make_shared<render::ExtGraphiclist>(render::ExtGraphiclist::GraphicArray{mark, graphic});
@@ -155,8 +164,17 @@ void InteractionVisualModule::initRegion(const std::shared_ptr<platform::engine:
 }
 
 void InteractionVisualModule::initItem(const utils::structs::InventoryItem& item) {
-    if (item.kind() == utils::structs::InventoryItem::Kind::TKey)
+    if (item.kind() == utils::structs::InventoryItem::Kind::TKey) {
         initGraphic(utils::ImageUtil::stamp("assets/objects/key.png"));
+        return;
+    }
+    // An artefact shows a copy of its display picture, so the record's own stamp stays where it is.
+    const auto record = item.record();
+    if (!record || !record->display) return;
+    auto picture = utils::ImageUtil::stampCopy(*record->display);
+    picture->x = 0;
+    picture->y = 0;
+    initGraphic(picture);
 }
 
 void InteractionVisualModule::initIcon(const GraphicRef& graphic) {

@@ -8,9 +8,9 @@
 // of that entity's RenderModule; its visibility is the `visible` flag of `icon`. The prompt entity
 // enters and leaves the scene with the owner and follows the owner only when `sync` runs.
 //
-// Bobbing: the mark's ProgramAnimation is a component of the owner. An entity holds one component
-// per class, so the picture's ProgramAnimation is a component of the prompt entity instead; both
-// are listed in `externalModules` and both run while the owner is in its scene.
+// Bobbing: the mark's and the picture's ProgramAnimations are components of the owner (each has a
+// name of its own, so both fit on one entity); both are listed in `externalModules` and run while
+// the owner is active in its scene.
 //
 // Room state: the base block, then a block of autoShow, shown and enabled. The picture is not
 // saved; the object rebuilds it when the room is built. After a load the prompt is matched to the
@@ -48,9 +48,8 @@ public:
     /// The unit of the bobbing steps, in seconds.
     static constexpr double STEP_DELAY = 0.06;
 
-    /// The text shown for an action's button, in text markup.
-    /// Minimal: the input layer does not supply button texts yet; until something sets this hook
-    /// the jump prompt is an empty text.
+    /// The text shown for an action's button, in text markup (set by the boot to the controls'
+    /// button texts; until then the jump prompt is an empty text).
     static inline std::function<std::string(const std::string&)> hotkeyValue;
 
     /// Makes the prompt entity, requests the owner's InteractionModule and GridModule, listens to
@@ -74,9 +73,8 @@ public:
     void initGraphic(const GraphicRef& graphic);
     /// initGraphic with a new stamp of the region.
     void initRegion(const std::shared_ptr<platform::engine::TextureRegion>& region);
-    /// initGraphic with the key picture, for the key item.
-    /// Minimal: an artefact record carries no display picture yet, so an artefact item leaves the
-    /// prompt as it is.
+    /// initGraphic with the key picture for the key item, or with a copy of the artefact's display
+    /// picture at x 0, y 0 for an artefact item (nothing when the record or its picture is gone).
     void initItem(const utils::structs::InventoryItem& item);
     /// With a graphic: that graphic itself is the prompt (no mark, no bobbing). Without one: the
     /// jump button's text floats as the prompt.

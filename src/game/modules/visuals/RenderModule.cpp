@@ -17,7 +17,7 @@ PM_REGISTER_CLASS(modules::visuals::RenderModule, "modules.visuals.RenderModule"
     using T = modules::visuals::RenderModule;
     c.readonlyField("list", &T::list);
     c.readonlyField("names", &T::names);
-    c.readonlyField("graphics", &T::graphics);
+    c.readonlyList("graphics", &T::graphics);
     c.property("_point", &T::get__point);
     c.field("mirror_h", &T::mirror_h);
     c.field("mirror_v", &T::mirror_v);

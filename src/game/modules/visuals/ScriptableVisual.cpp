@@ -18,7 +18,7 @@ PM_REGISTER_CLASS(modules::visuals::ScriptableVisual, "modules.visuals.Scriptabl
     using platform::core::Arguments;
     using platform::core::Value;
     c.constructor([](const Arguments&) { return std::make_shared<T>(); });
-    c.field("textures", &T::textures);
+    c.list("textures", &T::textures);
     c.field("actTex", &T::actTex);
     c.field("activeTexture", &T::activeTexture);
     c.readonlyField("grid", &T::grid);

@@ -9,9 +9,11 @@ PM_REGISTER_CLASS(modules::visuals::TextModule, "modules.visuals.TextModule", mo
     c.readonlyField("grid", &T::grid);
     c.readonlyField("draw", &T::draw);
     c.readonlyField("txt", &T::txt);
-    c.method("smoothText", [](T& self, const platform::core::Arguments&) {
-        return self.smoothText ? platform::core::Value(*self.smoothText) : platform::core::Value();
-    });
+    // Written by name, the text being revealed is replaced as a whole (its code points with it).
+    c.property(
+        "smoothText",
+        [](T& self) { return self.smoothText ? platform::core::Value(*self.smoothText) : platform::core::Value(); },
+        [](T& self, const platform::core::Value& v) { self.setSmoothText(v.isNull() ? std::nullopt : std::optional<std::string>(v.toText())); });
     c.field("textCaret", &T::textCaret);
     c.field("textLength", &T::textLength);
     c.field("_t", &T::_t);
@@ -67,8 +69,20 @@ void TextModule::showText(const std::string& text) {
     smoothText = codes_.empty() ? std::nullopt : std::optional<std::string>(wrapped);
 }
 
+void TextModule::setSmoothText(std::optional<std::string> text) {
+    codes_ = text ? platform::core::Utf8Text::decodeLenient(*text) : std::u32string();
+    textLength = static_cast<std::int32_t>(codes_.size());
+    smoothText = std::move(text);
+}
+
 void TextModule::update() {
     if (!smoothText) return;
+    if (textCaret < 0 || textCaret >= static_cast<std::int32_t>(codes_.size())) {
+        // The text or the caret was changed by name past the end: the reveal is over.
+        smoothText.reset();
+        codes_.clear();
+        return;
+    }
     const double elapsed = platform::engine::EngineGlobals::elapsed;
     _t += elapsed;
     if (_t <= REVEAL_DELAY) return;

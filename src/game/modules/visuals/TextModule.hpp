@@ -32,6 +32,8 @@ public:
 
     /// Starts revealing the wrapped text after what txt already shows. An empty text ends at once.
     void showText(const std::string& text);
+    /// Replaces the text being revealed (null stops the reveal); the caret stays where it is.
+    void setSmoothText(std::optional<std::string> text);
 
     std::shared_ptr<base::GridModule> grid;
     std::shared_ptr<RenderModule> draw;

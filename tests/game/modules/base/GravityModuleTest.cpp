@@ -280,7 +280,7 @@ TEST_F(GravityTest, LoadingRestoresTheStateWithoutRunningAFall) {
     g->Module::save(record);
     modules::FieldBlockWriter block(record);
     block.writeBool(GravityModule::reverseGravityKey, true);
-    block.writeInt(GravityModule::gravityVectorKey, 1);  // out of step: follows reverseGravity
+    block.writeInt(GravityModule::gravityVectorKey, 1);  // out of step with the flag: kept as saved
     block.writeBool(GravityModule::fallingKey, false);
     block.writeStringArray(GravityModule::canStayOnKey, {"ground"});
     block.writeBool(GravityModule::antiGravityKey, true);
@@ -293,9 +293,9 @@ TEST_F(GravityTest, LoadingRestoresTheStateWithoutRunningAFall) {
     record.setPosition(0);
     g->load(record);
     EXPECT_EQ(record.position(), record.length());
-    EXPECT_EQ(seen, std::vector<std::string>{"reverse anti v-1"});
+    EXPECT_EQ(seen, std::vector<std::string>{"reverse anti v1"});
     EXPECT_TRUE(g->reverseGravity);
-    EXPECT_EQ(g->gravityVector, -1);
+    EXPECT_EQ(g->gravityVector, 1);
     EXPECT_EQ(g->canStayOn, std::vector<std::string>{"ground"});
     EXPECT_TRUE(movementOf(e)->moving);  // the move under way was not finished
     EXPECT_EQ(trace, Trace{"A begin"});  // nor was a fall ended or started

@@ -6,6 +6,7 @@
 #include "WorldFixture.hpp"
 #include "game/modules/base/GridModule.hpp"
 #include "game/modules/base/MoveableModule.hpp"
+#include "platform/core/ListValue.hpp"
 #include "platform/core/ByteBuffer.hpp"
 #include "platform/core/FieldAccess.hpp"
 #include "platform/core/Function.hpp"
@@ -367,12 +368,14 @@ TEST_F(MoveableTest, FiltersAndListsByName) {
     EXPECT_FALSE(m->canMoveTo(3, 0));
     EXPECT_TRUE(m->canMoveTo(4, 0));
     EXPECT_FALSE(m->canStandIn(3, 0));  // standing in asks all move filters first
-    const Value filters = FieldAccess::get(v, "canMoveToFilters");
-    ASSERT_EQ(filters.size(), 1u);
-    EXPECT_FALSE((*filters[0].asFunction())(3, 0).toBool());
+    // Lists read by name are the component's own lists.
+    const auto filters = FieldAccess::get(v, "canMoveToFilters").as<platform::core::ListValue>();
+    ASSERT_NE(filters, nullptr);
+    ASSERT_EQ(filters->length(), 1);
+    EXPECT_FALSE((*filters->get(0).asFunction())(3, 0).toBool());
 
-    EXPECT_EQ(FieldAccess::get(v, "canPassTroughTypes").size(), 4u);
-    EXPECT_EQ(FieldAccess::get(v, "cantStayInsideTypes")[3].asText(), "box");
+    EXPECT_EQ(FieldAccess::get(v, "canPassTroughTypes").as<platform::core::ListValue>()->length(), 4);
+    EXPECT_EQ(FieldAccess::get(v, "cantStayInsideTypes").as<platform::core::ListValue>()->get(3).asText(), "box");
     map->addTileType(2, 2, "ground");
     EXPECT_FALSE(FieldAccess::call(v, "checkCanStadIn", std::vector<Value>{Value(2), Value(2)}).toBool());
     FieldAccess::call(v, "move", std::vector<Value>{Value(2), Value(1), Value(0.5), Value("quadIn"), Value(true)});

@@ -2,6 +2,7 @@
 
 #include "WorldFixture.hpp"
 #include "game/modules/base/GridModule.hpp"
+#include "game/modules/FieldBlockWriter.hpp"
 #include "game/modules/base/SolidModule.hpp"
 #include "platform/core/ByteBuffer.hpp"
 #include "platform/core/FieldAccess.hpp"
@@ -213,6 +214,24 @@ TEST_F(SolidLoadTest, AnEntityLoadedOutsideTheSceneAppliesAtEntry) {
     e->getFast<GridModule>()->setGrid(3, 4);
     EXPECT_EQ(count(3, 4, "crate"), 2);
     EXPECT_EQ(count(3, 4, "laser_block"), 1);
+}
+
+// The names come off at the cell field: a block without it changes the flags only.
+TEST_F(SolidLoadTest, ABlockWithoutTheCellLeavesTheTiles) {
+    auto e = crate(3, 4);
+    auto solid = solidOf(e);
+    enter(e);
+    solid->tmpSolid("gate");
+    ASSERT_EQ(count(3, 4, "crate"), 1);
+    ByteBuffer record;
+    solid->Module::save(record);
+    modules::FieldBlockWriter block(record);
+    block.writeBool(SolidModule::isActiveKey, false);
+    record.setPosition(0);
+    solid->load(record);
+    EXPECT_FALSE(solid->_isActive);
+    EXPECT_EQ(count(3, 4, "crate"), 1);
+    EXPECT_EQ(count(3, 4, "gate"), 1);
 }
 
 }  // namespace

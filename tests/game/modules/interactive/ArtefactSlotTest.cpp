@@ -10,6 +10,7 @@
 #include "game/render/AnimationPlayer.hpp"
 #include "game/render/ExtSprite.hpp"
 #include "game/render/ExtStamp.hpp"
+#include "game/render/ProgramAnimation.hpp"
 #include "game/scenes/DecorationInfo.hpp"
 #include "game/utils/Scripter.hpp"
 
@@ -182,6 +183,25 @@ TEST_F(ArtefactSlotTest, TheHeroOnThePedestalStepsOffLeftThenRightElseIsHeld) {
         EXPECT_EQ(hero->facing(), c.blockLeft && !c.blockRight ? 1 : -1);
         EXPECT_FALSE(hero->lockedBy(ArtefactSlot::LOCK));
     }
+}
+
+// The arrow and the icon bob through their own steps, each moved by a ProgramAnimation
+// component of the pedestal's entity.
+TEST_F(ArtefactSlotTest, TheArrowAndTheIconBobAsTwoComponentsOfThePedestal) {
+    const auto e = pedestal();
+    const auto s = slotOf(e);
+    std::vector<std::shared_ptr<modules::Module>> motions;
+    for (const auto& m : e->modules)
+        if (std::dynamic_pointer_cast<render::ProgramAnimation>(m)) motions.push_back(m);
+    ASSERT_EQ(motions.size(), 2u);
+    EXPECT_EQ(motions[0], s->arrowMotion);
+    EXPECT_EQ(motions[1], s->iconMotion);
+    const double y0 = -14 - s->icon->height;
+    EXPECT_DOUBLE_EQ(s->arrow->y, -12);
+    EXPECT_DOUBLE_EQ(s->icon->y, y0);
+    advance(0.15);   // the arrow's third step (0.12 to 0.24), the icon's second (0.12 to 0.18)
+    EXPECT_DOUBLE_EQ(s->arrow->y, -10);
+    EXPECT_DOUBLE_EQ(s->icon->y, y0 + 1);
 }
 
 TEST_F(ArtefactSlotTest, ThePromptShowsForTheHeroOnlyAndNeverOnceCompleted) {

@@ -9,7 +9,9 @@
 #include "game/render/BlitText.hpp"
 #include "game/render/ExtGraphiclist.hpp"
 #include "game/render/ProgramAnimation.hpp"
+#include "game/scenes/ArtefactInfo.hpp"
 #include "platform/core/ByteBuffer.hpp"
+#include "platform/core/FieldAccess.hpp"
 #include "VisualsFixture.hpp"
 
 namespace {
@@ -46,6 +48,14 @@ protected:
     }
 
     /// An object at cell (cx, cy) with a prompt, in the scene.
+    /// The ProgramAnimation components of an entity (each has a name of its own).
+    static std::vector<std::shared_ptr<modules::Module>> motionsOn(const objects::ModularEntity& entity) {
+        std::vector<std::shared_ptr<modules::Module>> motions;
+        for (const auto& m : entity.modules)
+            if (std::dynamic_pointer_cast<render::ProgramAnimation>(m)) motions.push_back(m);
+        return motions;
+    }
+
     PromptPtr objectWithPrompt(int cx = 3, int cy = 4) {
         owner = makeEntity();
         auto prompt = owner->request<InteractionVisualModule>();
@@ -187,6 +197,37 @@ TEST_F(PromptTest, KeyItemShowsTheKeyPicture) {
     EXPECT_TRUE(prompt->isItem);
 }
 
+// An artefact's prompt is a copy of its display picture, floated like the key; the record's own
+// stamp stays where it was. A record without a picture leaves the prompt as it is.
+TEST_F(PromptTest, ArtefactItemShowsACopyOfItsDisplayPicture) {
+    auto display = ImageUtil::stamp("assets/objects/key.png", 5, 7);
+    auto record = std::make_shared<scenes::ArtefactInfo>("Lamp", nullptr, display);
+    auto prompt = objectWithPrompt();
+    prompt->initItem(utils::structs::InventoryItem::TArtefact(record));
+    auto list = std::dynamic_pointer_cast<render::ExtGraphiclist>(prompt->icon);
+    ASSERT_TRUE(list);
+    auto copy = std::dynamic_pointer_cast<render::ExtStamp>(list->get_graphics().at(1));
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, display);
+    EXPECT_EQ(copy->_region, display->_region);
+    EXPECT_DOUBLE_EQ(copy->x, (16 - copy->width) * 0.5);   // moved to 0, 0, then floated
+    EXPECT_TRUE(prompt->isItem);
+    EXPECT_EQ(prompt->externalModules.size(), 2u);
+    advance(0.3, 0.01);
+    EXPECT_DOUBLE_EQ(display->x, 5);
+    EXPECT_DOUBLE_EQ(display->y, 7);
+
+    auto bare = objectWithPrompt(5, 4);
+    bare->initItem(utils::structs::InventoryItem::TArtefact(std::make_shared<scenes::ArtefactInfo>("Nothing")));
+    EXPECT_EQ(bare->icon, nullptr);
+
+    // By name, as a level script passes the item value.
+    auto named = objectWithPrompt(7, 4);
+    platform::core::FieldAccess::call(Value(named), "initItem",
+                                      std::vector<Value>{utils::structs::InventoryItem::TArtefact(record).toValue()});
+    EXPECT_NE(named->icon, nullptr);
+}
+
 TEST_F(PromptTest, RegionBecomesAFloatingStampOfIt) {
     auto prompt = objectWithPrompt();
     auto region = ImageUtil::stamp("assets/objects/key.png")->_region;
@@ -208,7 +249,7 @@ TEST_F(PromptTest, GivenIconIsShownUnchangedWithoutMarkOrBobbing) {
     EXPECT_TRUE(prompt->isIcon);
     EXPECT_FALSE(prompt->isItem);
     EXPECT_TRUE(prompt->externalModules.empty());
-    EXPECT_FALSE(owner->hasFast<render::ProgramAnimation>());
+    EXPECT_TRUE(motionsOn(*owner).empty());
     advance(1.0, 0.01);
     EXPECT_DOUBLE_EQ(graphic->x, 5);
     EXPECT_DOUBLE_EQ(graphic->y, -20);
@@ -258,8 +299,9 @@ TEST_F(PromptTest, RebuildingReplacesThePictureAndItsAnimations) {
     for (const auto& m : oldMotions) EXPECT_EQ(m->parent, nullptr);
     EXPECT_EQ(prompt->draw->graphics, std::vector<modules::visuals::RenderModule::GraphicRef>{prompt->icon});
     EXPECT_NE(prompt->icon, oldIcon);
-    EXPECT_EQ(owner->getFast<render::ProgramAnimation>(), prompt->externalModules.at(0));
-    EXPECT_EQ(prompt->renderEnt->getFast<render::ProgramAnimation>(), prompt->externalModules.at(1));
+    // Both motions are components of the owner; the prompt entity carries none.
+    EXPECT_EQ(motionsOn(*owner), prompt->externalModules);
+    EXPECT_TRUE(motionsOn(*prompt->renderEnt).empty());
     const double firstY = first->y;
     advance(0.3, 0.01);
     EXPECT_DOUBLE_EQ(first->y, firstY);   // the old picture no longer bobs
@@ -280,7 +322,7 @@ TEST_F(PromptTest, ClearReturnsTheVisibilityAndEmpties) {
     EXPECT_EQ(prompt->icon, nullptr);
     EXPECT_TRUE(prompt->externalModules.empty());
     EXPECT_EQ(prompt->draw->get("icon"), nullptr);
-    EXPECT_FALSE(owner->hasFast<render::ProgramAnimation>());
+    EXPECT_TRUE(motionsOn(*owner).empty());
 }
 
 // --- bobbing ----------------------------------------------------------------------------------

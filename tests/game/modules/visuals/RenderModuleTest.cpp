@@ -7,6 +7,7 @@
 #include "VisualsFixture.hpp"
 #include "game/modules/visuals/RenderModule.hpp"
 #include "game/render/RecordBytes.hpp"
+#include "platform/core/ListValue.hpp"
 #include "platform/core/ByteBuffer.hpp"
 #include "platform/core/FieldAccess.hpp"
 
@@ -363,7 +364,7 @@ TEST_F(RenderModuleTest, ReachableByName) {
     EXPECT_TRUE(callByName(self, "getStamp", {Value("icon")}).isInstance());
     EXPECT_TRUE(callByName(self, "getSprite", {Value("icon")}).isNull());
     EXPECT_TRUE(callByName(self, "getImage", {Value("icon")}).isNull());
-    EXPECT_EQ(FieldAccess::get(self, "graphics").size(), 1u);
+    EXPECT_EQ(FieldAccess::get(self, "graphics").as<platform::core::ListValue>()->length(), 1);
     EXPECT_EQ(FieldAccess::get(self, "names").as<platform::core::TextKeyMap>(), module->names);
     EXPECT_EQ(FieldAccess::get(self, "list").as<render::ExtGraphiclist>(), module->list);
     EXPECT_EQ(FieldAccess::get(self, "_point").get("x").toFloat(), 0);

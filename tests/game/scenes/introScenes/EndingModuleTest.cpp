@@ -82,9 +82,12 @@ TEST_F(EndingModuleTest, AnEmptyTextBringsTheBannerAndTheEntityTakesItAway) {
     EXPECT_EQ(m->skip->get_scene(), nullptr);
 }
 
-TEST_F(EndingModuleTest, AMissingTextTypesNull) {
+// A missing "fail" types "null"; a missing "gratz" leaves the banner empty.
+TEST_F(EndingModuleTest, AMissingTextTypesNullAndAMissingBannerIsEmpty) {
     const auto m = start({});
     EXPECT_EQ(m->text, "null");
+    EXPECT_EQ(m->gratz->textRaw, "");
+    EXPECT_EQ(m->gratzShadow->textRaw, "");
 }
 
 }  // namespace

@@ -60,9 +60,15 @@ TEST(Direction, ValuesByNameInIndexOrder) {
     EXPECT_EQ(ValueConvert<Direction>::to(Direction::Up).asEnum().get(), up.asEnum().get());
 }
 
+// Every conversion to text names the enum (traces, a script's trace of a door's direction);
+// other enums keep the bare constructor name.
 TEST(Direction, TextNamesTheEnum) {
     EXPECT_EQ(utils::structs::toText(Direction::Down), "Direction.Down");
-    EXPECT_EQ(utils::structs::toText(Direction::Left), "Direction.Left");
+    EXPECT_EQ(ValueConvert<Direction>::to(Direction::Down).toText(), "Direction.Down");
+    EXPECT_EQ(Value::array({ValueConvert<Direction>::to(Direction::Left)}).toText(), "[Direction.Left]");
+    const EnumInfo* other = platform::core::ClassRegistry::findEnum("utils.struct.InventoryItem");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->make("TKey").toText(), "TKey");
 }
 
 TEST(Direction, UnknownNameOrArgumentsAreRefused) {
