@@ -131,8 +131,7 @@ void Boot::bootFonts() { render::TextSetup::loadFonts(); }
 void Boot::bootGlobalConfig() {
     using platform::core::Error;
     using platform::core::Value;
-    Main::globalConfig =
-        platform::formats::RelaxedJson::parse(platform::display::AssetAccess::instance().getText("assets/globalConfig.json"));
+    Main::globalConfig = Constants::readConfig("assets/globalConfig.json");
     const std::string path = "assets/achievements.json";
     const Value list = Constants::readConfig(path);
     if (!list.isArray()) throw Error(path + ": the achievement list must be a list");

@@ -125,6 +125,29 @@ TEST_F(MainCrashDataTest, TheAlertIsShownOnTheWindow) {
     EXPECT_EQ(err.find("Something bad happened"), std::string::npos) << "shown, so not printed";
 }
 
+TEST_F(MainCrashDataTest, TheAlertShowsTheErrorsFirstLineBeneathItsText) {
+    const std::string fixed = Main::CRASH_ALERT_MESSAGE;
+    struct Case {
+        std::string error;
+        std::string beneath;  // empty: the fixed text alone
+    };
+    const std::string longName(400, 'x');
+    const std::vector<Case> cases = {
+        {"assets/globalConfig.json: parse error at line 3", "assets/globalConfig.json: parse error at line 3"},
+        {"assets/scripts/a.lvs: Unknown variable \"q\" at line 2\nmore lines\r\n", "assets/scripts/a.lvs: Unknown variable \"q\" at line 2"},
+        {"", ""},
+        {"\nonly a later line", ""},
+        {"a\tb", "a b"},
+        // A damaged record's text is shown whole, its NUL byte visible.
+        {platform::core::Error(std::string("Class not found a") + '\0' + "b").what(), "Class not found a\\0b"},
+        {longName, std::string(300, 'x') + "..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(Main::crashAlertText(c.error), c.beneath.empty() ? fixed : fixed + "\n\n" + c.beneath);
+    }
+}
+
 TEST_F(MainCrashDataTest, TheScreenshotIsTheLogicalPicture) {
     platform::app::SoftwareRenderBackend backend;
     stage.setSize(800, 600);   // zoom 3, picture at (16, 60)

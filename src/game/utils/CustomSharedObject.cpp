@@ -141,29 +141,30 @@ bool CustomSharedObject::moveAside() {
 CustomSharedObject::FileContent CustomSharedObject::readMain(const std::string& path) {
     FileContent content;
     const auto bytes = readIfPresent(path, content.present);
-    if (bytes && wellFormed(*bytes)) content.record = parse(std::string(bytes->begin() + 4, bytes->end()));
+    if (bytes && wellFormed(*bytes)) content.record = parse(std::string(bytes->begin() + 4, bytes->end()), path);
     return content;
 }
 
 CustomSharedObject::FileContent CustomSharedObject::readBackup(const std::string& path) {
     FileContent content;
     const auto bytes = readIfPresent(path, content.present);
-    if (bytes && bytes->size() >= 4) content.record = parse(std::string(bytes->begin() + 4, bytes->end()));
+    if (bytes && bytes->size() >= 4) content.record = parse(std::string(bytes->begin() + 4, bytes->end()), path);
     return content;
 }
 
-std::optional<Value> CustomSharedObject::parse(const std::string& text) {
+std::optional<Value> CustomSharedObject::parse(const std::string& text, const std::string& path) {
     // A well-formed file with no text holds an empty store.
     if (text.empty()) return Value::object();
     try {
         CustomUnserializer reader(text);
         reader.setResolver(&platform::formats::ClassResolver::registry());
         Value value = reader.unserialize();
-        if (!value.isObject()) return std::nullopt;
-        return value;
-    } catch (const std::exception&) {
-        return std::nullopt;
+        if (value.isObject()) return value;
+        PM_TRACE("The save file " + path + " holds no record");
+    } catch (const std::exception& e) {
+        PM_TRACE("The save file " + path + " cannot be read: " + e.what());
     }
+    return std::nullopt;
 }
 
 std::vector<std::uint8_t> CustomSharedObject::fileBytes(const std::string& text) {

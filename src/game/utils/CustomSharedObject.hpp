@@ -72,7 +72,8 @@ private:
     static FileContent readMain(const std::string& path);
     /// A backup file; when its prefix is wrong the bytes after the first four are read anyway.
     static FileContent readBackup(const std::string& path);
-    static std::optional<platform::core::Value> parse(const std::string& text);
+    /// The object a file's text holds; a text that does not read as one is traced with the path.
+    static std::optional<platform::core::Value> parse(const std::string& text, const std::string& path);
 
     void open();
     /// Moves every waiting file aside under one free number; false when a move failed.
