@@ -11,6 +11,7 @@
 #include "platform/app/CrashReporter.hpp"
 #include "platform/app/SoftwareRenderBackend.hpp"
 #include "platform/core/Error.hpp"
+#include "platform/formats/TextUnserializer.hpp"
 #include "platform/engine/AtlasTexture.hpp"
 #include "platform/engine/EngineScene.hpp"
 #include "platform/engine/EngineScreen.hpp"
@@ -125,6 +126,15 @@ TEST_F(MainCrashDataTest, TheAlertIsShownOnTheWindow) {
     EXPECT_EQ(err.find("Something bad happened"), std::string::npos) << "shown, so not printed";
 }
 
+std::string recordError(const std::string& text) {
+    try {
+        platform::formats::TextUnserializer::run(text);
+    } catch (const platform::core::Error& e) {
+        return e.what();
+    }
+    return "";
+}
+
 TEST_F(MainCrashDataTest, TheAlertShowsTheErrorsFirstLineBeneathItsText) {
     const std::string fixed = Main::CRASH_ALERT_MESSAGE;
     struct Case {
@@ -138,8 +148,8 @@ TEST_F(MainCrashDataTest, TheAlertShowsTheErrorsFirstLineBeneathItsText) {
         {"", ""},
         {"\nonly a later line", ""},
         {"a\tb", "a b"},
-        // A damaged record's text is shown whole, its NUL byte visible.
-        {platform::core::Error(std::string("Class not found a") + '\0' + "b").what(), "Class not found a\\0b"},
+        // A damaged record's error is shown whole, its NUL byte visible.
+        {recordError("cy5:a%00bg"), "Class not found a\\0b"},
         {longName, std::string(300, 'x') + "..."},
     };
     for (const Case& c : cases) {
