@@ -1,4 +1,5 @@
 #include "game/Main.hpp"
+#include "game/CrashAlert.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -373,25 +374,10 @@ void Main::feedCrashData(platform::app::CrashReporter& reporter) {
     reporter.addFile("screenshot.png", platform::formats::PngWriter::encode(WIDTH, HEIGHT, pixels));
 
     // The error's first line goes beneath the fixed text, so a player can tell which file is wrong.
-    const std::string message = crashAlertText(reporter.errorMessage());
+    const std::string message = CrashAlert::text(reporter.errorMessage());
     bool shown = false;
     if (window && MainThread::isCurrent()) shown = window->alert(message, CRASH_ALERT_TITLE);
     if (!shown) std::fprintf(stderr, "%s: %s\n", CRASH_ALERT_TITLE, message.c_str());
-}
-
-std::string Main::crashAlertText(const std::string& error) {
-    std::string line = error.substr(0, error.find_first_of("\r\n"));
-    for (char& c : line)
-        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
-    if (line.size() > CRASH_ALERT_ERROR_LENGTH) {
-        line.resize(CRASH_ALERT_ERROR_LENGTH);
-        // Never end inside a UTF-8 sequence.
-        while (!line.empty() && (static_cast<unsigned char>(line.back()) & 0xC0) == 0x80) line.pop_back();
-        if (!line.empty() && static_cast<unsigned char>(line.back()) >= 0xC0) line.pop_back();
-        line += "...";
-    }
-    if (line.empty()) return CRASH_ALERT_MESSAGE;
-    return std::string(CRASH_ALERT_MESSAGE) + "\n\n" + line;
 }
 
 std::vector<std::uint8_t> Main::saveData() const {

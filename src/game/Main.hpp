@@ -57,10 +57,6 @@ public:
         "Something really bad hapenned that caused game to crash, error report was sent but please inform "
         "developers about it.";
     static constexpr const char* CRASH_ALERT_TITLE = "Something bad happened";
-    /// The longest error line shown beneath the crash alert's text.
-    static constexpr std::size_t CRASH_ALERT_ERROR_LENGTH = 300;
-    /// The crash alert's text: the fixed message, then the error's first line beneath it.
-    static std::string crashAlertText(const std::string& error);
     static constexpr const char* CRASH_REPORT_ENDPOINT = "/crashreport/index.php";
 
     /// Builds the program arguments, installs the trace log, creates the crash reporter and

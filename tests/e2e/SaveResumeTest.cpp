@@ -289,4 +289,53 @@ TEST_F(SaveResumeTest, TheTitleMenuContinuesOrStartsAfreshByKeys) {
     gui::NewGameConfirmation::shown = false;
 }
 
+// A save the program cannot use starts a new game with the intro, and nothing of it is lost: a
+// backup left without its main file (the player removed "data.sav") is kept aside quietly, a
+// record of another version is kept aside with a notice to the player.
+TEST_F(SaveResumeTest, AMissingMainFileOrAnUnusableSaveStartsANewGameAndKeepsTheFiles) {
+    // A saved game to damage: the first start's checkpoint in the entry room.
+    run([&](Main& main, harness::HeadlessHost& host) {
+        host.run(1);
+        const auto intro = std::dynamic_pointer_cast<scenes::CutsceneMenu>(main.get_scene());
+        ASSERT_NE(intro, nullptr);
+        intro->finish();
+        host.run(3);
+    });
+    ASSERT_TRUE(fs::exists(store / "data.sav"));
+    const std::string good = readFile(store / "data.sav");
+
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        std::vector<std::string> keptAside;
+        bool notice;
+    };
+    const std::vector<Case> cases = {
+        {"data.sav removed, a good backup present", [&] { fs::remove(store / "data.sav"); }, {"data.sav.bak.unused-1"},
+         false},
+        {"a record of another version",
+         [&] {
+             const auto old = utils::CustomSharedObject::getLocal("data", "/", false, store.string());
+             old->data.set("version", platform::core::Value(53));
+             ASSERT_EQ(old->flush(), 0);
+         },
+         {"data.sav.unreadable-1", "data.sav.bak.unreadable-1"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(store)) fs::remove_all(entry.path());
+        std::ofstream(store / "data.sav", std::ios::binary) << good;
+        std::ofstream(store / "data.sav.bak", std::ios::binary) << good;
+        c.damage();
+        run([&](Main& main, harness::HeadlessHost& host) {
+            host.run(1);
+            EXPECT_NE(std::dynamic_pointer_cast<scenes::CutsceneMenu>(main.get_scene()), nullptr) << "the intro plays";
+            for (const std::string& name : c.keptAside) EXPECT_TRUE(fs::exists(store / name)) << name;
+            const auto gui = scenes::GameScene::i->gui;
+            EXPECT_EQ(gui->noticeShown(), c.notice);
+            if (c.notice) EXPECT_EQ(gui->noticeTextRaw, "Old save unreadable, kept aside");
+        });
+    }
+}
+
 }  // namespace

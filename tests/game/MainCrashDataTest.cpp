@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "game/CrashAlert.hpp"
 #include "game/MainTestSupport.hpp"
 #include "platform/app/ArchiveReader.hpp"
 #include "platform/app/CrashReporter.hpp"
@@ -154,7 +155,7 @@ TEST_F(MainCrashDataTest, TheAlertShowsTheErrorsFirstLineBeneathItsText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
-        EXPECT_EQ(Main::crashAlertText(c.error), c.beneath.empty() ? fixed : fixed + "\n\n" + c.beneath);
+        EXPECT_EQ(CrashAlert::text(c.error), c.beneath.empty() ? fixed : fixed + "\n\n" + c.beneath);
     }
 }
 

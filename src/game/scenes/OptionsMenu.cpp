@@ -79,10 +79,14 @@ double volumeOf(const Value& v, const char* key) {
     return 1.0;
 }
 
+/// The largest zoom a saved record may ask for (256 x 160 at 64 is 16384 pixels wide); the
+/// display may hold less, and then the zoom is held to what it holds.
+constexpr int MAX_ZOOM = 64;
+
 /// The saved zoom: a whole number from 0 (automatic) to MAX_ZOOM; anything else is automatic.
 int zoomOf(const Value& v) {
     const double zoom = numberOf(v);
-    if (zoom >= 0.0 && zoom < OptionsMenu::MAX_ZOOM + 1) return static_cast<int>(zoom);
+    if (zoom >= 0.0 && zoom < MAX_ZOOM + 1) return static_cast<int>(zoom);
     PM_TRACE("The saved setting \"zoomLevel\" is out of range: the zoom is automatic", v);
     return 0;
 }

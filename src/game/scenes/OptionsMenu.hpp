@@ -49,9 +49,6 @@ public:
 
     /// 0: the automatic zoom; otherwise the whole-number zoom chosen in the settings.
     static inline int zoomLevel = 0;
-    /// The largest zoom a saved record may ask for (256 x 160 at 64 is 16384 pixels wide); the
-    /// display may hold less, and then the zoom is held to what it holds.
-    static constexpr int MAX_ZOOM = 64;
     /// The HUD shows its reduced button set.
     static inline bool minimalUI = true;
     /// The settings screen, null until it is made.

@@ -92,7 +92,8 @@ void CustomSharedObject::open() {
     }
     const FileContent copy = readBackup(backup);
     pending_.push_back({mainPath, "unreadable"});
-    if (copy.record) {
+    // A backup that gives nothing back (an empty record) recovers nothing either.
+    if (copy.record && copy.record->size() > 0) {
         PM_TRACE("The save file " + mainPath + " is damaged: the game is read from " + backup);
         data = *copy.record;
     } else {

@@ -98,6 +98,7 @@ TEST_F(CustomSharedObjectTest, OpeningChoosesTheGoodFileAndKeepsTheOthersAside) 
         {"unreadable text, no backup", garbage, std::nullopt, std::nullopt, mainAside, true},
         {"text that is no object", file("i7"), std::nullopt, std::nullopt, mainAside, true},
         {"prefix 0 and size 4: an empty store", withPrefix(0, ""), good2, std::nullopt, none, false},
+        {"unreadable main, backup of 4 bytes: nothing recovered", garbage, withPrefix(9, ""), std::nullopt, bothAside, true},
     };
     for (const auto& c : cases) {
         fs::remove_all(folder);
