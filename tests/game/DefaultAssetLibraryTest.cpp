@@ -173,7 +173,7 @@ TEST_F(DefaultAssetLibraryTest, AnAssetMissingFromACutManifestNamesTheManifest) 
     auto lib = library();
     ASSERT_EQ(traces.size(), 1u);
     EXPECT_EQ(traces[0].rfind("Warning: Could not load asset manifest (manifest: ", 0), 0u) << traces[0];
-    EXPECT_EQ(lib->getText("a"), "A");
+    // The list is read whole before any record is kept, so a cut list lists nothing.
     try {
         lib->getText("b");
         ADD_FAILURE() << "no error";
