@@ -291,51 +291,43 @@ TEST_F(SaveResumeTest, TheTitleMenuContinuesOrStartsAfreshByKeys) {
 
 // A save the program cannot use starts a new game with the intro, and nothing of it is lost: a
 // backup left without its main file (the player removed "data.sav") is kept aside quietly, a
-// record of another version is kept aside with a notice to the player.
-TEST_F(SaveResumeTest, AMissingMainFileOrAnUnusableSaveStartsANewGameAndKeepsTheFiles) {
-    // A saved game to damage: the first start's checkpoint in the entry room.
-    run([&](Main& main, harness::HeadlessHost& host) {
-        host.run(1);
-        const auto intro = std::dynamic_pointer_cast<scenes::CutsceneMenu>(main.get_scene());
-        ASSERT_NE(intro, nullptr);
-        intro->finish();
-        host.run(3);
-    });
-    ASSERT_TRUE(fs::exists(store / "data.sav"));
-    const std::string good = readFile(store / "data.sav");
+// record of another version is kept aside with a notice to the player. The record would resume
+// in the room "hall" if it were used.
+void writeSave(const fs::path& folder, int version, bool withMain) {
+    const auto store = utils::CustomSharedObject::getLocal("data", "/", false, folder.string());
+    using platform::core::Value;
+    store->data.set("version", Value(version));
+    store->data.set("settings", Value::object({{"sfx", Value(1.0)}, {"music", Value(1.0)}, {"captionsEnabled", Value(true)},
+                                               {"showHints", Value(true)}, {"minimalUI", Value(true)}}));
+    store->data.set("localStates", Value::object());
+    store->data.set("globalStates", Value::object());
+    store->data.set("map", Value("hall"));
+    ASSERT_EQ(store->flush(), 0);
+    if (!withMain) fs::remove(folder / "data.sav");
+}
 
-    struct Case {
-        const char* name;
-        std::function<void()> damage;
-        std::vector<std::string> keptAside;
-        bool notice;
-    };
-    const std::vector<Case> cases = {
-        {"data.sav removed, a good backup present", [&] { fs::remove(store / "data.sav"); }, {"data.sav.bak.unused-1"},
-         false},
-        {"a record of another version",
-         [&] {
-             const auto old = utils::CustomSharedObject::getLocal("data", "/", false, store.string());
-             old->data.set("version", platform::core::Value(53));
-             ASSERT_EQ(old->flush(), 0);
-         },
-         {"data.sav.unreadable-1", "data.sav.bak.unreadable-1"}, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const auto& entry : fs::directory_iterator(store)) fs::remove_all(entry.path());
-        std::ofstream(store / "data.sav", std::ios::binary) << good;
-        std::ofstream(store / "data.sav.bak", std::ios::binary) << good;
-        c.damage();
-        run([&](Main& main, harness::HeadlessHost& host) {
-            host.run(1);
-            EXPECT_NE(std::dynamic_pointer_cast<scenes::CutsceneMenu>(main.get_scene()), nullptr) << "the intro plays";
-            for (const std::string& name : c.keptAside) EXPECT_TRUE(fs::exists(store / name)) << name;
-            const auto gui = scenes::GameScene::i->gui;
-            EXPECT_EQ(gui->noticeShown(), c.notice);
-            if (c.notice) EXPECT_EQ(gui->noticeTextRaw, "Old save unreadable, kept aside");
-        });
-    }
+void expectNewGame(Main& main, harness::HeadlessHost& host, const fs::path& folder, const std::vector<std::string>& kept,
+                   bool notice) {
+    host.run(1);
+    EXPECT_NE(std::dynamic_pointer_cast<scenes::CutsceneMenu>(main.get_scene()), nullptr) << "the intro plays";
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
+    const auto gui = scenes::GameScene::i->gui;
+    EXPECT_EQ(gui->noticeShown(), notice);
+    if (notice) EXPECT_EQ(gui->noticeTextRaw, "Old save unreadable, kept aside");
+}
+
+TEST_F(SaveResumeTest, ARemovedMainFileStartsANewGameAndKeepsTheBackupAside) {
+    writeSave(store, 54, false);
+    run([&](Main& main, harness::HeadlessHost& host) {
+        expectNewGame(main, host, store, {"data.sav.bak.unused-1"}, false);
+    });
+}
+
+TEST_F(SaveResumeTest, ARecordOfAnotherVersionIsKeptAsideAndThePlayerTold) {
+    writeSave(store, 53, true);
+    run([&](Main& main, harness::HeadlessHost& host) {
+        expectNewGame(main, host, store, {"data.sav.unreadable-1", "data.sav.bak.unreadable-1"}, true);
+    });
 }
 
 }  // namespace

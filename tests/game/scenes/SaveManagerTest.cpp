@@ -260,8 +260,10 @@ TEST_F(SaveManagerTest, ASaveThisProgramCannotUseIsKeptAsideAndThePlayerToldOnce
         EXPECT_TRUE(game->gui->noticeQueue.empty()) << "the player is told once";
 
         // The new game saves beside what was kept, which stays as it was.
+        const auto intro = pendingIntro();
+        ASSERT_NE(intro, nullptr);
         frame();
-        pendingIntro()->finish();
+        intro->finish();
         enterAndSave(far);
         EXPECT_TRUE(fs::exists("data.sav"));
         EXPECT_EQ(platform::core::FileAccess::readText(c.keptAside[0]), kept);
@@ -278,7 +280,7 @@ TEST_F(SaveManagerTest, AFailedSaveIsShownOnceUntilASaveSucceedsAndTheOldSaveSta
     const auto failWrites = [] { AtomicFile::calls().open = [](const char*, int, mode_t) { return errno = ENOSPC, -1; }; };
 
     failWrites();
-    record().set("map", Value("start"));
+    record().set("marker", Value(7));  // a field the record keeps from save to save
     SaveManager::save();
     SaveManager::save();
     AtomicFile::resetCalls();
@@ -290,7 +292,7 @@ TEST_F(SaveManagerTest, AFailedSaveIsShownOnceUntilASaveSucceedsAndTheOldSaveSta
 
     SaveManager::save();
     openStore();
-    EXPECT_EQ(record().get("map"), Value("start")) << "the next save that works writes the game";
+    EXPECT_EQ(record().get("marker"), Value(7)) << "the next save that works writes the game";
     failWrites();
     SaveManager::save();
     AtomicFile::resetCalls();

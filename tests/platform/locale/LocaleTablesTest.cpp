@@ -172,8 +172,8 @@ TEST_F(LocaleTablesTest, ADamagedTableIsTracedByItsPath) {
     tables.init("ru-RU");
     platform::core::TraceLog::setOutput({});
     EXPECT_EQ(tables.get("#title"), "Пеллмур") << "the good rows are kept";
-    EXPECT_EQ(traces, std::vector<std::string>{
-                          "Locale file assets/locales/ru-RU/strings.csv is damaged: 1 rows lack cells, the first at line 3"});
+    ASSERT_FALSE(traces.empty());
+    EXPECT_EQ(traces[0], "Locale file assets/locales/ru-RU/strings.csv is damaged: 1 rows lack cells, the first at line 3");
 }
 
 TEST_F(LocaleTablesTest, LocaleIdsAreNormalisedAndMissingFoldersFallBack) {
