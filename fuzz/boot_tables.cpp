@@ -14,6 +14,7 @@
 #include "game/Boot.hpp"
 #include "game/Constants.hpp"
 #include "game/Progress.hpp"
+#include "game/scenes/DiaryMenu.hpp"
 #include "platform/core/Error.hpp"
 
 namespace {
@@ -29,6 +30,15 @@ fuzzing::FuzzAssets& assets() {
         return a;
     }();
     return installed;
+}
+
+/// Lets go of every picture the tables hold, so that the atlas can be made again.
+void releasePictures() {
+    Boot::hints.clear();
+    Boot::artefacts.clear();
+    Progress::artefacts.clear();
+    scenes::DiaryMenu::diary.clear();
+    scenes::DiaryMenu::diaryNames.clear();
 }
 
 }  // namespace
@@ -74,12 +84,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Boot::bootArtefacts();
                 break;
             default:
+                releasePictures();
                 files.files[utils::ImageUtil::ATLAS_PATH] = text;
                 utils::ImageUtil::init();
                 break;
         }
     } catch (const platform::core::Error&) {
     }
-    if (table == 7) files.installAtlas(PICTURES);
+    if (table == 7) {
+        releasePictures();
+        files.installAtlas(PICTURES);
+    }
     return 0;
 }

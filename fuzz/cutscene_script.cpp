@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,7 +31,9 @@ fuzzing::FuzzAssets& assets() {
     static fuzzing::FuzzAssets& installed = []() -> fuzzing::FuzzAssets& {
         auto& a = fuzzing::FuzzAssets::installed();
         a.installAtlas({"assets/intro/clouds_border.png", "assets/intro/bird", "assets/intro/hills",
-                        "assets/intro/moon", "assets/objects/key.png"});
+                        "assets/intro/moon", "assets/objects/key.png", "assets/intro/bg.png",
+                        "assets/gui/dialog/back.png", "assets/gui/dialog/back_hover.png", "assets/gui/dialog/next.png",
+                        "assets/gui/dialog/next_hover.png"});
         a.files["assets/intro/moor.json"] = sourceFile("../sample/assets/intro/moor.json");
         return a;
     }();
@@ -41,11 +44,15 @@ fuzzing::FuzzAssets& assets() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     assets().files[SCRIPT] = std::string(reinterpret_cast<const char*>(data), size);
+    // The player itself is made from fixed pictures: only reading the script may fail.
+    auto player = std::make_shared<scenes::CutsceneMenu>();
     try {
-        auto player = std::make_shared<scenes::CutsceneMenu>();
         player->loadScript(SCRIPT);
     } catch (const platform::core::Error& e) {
-        if (e.text().rfind(SCRIPT, 0) != 0) std::abort();  // every error names the script
+        if (e.text().rfind(SCRIPT, 0) != 0) {  // every error names the script
+            std::fprintf(stderr, "%s\n", e.what());
+            std::abort();
+        }
     }
     return 0;
 }
