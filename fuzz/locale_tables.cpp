@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzAssets.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/display/AssetAccess.hpp"
 #include "platform/locale/LocaleIndex.hpp"
@@ -21,30 +22,11 @@
 
 namespace {
 
-class MemoryAssets : public platform::display::AssetAccess {
-public:
-    MemoryAssets() : AssetAccess("/nonexistent-asset-root") {}
-    std::map<std::string, std::string> files;
-    bool exists(const std::string& path, const std::string& = "") const override { return files.contains(path); }
-
-protected:
-    bool readFile(const std::string& path, std::vector<std::uint8_t>& out) const override {
-        auto it = files.find(path);
-        if (it == files.end()) return false;
-        out.assign(it->second.begin(), it->second.end());
-        return true;
-    }
-};
-
 void loadAndLookUp(std::string_view table) {
-    static const std::shared_ptr<MemoryAssets> assets = [] {
-        auto a = std::make_shared<MemoryAssets>();
-        a->files["assets/locales/index.xml"] =
-            "<data><file id=\"data\" value=\"strings.csv\"/><locale id=\"en-US\"/></data>";
-        platform::display::AssetAccess::setInstance(a);
-        return a;
-    }();
-    assets->files["assets/locales/en-US/strings.csv"] = std::string(table);
+    fuzzing::FuzzAssets& assets = fuzzing::FuzzAssets::installed();
+    assets.files["assets/locales/index.xml"] =
+        "<data><file id=\"data\" value=\"strings.csv\"/><locale id=\"en-US\"/></data>";
+    assets.files["assets/locales/en-US/strings.csv"] = std::string(table);
 
     platform::locale::LocaleTables tables;
     tables.init("en-US");

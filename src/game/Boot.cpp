@@ -1,4 +1,5 @@
 #include "game/Boot.hpp"
+#include "game/JoystickFile.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -84,8 +85,7 @@ std::vector<BootInfo> Boot::bootList() {
 }
 
 // Defines the input groups of the actions with their default keys and reads the pad settings of
-// "joystick.sav" in the current folder, writing its default text when there is none. A key the
-// file lacks (or holds as null) leaves its setting at the value it had.
+// "joystick.sav" in the current folder (JoystickFile).
 void Boot::bootControls() {
     using platform::engine::EngineInput;
     using platform::engine::KeyCodes;
@@ -108,35 +108,7 @@ void Boot::bootControls() {
     EngineInput::define("reset", {KeyCodes::R});
     EngineInput::define("gui", {KeyCodes::Space});
 
-    const std::string path = "joystick.sav";
-    if (platform::core::FileAccess::exists(path)) {
-        const platform::core::Value settings =
-            platform::formats::JsonReader::parse(platform::core::FileAccess::readText(path));
-        const auto readInt = [&settings](const char* key, int& into) {
-            const platform::core::Value v = settings.get(key);
-            if (!v.isNull()) into = v.toInt();
-        };
-        readInt("JOY_LT", Controls::LT);
-        readInt("JOY_RT", Controls::RT);
-        readInt("JOY_A", Controls::JOY_A);
-        readInt("JOY_B", Controls::JOY_B);
-        readInt("JOY_X", Controls::JOY_X);
-        readInt("JOY_Y", Controls::JOY_Y);
-        const platform::core::Value timeout = settings.get("AXIS_TIMEOUT");
-        if (!timeout.isNull()) Controls::AXIS_TIMEOUT = timeout.isNumber() ? timeout.toFloat() : 0;
-    } else {
-        platform::core::FileAccess::writeText(path,
-                                              "{  \"JOY_LT\": 4,\r\n"
-                                              "  \"JOY_RT\": 5,\r\n"
-                                              "  \"JOY_SELECT\": 6,\r\n"
-                                              "  \"JOY_START\": 7,\r\n"
-                                              "  \"JOY_A\": 0,\r\n"
-                                              "  \"JOY_B\": 1,\r\n"
-                                              "  \"JOY_X\": 2,\r\n"
-                                              "  \"JOY_Y\": 3,\r\n"
-                                              "  \"AXIS_TIMEOUT\": 0.3\r\n"
-                                              "}");
-    }
+    JoystickFile::load();
 
     scenes::SettingsRecord::updateMapping();
     modules::visuals::InteractionVisualModule::hotkeyValue = &Controls::hotkeyValue;
@@ -161,8 +133,7 @@ void Boot::bootFonts() { render::TextSetup::loadFonts(); }
 void Boot::bootGlobalConfig() {
     using platform::core::Error;
     using platform::core::Value;
-    Main::globalConfig =
-        platform::formats::RelaxedJson::parse(platform::display::AssetAccess::instance().getText("assets/globalConfig.json"));
+    Main::globalConfig = Constants::readConfig("assets/globalConfig.json");
     const std::string path = "assets/achievements.json";
     const Value list = Constants::readConfig(path);
     if (!list.isArray()) throw Error(path + ": the achievement list must be a list");

@@ -104,6 +104,10 @@ void DefaultAssetLibrary::addBuiltIns() {
 }
 
 void DefaultAssetLibrary::loadManifest() {
+    {
+        std::unique_lock lock(tablesLock_);
+        manifestDamage_.clear();
+    }
     try {
         std::vector<std::uint8_t> bytes;
         bool read = false;
@@ -134,7 +138,10 @@ void DefaultAssetLibrary::loadManifest() {
             type_.set(id, Value(type));
         }
     } catch (const std::exception& e) {
-        PM_TRACE(std::string("Warning: Could not load asset manifest (") + e.what() + ")");
+        const std::string damage = std::string(MANIFEST) + ": " + e.what();
+        PM_TRACE("Warning: Could not load asset manifest (" + damage + ")");
+        std::unique_lock lock(tablesLock_);
+        manifestDamage_ = damage;
     }
 }
 
@@ -203,7 +210,10 @@ bool DefaultAssetLibrary::readFile(const std::string& id, std::vector<std::uint8
             relative = id;
         } else {
             const Value& p = path_.get(id);
-            if (!p.isText()) return false;   // not an asset of this library
+            // Not an asset of this library; when the manifest was cut short, that is the likely reason.
+            if (!p.isText() && !manifestDamage_.empty())
+                throw Error("Asset not found: \"" + id + "\" (the asset manifest is damaged: " + manifestDamage_ + ")");
+            if (!p.isText()) return false;
             relative = p.asText();
         }
     }

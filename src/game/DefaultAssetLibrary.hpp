@@ -88,5 +88,6 @@ private:
     platform::core::TextKeyMap type_;                              // id -> kind (text)
     double lastModified_ = 0;
     std::string manifestFullPath_;
+    std::string manifestDamage_;   // why the manifest could not be read whole; empty when it could
     std::unique_ptr<platform::app::AppTimer> timer_;
 };

@@ -1,4 +1,5 @@
 #include "game/Main.hpp"
+#include "game/CrashAlert.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -434,9 +435,11 @@ void Main::feedCrashData(platform::app::CrashReporter& reporter) {
     const std::vector<std::uint32_t> pixels = screenshotPixels(WIDTH, HEIGHT);
     reporter.addFile("screenshot.png", platform::formats::PngWriter::encode(WIDTH, HEIGHT, pixels));
 
+    // The error's first line goes beneath the fixed text, so a player can tell which file is wrong.
+    const std::string message = CrashAlert::text(reporter.errorMessage());
     bool shown = false;
-    if (window && MainThread::isCurrent()) shown = window->alert(CRASH_ALERT_MESSAGE, CRASH_ALERT_TITLE);
-    if (!shown) std::fprintf(stderr, "%s: %s\n", CRASH_ALERT_TITLE, CRASH_ALERT_MESSAGE);
+    if (window && MainThread::isCurrent()) shown = window->alert(message, CRASH_ALERT_TITLE);
+    if (!shown) std::fprintf(stderr, "%s: %s\n", CRASH_ALERT_TITLE, message.c_str());
 }
 
 std::vector<std::uint8_t> Main::saveData() const {

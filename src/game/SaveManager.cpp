@@ -1,9 +1,11 @@
 #include "game/SaveManager.hpp"
 
+#include "game/LocaleImpl.hpp"
 #include "game/Main.hpp"
 #include "game/Progress.hpp"
 #include "game/Scenes.hpp"
 #include "game/Util.hpp"
+#include "game/gui/GameGui.hpp"
 #include "game/gui/GuiController.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/GravityModule.hpp"
@@ -85,6 +87,12 @@ scenes::GameScene& gameScene() {
     return *scenes::GameScene::i;
 }
 
+/// A notice on the HUD; it shows once the in-game scene is current.
+void notifyPlayer(const char* key) {
+    const auto game = scenes::GameScene::i;
+    if (game && game->gui) game->gui->showNotice(LocaleImpl::get(key));
+}
+
 void playIntro() {
     const auto intro = SaveManager::showIntro();
     if (intro) intro->doneCallback = &SaveManager::bootGame;
@@ -108,11 +116,24 @@ void SaveManager::save() {
     if (game && game->activeMap) data.set("map", Value(game->activeMap->name));
     const auto own = game && game->singletoneReset ? game->singletoneReset->get_stream() : nullptr;
     data.set("reset", own ? Value(own) : Value());
-    so->flush();
+    if (so->flush() == 0) {
+        saveFailureShown = false;
+        return;
+    }
+    PM_TRACE("Saving failed: the game goes on and the last save on disk is kept");
+    if (saveFailureShown) return;
+    saveFailureShown = true;
+    notifyPlayer("#SAVE_FAILED");
 }
 
 void SaveManager::loadSettings() {
     const Value record = currentRecord();
+    if (so && record.isNull() && so->data.size() > 0) {
+        PM_TRACE("The save record is of another version or has no settings: it is kept aside and a new game starts",
+                 so->data.get("version"));
+        so->keepAside();
+    }
+    if (so && record.isNull() && (so->unreadable() || so->data.size() > 0)) unusableSaveKept = true;
     if (record.isNull())
         scenes::SettingsRecord::defaultSettings();
     else
@@ -161,6 +182,10 @@ void SaveManager::load() {
             PM_TRACE("No savegame present.");
             playIntro();
         }
+    }
+    if (unusableSaveKept) {
+        unusableSaveKept = false;
+        notifyPlayer("#SAVE_UNREADABLE");
     }
     // The memory report follows a full collection, as every such report does.
     platform::core::MemoryControl::collect(true);

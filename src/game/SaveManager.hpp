@@ -41,13 +41,21 @@ public:
         std::make_shared<platform::core::TextKeyMap>();
     /// True while a room save restores entities (room transits do nothing meanwhile).
     static inline bool loadSequence = false;
+    /// The player was told that saving failed; cleared by the next save that succeeds, so the
+    /// notice comes at most once per run of failures.
+    static inline bool saveFailureShown = false;
+    /// The store held a save this program could not use (unreadable, or of another version):
+    /// its files were kept aside, and `load` tells the player once.
+    static inline bool unusableSaveKept = false;
 
     /// Builds the save record into the store and flushes it. The two objects of room saves are
     /// written afresh from the maps, so a room state dropped during play stays dropped. Without
-    /// a loaded room "map" keeps its value. Nothing without a store.
+    /// a loaded room "map" keeps its value. Nothing without a store. A flush that fails is traced
+    /// and shown to the player once until a save succeeds again; play goes on with the old save.
     static void save();
     /// During the boot: applies the saved settings when the store holds a record of this version
-    /// with settings, else the defaults (the window mode).
+    /// with settings, else the defaults (the window mode). A record it cannot use (another
+    /// version, no settings) has its files kept aside before anything is written.
     static void loadSettings();
     /// At the end of the boot, on the main thread, with the in-game scene current: with a record
     /// of this version with settings, restores the achievement counters and every room's saved

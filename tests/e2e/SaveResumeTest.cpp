@@ -289,4 +289,45 @@ TEST_F(SaveResumeTest, TheTitleMenuContinuesOrStartsAfreshByKeys) {
     gui::NewGameConfirmation::shown = false;
 }
 
+// A save the program cannot use starts a new game with the intro, and nothing of it is lost: a
+// backup left without its main file (the player removed "data.sav") is kept aside quietly, a
+// record of another version is kept aside with a notice to the player. The record would resume
+// in the room "hall" if it were used.
+void writeSave(const fs::path& folder, int version, bool withMain) {
+    const auto store = utils::CustomSharedObject::getLocal("data", "/", false, folder.string());
+    using platform::core::Value;
+    store->data.set("version", Value(version));
+    store->data.set("settings", Value::object({{"sfx", Value(1.0)}, {"music", Value(1.0)}, {"captionsEnabled", Value(true)},
+                                               {"showHints", Value(true)}, {"minimalUI", Value(true)}}));
+    store->data.set("localStates", Value::object());
+    store->data.set("globalStates", Value::object());
+    store->data.set("map", Value("hall"));
+    ASSERT_EQ(store->flush(), 0);
+    if (!withMain) fs::remove(folder / "data.sav");
+}
+
+void expectNewGame(Main& main, harness::HeadlessHost& host, const fs::path& folder, const std::vector<std::string>& kept,
+                   bool notice) {
+    host.run(1);
+    EXPECT_NE(std::dynamic_pointer_cast<scenes::CutsceneMenu>(main.get_scene()), nullptr) << "the intro plays";
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
+    const auto gui = scenes::GameScene::i->gui;
+    EXPECT_EQ(gui->noticeShown(), notice);
+    if (notice) EXPECT_EQ(gui->noticeTextRaw, "Old save unreadable, kept aside");
+}
+
+TEST_F(SaveResumeTest, ARemovedMainFileStartsANewGameAndKeepsTheBackupAside) {
+    writeSave(store, 54, false);
+    run([&](Main& main, harness::HeadlessHost& host) {
+        expectNewGame(main, host, store, {"data.sav.bak.unused-1"}, false);
+    });
+}
+
+TEST_F(SaveResumeTest, ARecordOfAnotherVersionIsKeptAsideAndThePlayerTold) {
+    writeSave(store, 53, true);
+    run([&](Main& main, harness::HeadlessHost& host) {
+        expectNewGame(main, host, store, {"data.sav.unreadable-1", "data.sav.bak.unreadable-1"}, true);
+    });
+}
+
 }  // namespace

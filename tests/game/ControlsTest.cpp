@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,12 +12,14 @@
 #include "game/Controls.hpp"
 #include "game/modules/visuals/InteractionVisualModule.hpp"
 #include "game/scenes/GameScene.hpp"
+#include "platform/core/AtomicFile.hpp"
 #include "platform/core/ClassRegistry.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/FieldAccess.hpp"
 #include "platform/core/FileAccess.hpp"
 #include "platform/core/RandomSource.hpp"
 #include "platform/core/TimeStamp.hpp"
+#include "platform/core/TraceLog.hpp"
 #include "platform/engine/EngineCore.hpp"
 #include "platform/engine/EngineGlobals.hpp"
 #include "platform/engine/EngineScene.hpp"
@@ -145,7 +148,14 @@ TEST_F(ControlsTest, JoystickFileValuesAreReadAndMissingKeysKeepTheirDefaults) {
         {"{}", 4, 5, 6, 7, 0, 1, 2, 3, 0.3},
         {R"({"JOY_B": null, "AXIS_TIMEOUT": null})", 4, 5, 6, 7, 0, 1, 2, 3, 0.3},
         // Fractions truncate toward zero; an integer time reads as seconds.
-        {R"({"JOY_A": 2.7, "JOY_X": -1.5, "AXIS_TIMEOUT": 1})", 4, 5, 6, 7, 2, 1, -1, 3, 1.0},
+        {R"({"JOY_A": 2.7, "JOY_X": 255.9, "AXIS_TIMEOUT": 1})", 4, 5, 6, 7, 2, 1, 255, 3, 1.0},
+        // Values of the wrong type or out of range keep their defaults, the others are read.
+        {R"({"JOY_A": "3", "JOY_B": true, "JOY_X": [1], "JOY_Y": {}, "JOY_LT": 9, "AXIS_TIMEOUT": "slow"})", 9, 5, 6,
+         7, 0, 1, 2, 3, 0.3},
+        {R"({"JOY_A": -1, "JOY_B": -0.5, "JOY_X": 256, "JOY_Y": 1e300, "AXIS_TIMEOUT": -0.1})", 4, 5, 6, 7, 0, 1, 2, 3,
+         0.3},
+        {R"({"JOY_LT": 12345678901234567890, "AXIS_TIMEOUT": 10.5})", 4, 5, 6, 7, 0, 1, 2, 3, 0.3},
+        {R"({"AXIS_TIMEOUT": 10})", 4, 5, 6, 7, 0, 1, 2, 3, 10.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -165,12 +175,40 @@ TEST_F(ControlsTest, JoystickFileValuesAreReadAndMissingKeysKeepTheirDefaults) {
     }
 }
 
-TEST_F(ControlsTest, JoystickFileThatIsNotStrictJsonFails) {
-    for (const char* text : {"{JOY_LT: 4}", "{\"JOY_LT\": 4,}", "", "{\"JOY_LT\": "}) {
+TEST_F(ControlsTest, AnUnreadableJoystickFileKeepsTheDefaultsAndIsWrittenAgain) {
+    std::vector<std::string> traces;
+    platform::core::TraceLog::setOutput(
+        [&](const platform::core::Value& message, const platform::core::TracePosition*) { traces.push_back(message.toText()); });
+    for (const char* text : {"{JOY_LT: 4}", "{\"JOY_LT\": 4,}", "", "{\"JOY_LT\": ", "[4, 5]", "\"text\"", "4", "null",
+                             "\xff\xfe{"}) {
         SCOPED_TRACE(text);
+        resetState();
+        traces.clear();
         FileAccess::writeText("joystick.sav", text);
-        EXPECT_THROW(boot(), platform::core::Error);
+        EXPECT_NO_THROW(boot());
+        EXPECT_EQ(Controls::LT, 4);
+        EXPECT_EQ(Controls::JOY_A, 0);
+        EXPECT_DOUBLE_EQ(Controls::AXIS_TIMEOUT, 0.3);
+        EXPECT_EQ(fileBytes("joystick.sav"), kDefaultJoystickText);
+        EXPECT_FALSE(FileAccess::exists("joystick.sav.tmp"));
+        ASSERT_EQ(traces.size(), 1u);
+        EXPECT_NE(traces[0].find("joystick.sav"), std::string::npos) << traces[0];
     }
+    platform::core::TraceLog::setOutput({});
+}
+
+TEST_F(ControlsTest, AFolderThatCannotBeWrittenDoesNotStopTheBoot) {
+    using platform::core::AtomicFile;
+    AtomicFile::calls().open = [](const char*, int, mode_t) { return errno = EROFS, -1; };
+    for (const char* text : {static_cast<const char*>(nullptr), "garbage"}) {
+        std::filesystem::remove("joystick.sav");
+        if (text) FileAccess::writeText("joystick.sav", text);
+        EXPECT_NO_THROW(boot());
+        EXPECT_EQ(Controls::RT, 5);
+        EXPECT_FALSE(FileAccess::exists("joystick.sav.tmp"));
+    }
+    AtomicFile::resetCalls();
+    EXPECT_FALSE(EngineInput::groups().empty());
 }
 
 TEST_F(ControlsTest, BootDefinesTheGroupsInOrderAndHooksTheButtonTexts) {

@@ -144,10 +144,10 @@ TEST_F(DefaultAssetLibraryTest, AMissingOrDamagedManifestLeavesTheBuiltInsAndWha
     const std::vector<Case> cases = {
         {"missing", nullptr, {"Warning: Could not load asset manifest (bytes was null)"}, {}},
         {"empty", "", {}, {}},
-        {"not serialised text", "hello", {"Warning: Could not load asset manifest (Invalid char h at position 0)"}, {}},
-        {"not a list", "y5:hello", {"Warning: Could not load asset manifest (the manifest is not a list but hello)"}, {}},
+        {"not serialised text", "hello", {"Warning: Could not load asset manifest (manifest: Invalid char h at position 0)"}, {}},
+        {"not a list", "y5:hello", {"Warning: Could not load asset manifest (manifest: the manifest is not a list but hello)"}, {}},
         {"a damaged record", damaged.c_str(),
-         {"Warning: Could not load asset manifest (record 1 has no text \"type\" but 3)"}, {"a"}},
+         {"Warning: Could not load asset manifest (manifest: record 1 has no text \"type\" but 3)"}, {"a"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,6 +160,26 @@ TEST_F(DefaultAssetLibraryTest, AMissingOrDamagedManifestLeavesTheBuiltInsAndWha
         ASSERT_GE(ids.size(), 12u);
         ids.erase(ids.begin(), ids.begin() + 12);
         EXPECT_EQ(ids, c.manifestIds);
+    }
+}
+
+TEST_F(DefaultAssetLibraryTest, AnAssetMissingFromACutManifestNamesTheManifest) {
+    const std::string whole = platform::formats::TextSerializer::run(Value::array(
+        {Value::object({{"id", Value("a")}, {"path", Value("a.txt")}, {"type", Value("TEXT")}}),
+         Value::object({{"id", Value("b")}, {"path", Value("b.txt")}, {"type", Value("TEXT")}})}));
+    write("manifest", whole.substr(0, whole.size() - 20));
+    write("a.txt", "A");
+    write("b.txt", "B");
+    auto lib = library();
+    ASSERT_EQ(traces.size(), 1u);
+    EXPECT_EQ(traces[0].rfind("Warning: Could not load asset manifest (manifest: ", 0), 0u) << traces[0];
+    // The list is read whole before any record is kept, so a cut list lists nothing.
+    try {
+        lib->getText("b");
+        ADD_FAILURE() << "no error";
+    } catch (const platform::core::Error& e) {
+        EXPECT_NE(e.text().find("\"b\""), std::string::npos) << e.text();
+        EXPECT_NE(e.text().find("the asset manifest is damaged: manifest: "), std::string::npos) << e.text();
     }
 }
 

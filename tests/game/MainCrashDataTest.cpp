@@ -6,11 +6,13 @@
 #include <fstream>
 #include <thread>
 
+#include "game/CrashAlert.hpp"
 #include "game/MainTestSupport.hpp"
 #include "platform/app/ArchiveReader.hpp"
 #include "platform/app/CrashReporter.hpp"
 #include "platform/app/SoftwareRenderBackend.hpp"
 #include "platform/core/Error.hpp"
+#include "platform/formats/TextUnserializer.hpp"
 #include "platform/engine/AtlasTexture.hpp"
 #include "platform/engine/EngineScene.hpp"
 #include "platform/engine/EngineScreen.hpp"
@@ -123,6 +125,38 @@ TEST_F(MainCrashDataTest, TheAlertIsShownOnTheWindow) {
                                 "alert Something bad happened: Something really bad hapenned that caused game to "
                                 "crash, error report was sent but please inform developers about it."}));
     EXPECT_EQ(err.find("Something bad happened"), std::string::npos) << "shown, so not printed";
+}
+
+std::string recordError(const std::string& text) {
+    try {
+        platform::formats::TextUnserializer::run(text);
+    } catch (const platform::core::Error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST_F(MainCrashDataTest, TheAlertShowsTheErrorsFirstLineBeneathItsText) {
+    const std::string fixed = Main::CRASH_ALERT_MESSAGE;
+    struct Case {
+        std::string error;
+        std::string beneath;  // empty: the fixed text alone
+    };
+    const std::string longName(400, 'x');
+    const std::vector<Case> cases = {
+        {"assets/globalConfig.json: parse error at line 3", "assets/globalConfig.json: parse error at line 3"},
+        {"assets/scripts/a.lvs: Unknown variable \"q\" at line 2\nmore lines\r\n", "assets/scripts/a.lvs: Unknown variable \"q\" at line 2"},
+        {"", ""},
+        {"\nonly a later line", ""},
+        {"a\tb", "a b"},
+        // A damaged record's error is shown whole, its NUL byte visible.
+        {recordError("cy5:a%00bg"), "Class not found a\\0b"},
+        {longName, std::string(300, 'x') + "..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(CrashAlert::text(c.error), c.beneath.empty() ? fixed : fixed + "\n\n" + c.beneath);
+    }
 }
 
 TEST_F(MainCrashDataTest, TheScreenshotIsTheLogicalPicture) {

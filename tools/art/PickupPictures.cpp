@@ -11,7 +11,6 @@ namespace {
 
 using Frames = std::vector<SamplePictures::Frame>;
 
-constexpr std::uint32_t kClear = 0x00000000;
 constexpr std::uint32_t kInk = 0xFF2A1C10;
 
 Frames still(Canvas canvas) {

@@ -863,7 +863,9 @@ const std::map<std::string, std::function<Frames()>>& drawings() {
         addCollectionPictures(t);
         addControlsPictures(t);
         addPickupPictures(t);
-        for (const auto& [name, draw] : heroDrawings()) {
+        for (const auto& [name, drawing] : heroDrawings()) {
+            // A copy to capture: structured bindings cannot be captured by every compiler.
+            const auto draw = drawing;
             t[name] = [draw] { return draw(kPlain); };
             t[name + "Alt"] = [draw] { return draw(kCostume); };
         }

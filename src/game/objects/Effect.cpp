@@ -40,8 +40,29 @@ namespace {
 /// Widest texture made for the frames of one GIF file; frames wrap onto further rows.
 constexpr int MAX_SHEET_WIDTH = 2048;
 
-/// The frames of a GIF file as a texture of their own, laid out left to right and row by row.
-utils::SharedFrames framesOfGif(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+/// A sprite of the GIF file of the name (the name itself when it ends in ".gif", else with
+/// ".gif"), or null when there is no such asset. Each file is read once for the whole run.
+std::shared_ptr<render::ExtSprite> gifSprite(const std::string& name) {
+    static std::unordered_map<std::string, utils::SharedFrames> loaded;
+    const std::string path = name.ends_with(".gif") ? name : name + ".gif";
+    auto known = loaded.find(path);
+    if (known == loaded.end()) {
+        std::vector<std::uint8_t> bytes;
+        try {
+            bytes = platform::display::AssetAccess::instance().getBytes(path);
+        } catch (const platform::core::Error&) {
+            return nullptr;   // no such file
+        }
+        if (!platform::formats::GifReader::isGif(bytes))
+            throw platform::core::Error("Effect picture \"" + path + "\" is not a GIF file");
+        known = loaded.emplace(path, Effect::framesOfGif(path, bytes)).first;
+    }
+    return known->second ? std::make_shared<render::ExtSprite>(known->second) : nullptr;
+}
+
+}  // namespace
+
+utils::SharedFrames Effect::framesOfGif(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::vector<platform::formats::GifReader::Frame> decoded;
     try {
         decoded = platform::formats::GifReader::parseBytes(bytes);
@@ -69,28 +90,6 @@ utils::SharedFrames framesOfGif(const std::string& path, const std::vector<std::
     }
     return frames;
 }
-
-/// A sprite of the GIF file of the name (the name itself when it ends in ".gif", else with
-/// ".gif"), or null when there is no such asset. Each file is read once for the whole run.
-std::shared_ptr<render::ExtSprite> gifSprite(const std::string& name) {
-    static std::unordered_map<std::string, utils::SharedFrames> loaded;
-    const std::string path = name.ends_with(".gif") ? name : name + ".gif";
-    auto known = loaded.find(path);
-    if (known == loaded.end()) {
-        std::vector<std::uint8_t> bytes;
-        try {
-            bytes = platform::display::AssetAccess::instance().getBytes(path);
-        } catch (const platform::core::Error&) {
-            return nullptr;   // no such file
-        }
-        if (!platform::formats::GifReader::isGif(bytes))
-            throw platform::core::Error("Effect picture \"" + path + "\" is not a GIF file");
-        known = loaded.emplace(path, framesOfGif(path, bytes)).first;
-    }
-    return known->second ? std::make_shared<render::ExtSprite>(known->second) : nullptr;
-}
-
-}  // namespace
 
 Effect::Effect(double x, double y, bool inCells) {
     if (inCells) {

@@ -12,11 +12,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/modules/visuals/RenderModule.hpp"
 #include "game/objects/ModularEntity.hpp"
 #include "game/render/ExtSprite.hpp"
 #include "game/render/SizedGraphic.hpp"
+#include "game/utils/ImageFrame.hpp"
 #include "platform/engine/EngineLinearMotion.hpp"
 
 namespace objects {
@@ -32,6 +34,10 @@ public:
     /// Shows the picture of that name as a sprite with its origin at its centre (layer "sprite").
     /// A name found nowhere shows nothing.
     void initAsset(const std::string& name);
+    /// The frames of a GIF file's bytes as a texture of their own, laid out left to right and row
+    /// by row; null when it has no frame. A file the reader refuses raises an error naming `path`.
+    static utils::SharedFrames framesOfGif(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
     /// Shows a copy of the graphic (layer "source"); null shows nothing.
     void initSource(const std::shared_ptr<render::SizedGraphic>& graphic);
     /// The effect ends when the sprite made by initAsset ends its first loop (a one-frame picture

@@ -187,11 +187,15 @@ void CutsceneMenu::readEntry(const std::string& entry, const std::string& where)
         if (space == std::string::npos)
             throw Error("\"@PROGRAM:\" needs a class name, one space and the part's arguments");
         const std::string className = value.substr(0, space);
-        if (!platform::core::ClassRegistry::findClass(className))
-            throw Error("\"@PROGRAM:\" names an unknown class \"" + className + "\"");
+        const auto* info = platform::core::ClassRegistry::findClass(className);
+        if (!info) throw Error("\"@PROGRAM:\" names an unknown class \"" + className + "\"");
+        // Checked before the class is made: making an arbitrary class can have effects of its own.
+        if (!introScenes::ICutscene::partClasses().contains(info->type()))
+            throw Error("\"@PROGRAM:\" names the class \"" + className + "\", which is no cutscene part");
+        const platform::core::Value args = platform::formats::RelaxedJson::parse(value.substr(space + 1));
         auto part = std::dynamic_pointer_cast<introScenes::ICutscene>(platform::core::ClassRegistry::create(className));
         if (!part) throw Error("\"@PROGRAM:\" names the class \"" + className + "\", which is no cutscene part");
-        part->init(*this, platform::formats::RelaxedJson::parse(value.substr(space + 1)));
+        part->init(*this, args);
         appendPart(part);
     } else if (isDirective(entry, "@DEF_FAST:")) {
         readDefFast_ = valueOf(entry) == "1";

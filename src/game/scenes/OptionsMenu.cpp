@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "game/Controls.hpp"
 #include "game/LocaleImpl.hpp"

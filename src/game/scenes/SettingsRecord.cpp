@@ -1,6 +1,9 @@
 #include "game/scenes/SettingsRecord.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "game/Boot.hpp"
 #include "game/LocaleImpl.hpp"
@@ -8,12 +11,15 @@
 #include "game/Util.hpp"
 #include "game/gui/shared/Hint.hpp"
 #include "game/modules/interactive/Scroll.hpp"
+#include "game/scenes/OptionsMenu.hpp"
 #include "game/utils/SoundUtil.hpp"
 #include "platform/app/MainThread.hpp"
 #include "platform/app/WindowControl.hpp"
 #include "platform/core/FieldAccess.hpp"
+#include "platform/core/TraceLog.hpp"
 #include "platform/engine/EngineInput.hpp"
 #include "platform/engine/EngineSound.hpp"
+#include "platform/engine/KeyCodes.hpp"
 #include "platform/locale/LocaleTables.hpp"
 
 namespace scenes {
@@ -31,6 +37,42 @@ namespace {
 double numberOf(const Value& v) {
     if (v.isInt() || v.isFloat() || v.isBool()) return v.toFloat();
     return 0.0;
+}
+
+/// A saved volume: 0.0 to 1.0; a value outside (or not a number at all) keeps the default.
+double volumeOf(const Value& v, const char* key) {
+    const double volume = numberOf(v);
+    if (volume >= 0.0 && volume <= 1.0) return volume;
+    PM_TRACE(std::string("The saved setting \"") + key + "\" is out of range: the default volume is kept", v);
+    return 1.0;
+}
+
+/// The largest zoom a saved record may ask for (256 x 160 at 64 is 16384 pixels wide); the
+/// display may hold less, and then the zoom is held to what it holds.
+constexpr int MAX_SAVED_ZOOM = 64;
+
+/// The saved zoom: a whole number from 0 (automatic) to MAX_SAVED_ZOOM; anything else is automatic.
+int zoomOf(const Value& v) {
+    const double zoom = numberOf(v);
+    if (zoom >= 0.0 && zoom < MAX_SAVED_ZOOM + 1) return static_cast<int>(zoom);
+    PM_TRACE("The saved setting \"zoomLevel\" is out of range: the zoom is automatic", v);
+    return 0;
+}
+
+/// The key codes of a saved input group, or nothing when one of them is not a key.
+std::optional<std::vector<int>> keysOf(const Value& list, const std::string& group) {
+    if (!list.isArray()) return std::nullopt;
+    std::vector<int> keys;
+    for (std::size_t n = 0; n < list.size(); ++n) {
+        const Value key = list[n];
+        const double code = key.isInt() || key.isFloat() ? key.toFloat() : -1.0;
+        if (!(code >= 1.0 && code < platform::engine::KeyCodes::maxCode + 1)) {
+            PM_TRACE("The saved keys of \"" + group + "\" hold an invalid key code: the group keeps its keys", key);
+            return std::nullopt;
+        }
+        keys.push_back(static_cast<int>(code));
+    }
+    return keys;
 }
 
 bool hasArgument(const char* name) { return std::find(Main::args.begin(), Main::args.end(), name) != Main::args.end(); }
@@ -66,9 +108,9 @@ void SettingsRecord::save(const Value& record) {
 
 void SettingsRecord::loadSettings(const Value& record) {
     SoundUtil::sfxMuted = record.get("sfxMute").toBool();
-    SoundUtil::sfx = numberOf(record.get("sfx"));
+    SoundUtil::sfx = volumeOf(record.get("sfx"), "sfx");
     SoundUtil::musicMuted = record.get("musicMute").toBool();
-    SoundUtil::music = numberOf(record.get("music"));
+    SoundUtil::music = volumeOf(record.get("music"), "music");
     Hint::captionsEnabled = record.get("captionsEnabled").toBool();
     Scroll::showHints = record.get("showHints").toBool();
     // The engine's sound state belongs to the main thread: from the boot worker the volumes are
@@ -86,8 +128,20 @@ void SettingsRecord::loadSettings(const Value& record) {
 
     Util::setFullscreen((record.get("fullscreen").toBool() && !hasArgument("-windowed")) || hasArgument("-fullscreen"));
 
-    zoomLevel = record.get("zoomLevel").toInt();
-    if (Main::instance) Main::instance->setZoomLevel(zoomLevel);
+    zoomLevel = zoomOf(record.get("zoomLevel"));
+    // The zoom is held to what the display shows whole; the display is known on the main thread.
+    const auto applyZoom = [] {
+        const int max = Main::window ? OptionsMenu::maxZoom() : zoomLevel;
+        if (zoomLevel > max && max >= 1) {
+            PM_TRACE("The saved zoom " + std::to_string(zoomLevel) + " does not fit the display: it is " + std::to_string(max));
+            zoomLevel = max;
+        }
+        if (Main::instance) Main::instance->setZoomLevel(zoomLevel);
+    };
+    if (platform::app::MainThread::isCurrent())
+        applyZoom();
+    else
+        platform::app::MainThread::post(applyZoom);
 
     const Value controls = record.get("controls");
     if (!controls.isObject()) {
@@ -97,13 +151,8 @@ void SettingsRecord::loadSettings(const Value& record) {
             // The aggregate group is rebuilt from the others below, so that a key bound since
             // it was saved joins it.
             if (group == AGGREGATE_GROUP) continue;
-            const Value list = controls.get(group);
             // A damaged entry keeps the group's current keys rather than unbinding it.
-            if (!list.isArray()) continue;
-            std::vector<int> keys;
-            for (std::size_t n = 0; n < list.size(); ++n)
-                if (list[n].isInt() || list[n].isFloat()) keys.push_back(list[n].toInt());
-            EngineInput::define(group, std::move(keys));
+            if (auto keys = keysOf(controls.get(group), group)) EngineInput::define(group, std::move(*keys));
         }
         updateMapping();
     }

@@ -1,17 +1,21 @@
 #include "game/utils/CustomSharedObject.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 
 #include "game/utils/CustomSerializer.hpp"
 #include "game/utils/CustomUnserializer.hpp"
+#include "platform/core/AtomicFile.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/FileAccess.hpp"
+#include "platform/core/TraceLog.hpp"
 #include "platform/display/SystemServices.hpp"
 #include "platform/formats/ClassResolver.hpp"
 
 namespace utils {
 
+using platform::core::AtomicFile;
 using platform::core::FileAccess;
 using platform::core::Value;
 
@@ -28,15 +32,17 @@ bool wellFormed(const std::vector<std::uint8_t>& bytes) {
                                     static_cast<std::int64_t>(bytes.size());
 }
 
-std::vector<std::uint8_t> readIfPresent(const std::string& path, bool& present) {
-    present = false;
+/// The file's bytes; `present` tells whether there is anything at the path at all (a file that
+/// is there but cannot be read is present, and gives nothing).
+std::optional<std::vector<std::uint8_t>> readIfPresent(const std::string& path, bool& present) {
+    std::error_code error;
+    present = std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+    if (!present) return std::nullopt;
     try {
-        if (!FileAccess::exists(path) || FileAccess::isDirectory(path)) return {};
-        std::vector<std::uint8_t> bytes = FileAccess::readBytes(path);
-        present = true;
-        return bytes;
+        if (FileAccess::isDirectory(path)) return std::nullopt;
+        return FileAccess::readBytes(path);
     } catch (const std::exception&) {
-        return {};
+        return std::nullopt;
     }
 }
 
@@ -57,38 +63,109 @@ std::string CustomSharedObject::backupPath() const { return directory() + "/" + 
 std::shared_ptr<CustomSharedObject> CustomSharedObject::getLocal(const std::string& name, const std::string& localPath,
                                                                  bool, const std::string& folder) {
     auto store = std::make_shared<CustomSharedObject>(name, localPath, folder);
-    std::optional<Value> stored = readMain(store->filePath());
-    if (!stored) stored = readBackup(store->backupPath());
-    if (stored) store->data = *stored;
+    store->open();
     return store;
 }
 
-std::optional<Value> CustomSharedObject::readMain(const std::string& path) {
-    bool present = false;
-    const std::vector<std::uint8_t> bytes = readIfPresent(path, present);
-    if (!present || !wellFormed(bytes)) return std::nullopt;
-    return parse(std::string(bytes.begin() + 4, bytes.end()));
+void CustomSharedObject::open() {
+    const std::string mainPath = filePath();
+    const std::string backup = backupPath();
+    // A replacement cut short by a crash leaves its temporary file; the file it was to replace is whole.
+    for (const std::string& path : {mainPath, backup})
+        if (AtomicFile::removeTemporary(path)) PM_TRACE("Removed the unfinished save file " + AtomicFile::temporaryPath(path));
+
+    const FileContent main = readMain(mainPath);
+    if (main.record) {
+        data = *main.record;
+        return;
+    }
+    if (!main.present) {
+        // No main file is a new game; a backup left without it is kept, not overwritten.
+        bool backupPresent = false;
+        readIfPresent(backup, backupPresent);
+        if (backupPresent) {
+            PM_TRACE("No save file " + mainPath + ": a new game; its backup is kept aside");
+            pending_.push_back({backup, "unused"});
+            moveAside();
+        }
+        return;
+    }
+    const FileContent copy = readBackup(backup);
+    pending_.push_back({mainPath, "unreadable"});
+    // A backup that gives nothing back (an empty record) recovers nothing either.
+    if (copy.record && copy.record->size() > 0) {
+        PM_TRACE("The save file " + mainPath + " is damaged: the game is read from " + backup);
+        data = *copy.record;
+    } else {
+        PM_TRACE("Neither " + mainPath + " nor " + backup + " can be read: a new game starts");
+        if (copy.present) pending_.push_back({backup, "unreadable"});
+        unreadable_ = true;
+    }
+    moveAside();
 }
 
-std::optional<Value> CustomSharedObject::readBackup(const std::string& path) {
-    bool present = false;
-    const std::vector<std::uint8_t> bytes = readIfPresent(path, present);
-    if (!present || bytes.size() < 4) return std::nullopt;
-    return parse(std::string(bytes.begin() + 4, bytes.end()));
+bool CustomSharedObject::keepAside() {
+    for (const std::string& path : {filePath(), backupPath()}) {
+        bool present = false;
+        readIfPresent(path, present);
+        const bool waiting = std::any_of(pending_.begin(), pending_.end(), [&](const Aside& a) { return a.path == path; });
+        if (present && !waiting) pending_.push_back({path, "unreadable"});
+    }
+    return moveAside();
 }
 
-std::optional<Value> CustomSharedObject::parse(const std::string& text) {
+bool CustomSharedObject::moveAside() {
+    if (pending_.empty()) return true;
+    const auto target = [](const Aside& a, int n) { return a.path + "." + a.word + "-" + std::to_string(n); };
+    int n = 1;
+    for (;; ++n) {
+        bool free = true;
+        for (const Aside& a : pending_) free = free && !FileAccess::exists(target(a, n));
+        if (free) break;
+    }
+    std::vector<Aside> failed;
+    for (const Aside& a : pending_) {
+        std::error_code error, gone;
+        if (AtomicFile::calls().rename(a.path.c_str(), target(a, n).c_str()) != 0) error.assign(errno, std::generic_category());
+        if (error && std::filesystem::symlink_status(a.path, gone).type() != std::filesystem::file_type::not_found) {
+            PM_TRACE("Could not keep " + a.path + " aside: " + error.message() + "; the save is not written");
+            failed.push_back(a);
+        } else if (!error) {
+            PM_TRACE("Kept " + a.path + " aside as " + target(a, n));
+            keptAside_.push_back(target(a, n));
+        }
+    }
+    pending_ = std::move(failed);
+    return pending_.empty();
+}
+
+CustomSharedObject::FileContent CustomSharedObject::readMain(const std::string& path) {
+    FileContent content;
+    const auto bytes = readIfPresent(path, content.present);
+    if (bytes && wellFormed(*bytes)) content.record = parse(std::string(bytes->begin() + 4, bytes->end()), path);
+    return content;
+}
+
+CustomSharedObject::FileContent CustomSharedObject::readBackup(const std::string& path) {
+    FileContent content;
+    const auto bytes = readIfPresent(path, content.present);
+    if (bytes && bytes->size() >= 4) content.record = parse(std::string(bytes->begin() + 4, bytes->end()), path);
+    return content;
+}
+
+std::optional<Value> CustomSharedObject::parse(const std::string& text, const std::string& path) {
     // A well-formed file with no text holds an empty store.
     if (text.empty()) return Value::object();
     try {
         CustomUnserializer reader(text);
         reader.setResolver(&platform::formats::ClassResolver::registry());
         Value value = reader.unserialize();
-        if (!value.isObject()) return std::nullopt;
-        return value;
-    } catch (const std::exception&) {
-        return std::nullopt;
+        if (value.isObject()) return value;
+        PM_TRACE("The save file " + path + " holds no record");
+    } catch (const std::exception& e) {
+        PM_TRACE("The save file " + path + " cannot be read: " + e.what());
     }
+    return std::nullopt;
 }
 
 std::vector<std::uint8_t> CustomSharedObject::fileBytes(const std::string& text) {
@@ -101,25 +178,17 @@ std::vector<std::uint8_t> CustomSharedObject::fileBytes(const std::string& text)
     return bytes;
 }
 
-void CustomSharedObject::replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    const std::string temporary = path + ".tmp";
-    FileAccess::writeBytes(temporary, bytes);
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        throw platform::core::Error("Cannot replace " + path);
-    }
-}
-
 int CustomSharedObject::flush(int) {
     if (data.size() == 0) return 0;
     const std::vector<std::uint8_t> bytes = fileBytes(CustomSerializer::run(data));
+    if (!moveAside()) return 1;
     try {
         FileAccess::createDirectory(directory());
-        replaceFile(filePath(), bytes);
-        replaceFile(backupPath(), bytes);
-    } catch (const std::exception&) {
+        const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        AtomicFile::replace(filePath(), view);
+        AtomicFile::replace(backupPath(), view);
+    } catch (const std::exception& e) {
+        PM_TRACE(std::string("The game could not be saved: ") + e.what());
         return 1;
     }
     return 0;

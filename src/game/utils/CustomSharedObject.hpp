@@ -3,10 +3,12 @@
 // program's folder, with a copy in name + ".sav.bak". Both files hold the 32-bit little-endian
 // byte length of the text, then `data` in the object-serialisation text format.
 //
-// Opening never fails: a main file that is missing, cut short or unreadable is replaced by its
-// backup; when neither can be read, `data` is an empty object. Each file is written to a
-// temporary file first and then renamed over the old one, main file before backup, so a write
-// that fails or is interrupted always leaves at least one good file.
+// Opening never fails. A missing main file is a new game. A main file that is there but cut
+// short, mis-prefixed or unreadable is replaced by its backup. No file whose record the store did
+// not take is ever overwritten: before anything is written it is moved aside under a numbered
+// name ("data.sav.unreadable-1", or "data.sav.bak.unused-1" for a backup without its main file).
+// Each file is written to a temporary file, flushed to the disk and renamed over the old one,
+// main file before backup, so a write that fails or is interrupted leaves at least one good file.
 
 #include <cstdint>
 #include <memory>
@@ -29,12 +31,22 @@ public:
                                                         bool secure = false, const std::string& folder = "");
 
     /// Writes `data` to the store file and then to its backup; the argument is ignored. Returns 0
-    /// when done (also when `data` has no fields: then nothing is written), 1 when writing failed.
+    /// when done (also when `data` has no fields: then nothing is written), 1 when writing failed
+    /// (then the files on disk are as before, and no temporary file is left).
     int flush(int minDiskSpace = 0) override;
 
     /// What flush would write to one file: the length, then the text. Empty ("null") when `data`
     /// has no fields or the text cannot be built. Writes nothing.
     std::vector<std::uint8_t> getData() const;
+
+    /// Moves the store's files aside as unreadable, for a record that this program cannot use
+    /// (for example one of another version). Returns false when they could not be moved yet:
+    /// flush then tries again and writes nothing until they are.
+    bool keepAside();
+    /// True when store files were there but no record could be read from any of them.
+    bool unreadable() const { return unreadable_; }
+    /// The new paths of the files moved aside since the store was made.
+    const std::vector<std::string>& keptAside() const { return keptAside_; }
 
     /// The folder that holds the files: program folder + "/" + local path.
     std::string directory() const;
@@ -43,19 +55,34 @@ public:
     std::string backupPath() const;
 
 private:
+    /// What a store file gave: nothing (missing), a file that could not be read, or a record.
+    struct FileContent {
+        bool present = false;
+        std::optional<platform::core::Value> record;
+    };
+    /// A file waiting to be moved aside, and the word of its new name.
+    struct Aside {
+        std::string path;
+        std::string word;
+    };
+
     /// The bytes of one file for this text.
     static std::vector<std::uint8_t> fileBytes(const std::string& text);
-    /// Writes the bytes to path + ".tmp" and renames that over path.
-    static void replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
-    /// The stored object of a main file, or nothing when the file is missing or not well-formed
-    /// or its text does not read as an object.
-    static std::optional<platform::core::Value> readMain(const std::string& path);
-    /// The stored object of a backup file; when its prefix is wrong the bytes after the first
-    /// four are read as the text anyway.
-    static std::optional<platform::core::Value> readBackup(const std::string& path);
-    static std::optional<platform::core::Value> parse(const std::string& text);
+    /// A main file: a record only when well-formed and its text reads as an object.
+    static FileContent readMain(const std::string& path);
+    /// A backup file; when its prefix is wrong the bytes after the first four are read anyway.
+    static FileContent readBackup(const std::string& path);
+    /// The object a file's text holds; a text that does not read as one is traced with the path.
+    static std::optional<platform::core::Value> parse(const std::string& text, const std::string& path);
+
+    void open();
+    /// Moves every waiting file aside under one free number; false when a move failed.
+    bool moveAside();
 
     std::string folder_;
+    std::vector<Aside> pending_;
+    std::vector<std::string> keptAside_;
+    bool unreadable_ = false;
 };
 
 }  // namespace utils

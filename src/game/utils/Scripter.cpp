@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 #include <span>
+#include <typeinfo>
 
 #include "game/LocaleImpl.hpp"
 #include "game/Main.hpp"
@@ -40,6 +41,7 @@
 #include "platform/engine/EngineSound.hpp"
 #include "platform/engine/EngineTweener.hpp"
 #include "platform/script/ScriptError.hpp"
+#include "platform/script/ScriptThrow.hpp"
 
 PM_REGISTER_CLASS(utils::Scripter, "utils.Scripter", platform::core::Object) {
     using T = utils::Scripter;
@@ -422,8 +424,20 @@ Value Scripter::runScript(const std::string& name, const Value& target) {
     try {
         return executeScript(parser.parseString(assets.getText(path)));
     } catch (const platform::script::ScriptError& e) {
+        // The error names the script that raised it (the innermost, when scripts run scripts).
         PM_TRACE("Level script failed: " + path);
-        throw;
+        if (!e.source().empty()) throw;
+        throw platform::script::ScriptError(e.kind(), e.detail(), e.pmin(), e.pmax(), e.line(), path);
+    } catch (const platform::script::ScriptThrow& e) {
+        PM_TRACE("Level script failed: " + path);
+        if (!e.source().empty()) throw;
+        throw platform::script::ScriptThrow(e.value(), path);
+    } catch (const Error& e) {
+        // Errors of the game's functions are told with the script's file; errors of other kinds
+        // keep their type for whoever catches them.
+        PM_TRACE("Level script failed: " + path);
+        if (typeid(e) != typeid(Error) || e.text().starts_with("assets/")) throw;
+        throw Error(path + ": " + e.text());
     } catch (...) {
         PM_TRACE("Level script failed: " + path);
         throw;

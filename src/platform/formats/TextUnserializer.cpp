@@ -98,15 +98,23 @@ void appendValueText(std::string& out, const Value& v) {
     }
 }
 
+/// The text with each NUL byte written "\0": an error text is read as a C string on its way
+/// to the trace log and the crash report, where a NUL would cut it short.
+std::string withoutNul(std::string text) {
+    for (std::size_t at = text.find('\0'); at != std::string::npos; at = text.find('\0', at + 2))
+        text.replace(at, 1, "\\0");
+    return text;
+}
+
 std::string valueText(const Value& v) {
-    if (v.isText()) return v.asText();
+    if (v.isText()) return withoutNul(v.asText());
     std::string out;
     appendValueText(out, v);
     if (out.size() > kErrorValueLength) {
         out.resize(kErrorValueLength);
         out += "...";
     }
-    return out;
+    return withoutNul(std::move(out));
 }
 
 class ReadDepthGuard {
@@ -139,7 +147,7 @@ Value TextUnserializer::run(std::string text) {
 }
 
 void TextUnserializer::invalidChar(std::size_t at) const {
-    std::string c = at < text_.size() ? std::string(1, text_[at]) : std::string();
+    std::string c = at < text_.size() ? withoutNul(std::string(1, text_[at])) : std::string();
     throw Error("Invalid char " + c + " at position " + std::to_string(std::min(at, text_.size())));
 }
 

@@ -131,11 +131,11 @@ void LocaleTables::loadFile(const LocaleIndex::File& file) {
         if (kind == "csv" || kind == "tsv" || kind == "txt") {
             const std::string text = assets.getText(path);
             StringTable& table = contexts_[file.id];
-            if (kind == "csv") {
-                StringTableReader::readCsv(text, file.delimiter, table);
-            } else {
-                StringTableReader::readTsv(text, table);
-            }
+            const StringTableReader::Damage damage = kind == "csv" ? StringTableReader::readCsv(text, file.delimiter, table)
+                                                                   : StringTableReader::readTsv(text, table);
+            if (damage.rows > 0)
+                PM_TRACE("Locale file " + path + " is damaged: " + std::to_string(damage.rows) +
+                         " rows lack cells, the first at line " + std::to_string(damage.firstLine));
         } else if (kind == "xml") {
             const std::string text = assets.getText(path);
             if (file.id != "fonts") return;

@@ -68,35 +68,45 @@ std::vector<std::string> StringTableReader::splitTsvRow(std::string_view row) {
     return TextTools::split(row, "\t");
 }
 
-void StringTableReader::readCsv(std::string_view text, std::string_view delimiter, StringTable& table) {
+StringTableReader::Damage StringTableReader::readCsv(std::string_view text, std::string_view delimiter,
+                                                    StringTable& table) {
+    const std::vector<std::string_view> lines = splitRows(text);
     std::vector<std::vector<std::string>> rows;
-    for (std::string_view row : splitRows(text)) rows.push_back(splitCsvRow(row, delimiter));
-    store(rows, table);
+    for (std::string_view row : lines) rows.push_back(splitCsvRow(row, delimiter));
+    return store(lines, rows, table);
 }
 
-void StringTableReader::readTsv(std::string_view text, StringTable& table) {
+StringTableReader::Damage StringTableReader::readTsv(std::string_view text, StringTable& table) {
+    const std::vector<std::string_view> lines = splitRows(text);
     std::vector<std::vector<std::string>> rows;
-    for (std::string_view row : splitRows(text)) rows.push_back(splitTsvRow(row));
-    store(rows, table);
+    for (std::string_view row : lines) rows.push_back(splitTsvRow(row));
+    return store(lines, rows, table);
 }
 
-void StringTableReader::store(const std::vector<std::vector<std::string>>& rows, StringTable& table) {
-    if (rows.empty()) return;
+StringTableReader::Damage StringTableReader::store(const std::vector<std::string_view>& lines,
+                                                   const std::vector<std::vector<std::string>>& rows,
+                                                   StringTable& table) {
+    Damage damage;
+    if (rows.empty()) return damage;
     const std::vector<std::string>& header = rows.front();
     std::vector<std::size_t> valueColumns;
     for (std::size_t c = 1; c < header.size(); ++c)
         if (header[c] != "comment") valueColumns.push_back(c);
-    if (valueColumns.empty()) return;
+    if (valueColumns.empty()) return damage;
 
     const bool single = valueColumns.size() == 1;
     for (std::size_t r = 1; r < rows.size(); ++r) {
         const std::vector<std::string>& row = rows[r];
+        if (row.size() <= valueColumns.back() && !TextTools::trim(std::string(lines[r])).empty()) {
+            if (damage.rows++ == 0) damage.firstLine = r + 1;
+        }
         for (std::size_t c : valueColumns) {
             if (c >= row.size()) break;
             std::string key = single ? row[0] : TextTools::toUpperAscii(row[0] + "_" + header[c]);
             table[std::move(key)] = row[c];
         }
     }
+    return damage;
 }
 
 }  // namespace platform::locale

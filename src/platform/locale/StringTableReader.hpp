@@ -30,13 +30,21 @@ public:
     static std::vector<std::string> splitCsvRow(std::string_view row, std::string_view delimiter);
     static std::vector<std::string> splitTsvRow(std::string_view row);
 
+    /// Rows that are not empty yet lack cells of the header's columns (a table cut short or
+    /// edited by hand): how many, and the line of the first (1-based; 0 when there is none).
+    struct Damage {
+        std::size_t rows = 0;
+        std::size_t firstLine = 0;
+    };
+
     /// Adds the entries of a CSV table to `table`; an empty delimiter reads as ",".
-    static void readCsv(std::string_view text, std::string_view delimiter, StringTable& table);
+    static Damage readCsv(std::string_view text, std::string_view delimiter, StringTable& table);
     /// Adds the entries of a tab-separated table to `table`.
-    static void readTsv(std::string_view text, StringTable& table);
+    static Damage readTsv(std::string_view text, StringTable& table);
 
 private:
-    static void store(const std::vector<std::vector<std::string>>& rows, StringTable& table);
+    static Damage store(const std::vector<std::string_view>& lines, const std::vector<std::vector<std::string>>& rows,
+                        StringTable& table);
 };
 
 }  // namespace platform::locale

@@ -9,11 +9,14 @@ namespace platform::script {
 
 class ScriptThrow : public core::Error {
 public:
-    explicit ScriptThrow(core::Value value);
+    /// source: the script's file, named first in the text when given; the value stays as thrown.
+    explicit ScriptThrow(core::Value value, std::string source = "");
     const core::Value& value() const { return value_; }
+    const std::string& source() const { return source_; }
 
 private:
     core::Value value_;
+    std::string source_;
 };
 
 }  // namespace platform::script

@@ -128,6 +128,12 @@ TEST_P(CutsceneScriptErrors, NameTheFileAndTheLine) {
     }
 }
 
+TEST_F(CutsceneScriptParts, AProgramClassThatIsNoPartIsNeverMade) {
+    const int before = cutscenetest::countedObjectsMade();
+    EXPECT_THROW(load("@PROGRAM: test.CountedObject {}"), platform::core::Error);
+    EXPECT_EQ(cutscenetest::countedObjectsMade(), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Scripts, CutsceneScriptErrors,
     ::testing::Values(

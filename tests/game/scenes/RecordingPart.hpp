@@ -27,4 +27,7 @@ public:
     std::vector<std::string> calls;
 };
 
+/// How often "test.CountedObject", a registered class that is no cutscene part, was made.
+int countedObjectsMade();
+
 }  // namespace cutscenetest

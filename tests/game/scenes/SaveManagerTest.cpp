@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 
 #include "GameRoomFixture.hpp"
+#include "game/LocaleImpl.hpp"
 #include "game/Progress.hpp"
 #include "game/Util.hpp"
 #include "game/scenes/AchievementsMenu.hpp"
@@ -18,7 +21,9 @@
 #include "game/utils/CustomSharedObject.hpp"
 #include "game/utils/InventoryManager.hpp"
 #include "game/utils/SaveState.hpp"
+#include "platform/core/AtomicFile.hpp"
 #include "platform/core/DynamicObject.hpp"
+#include "platform/core/FileAccess.hpp"
 #include "platform/core/FieldAccess.hpp"
 #include "platform/core/MemoryControl.hpp"
 
@@ -45,6 +50,8 @@ protected:
     }
     void TearDown() override {
         SaveManager::so.reset();
+        SaveManager::saveFailureShown = false;
+        SaveManager::unusableSaveKept = false;
         SaveManager::localStates->clear();
         SaveManager::globalStates->clear();
         scenes::MapMenu::index.clear();
@@ -216,6 +223,98 @@ TEST_F(SaveManagerTest, ThePostLoadReportFollowsAFullCollection) {
     SaveManager::load();
     Util::memoryInUse = keep;
     EXPECT_EQ(collectionsAtReport, before + 1);
+}
+
+TEST_F(SaveManagerTest, ASaveThisProgramCannotUseIsKeptAsideAndThePlayerToldOnce) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void()> damage;  // changes the files of a good save
+        std::vector<std::string> keptAside;
+    };
+    const auto rewrite = [](const std::string& file, const std::function<void(Value&)>& change) {
+        const auto store = utils::CustomSharedObject::getLocal("data", "/", false, fs::current_path().string());
+        Value data = store->data;
+        change(data);
+        store->data = data;
+        ASSERT_EQ(store->flush(), 0);
+        (void)file;
+    };
+    const std::vector<Case> cases = {
+        {"a record of another version",
+         [&] { rewrite("data.sav", [](Value& r) { r.set("version", Value(55)); }); },
+         {"data.sav.unreadable-1", "data.sav.bak.unreadable-1"}},
+        {"a record without settings",
+         [&] { rewrite("data.sav", [](Value& r) { r.asObject()->remove("settings"); }); },
+         {"data.sav.unreadable-1", "data.sav.bak.unreadable-1"}},
+        {"both files unreadable",
+         [] {
+             platform::core::FileAccess::writeText("data.sav", std::string("\x05\0\0\0oy1:a", 9));
+             platform::core::FileAccess::writeText("data.sav.bak", "\x01\0\0\0");
+         },
+         {"data.sav.unreadable-1", "data.sav.bak.unreadable-1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(fs::current_path()))
+            if (entry.path().filename().string().starts_with("data.sav")) fs::remove(entry.path());
+        enterAndSave(far);
+        c.damage();
+        const std::string kept = platform::core::FileAccess::readText("data.sav");
+        game->gui->removeNotice();
+        game->gui->noticeQueue.clear();
+
+        // A new start: the files go aside before anything is written, and a new game begins.
+        openStore();
+        SaveManager::loadSettings();
+        for (const std::string& name : c.keptAside) EXPECT_TRUE(fs::exists(name)) << name;
+        EXPECT_FALSE(fs::exists("data.sav"));
+        SaveManager::load();
+        ASSERT_NE(pendingIntro(), nullptr);
+        EXPECT_TRUE(game->gui->noticeShown());
+        EXPECT_EQ(game->gui->noticeTextRaw, LocaleImpl::get("#SAVE_UNREADABLE"));
+        SaveManager::load();
+        EXPECT_TRUE(game->gui->noticeQueue.empty()) << "the player is told once";
+
+        // The new game saves beside what was kept, which stays as it was.
+        const auto intro = pendingIntro();
+        ASSERT_NE(intro, nullptr);
+        frame();
+        intro->finish();
+        enterAndSave(far);
+        EXPECT_TRUE(fs::exists("data.sav"));
+        EXPECT_EQ(platform::core::FileAccess::readText(c.keptAside[0]), kept);
+        scenes::GameScene::noMainMenu = false;
+    }
+}
+
+TEST_F(SaveManagerTest, AFailedSaveIsShownOnceUntilASaveSucceedsAndTheOldSaveStays) {
+    using platform::core::AtomicFile;
+    enterAndSave(far);
+    const std::string before = platform::core::FileAccess::readText("data.sav");
+    game->gui->removeNotice();
+    game->gui->noticeQueue.clear();
+    const auto failWrites = [] { AtomicFile::calls().open = [](const char*, int, mode_t) { return errno = ENOSPC, -1; }; };
+
+    failWrites();
+    record().set("marker", Value(7));  // a field the record keeps from save to save
+    SaveManager::save();
+    SaveManager::save();
+    AtomicFile::resetCalls();
+    EXPECT_EQ(platform::core::FileAccess::readText("data.sav"), before) << "the old save is intact";
+    EXPECT_TRUE(game->gui->noticeShown());
+    EXPECT_EQ(game->gui->noticeTextRaw, LocaleImpl::get("#SAVE_FAILED"));
+    EXPECT_TRUE(game->gui->noticeQueue.empty()) << "once per run of failures";
+    EXPECT_EQ(countTraces("Saving failed: the game goes on and the last save on disk is kept"), 2);
+
+    SaveManager::save();
+    openStore();
+    EXPECT_EQ(record().get("marker"), Value(7)) << "the next save that works writes the game";
+    failWrites();
+    SaveManager::save();
+    AtomicFile::resetCalls();
+    EXPECT_EQ(game->gui->noticeQueue, std::vector<std::string>{LocaleImpl::get("#SAVE_FAILED")})
+        << "a failure after a good save is told again";
 }
 
 TEST_F(SaveManagerTest, AnUnknownSavedRoomStartsInTheEntryRoomWithoutTheOwnSave) {

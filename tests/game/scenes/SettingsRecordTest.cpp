@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 #include "game/Boot.hpp"
@@ -217,6 +218,42 @@ TEST_F(SettingsRecordTest, SavedBindingsAreDefinedAndTheAnyKeyGroupFollowsThem) 
     SettingsRecord::updateMapping();
     SettingsRecord::updateMapping();
     EXPECT_EQ(EngineInput::keysOf("keyboardControls"), expected) << "it does not grow with each update";
+}
+
+TEST_F(SettingsRecordTest, SavedValuesOutOfRangeKeepTheirDefaults) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Zoom {
+        Value saved;
+        int level;  // the test display (1920 x 1080) holds zoom 6 at most
+    };
+    for (const Zoom& z : {Zoom{Value(10000000), 0}, Zoom{Value(1e300), 0}, Zoom{Value(-1), 0}, Zoom{Value(nan), 0},
+                          Zoom{Value(65), 0}, Zoom{Value(20), 6}, Zoom{Value(64), 6}, Zoom{Value(5), 5}}) {
+        SCOPED_TRACE(z.saved.toText());
+        apply(Value::object({{"zoomLevel", z.saved}}));
+        EXPECT_EQ(SettingsRecord::zoomLevel, z.level);
+        if (z.level > 0) EXPECT_EQ(window.w, 256 * z.level);
+    }
+    struct Volume {
+        Value saved;
+        double volume;
+    };
+    for (const Volume& v : {Volume{Value(1.5), 1.0}, Volume{Value(-0.2), 1.0}, Volume{Value(nan), 1.0},
+                            Volume{Value(1e308), 1.0}, Volume{Value(0.4), 0.4}, Volume{Value(0), 0.0}}) {
+        SCOPED_TRACE(v.saved.toText());
+        apply(Value::object({{"sfx", v.saved}, {"music", v.saved}}));
+        EXPECT_EQ(SoundUtil::sfx, v.volume);
+        EXPECT_EQ(SoundUtil::music, v.volume);
+    }
+    const std::vector<int> jump = EngineInput::keysOf("jump");
+    for (const Value& keys : {Value::array({Value(-1)}), Value::array({Value(0)}), Value::array({Value(256)}),
+                              Value::array({Value(90), Value(1e10)}), Value::array({Value(90), Value("a")}),
+                              Value::array({Value(nan)})}) {
+        SCOPED_TRACE(keys.toText());
+        apply(Value::object({{"controls", Value::object({{"jump", keys}})}}));
+        EXPECT_EQ(EngineInput::keysOf("jump"), jump) << "the group keeps its keys";
+    }
+    apply(Value::object({{"controls", Value::object({{"jump", Value::array({Value(255), Value(1)})}})}}));
+    EXPECT_EQ(EngineInput::keysOf("jump"), (std::vector<int>{255, 1}));
 }
 
 }  // namespace

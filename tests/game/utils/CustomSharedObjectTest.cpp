@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "game/utils/CustomSharedObject.hpp"
+#include "platform/core/AtomicFile.hpp"
 #include "platform/core/FileAccess.hpp"
 
 namespace fs = std::filesystem;
@@ -56,39 +59,96 @@ protected:
     fs::path folder;
 };
 
-TEST_F(CustomSharedObjectTest, OpeningChoosesTheGoodFile) {
+TEST_F(CustomSharedObjectTest, OpeningChoosesTheGoodFileAndKeepsTheOthersAside) {
     struct Case {
         const char* name;
         std::optional<Bytes> mainFile;
         std::optional<Bytes> backupFile;
         std::optional<int> level;
+        std::vector<std::string> keptAside;  // file names after the store opened
+        bool unreadable;
     };
     const Bytes good1 = file("oy5:leveli1g");
     const Bytes good2 = file("oy5:leveli2g");
+    const Bytes shortFile = Bytes{1, 0, 0};
+    const Bytes misPrefixed = withPrefix(13, "oy5:leveli1g");
+    const Bytes garbage = file("oy5:leveli1");
+    const Bytes cutBackup(good2.begin(), good2.begin() + 8);
+    const std::vector<std::string> none;
+    const std::vector<std::string> mainAside = {"data.sav.unreadable-1"};
+    const std::vector<std::string> bothAside = {"data.sav.unreadable-1", "data.sav.bak.unreadable-1"};
     const std::vector<Case> cases = {
-        {"valid main", good1, good2, 1},
-        {"valid main, no backup", good1, std::nullopt, 1},
-        {"nothing on disk", std::nullopt, std::nullopt, std::nullopt},
-        {"main missing, good backup", std::nullopt, good2, 2},
-        {"main shorter than 4 bytes, good backup", Bytes{1, 0, 0}, good2, 2},
-        {"main shorter than 4 bytes, no backup", Bytes{1, 0, 0}, std::nullopt, std::nullopt},
-        {"prefix one too large, good backup", withPrefix(13, "oy5:leveli1g"), good2, 2},
-        {"prefix wrong, no backup", withPrefix(13, "oy5:leveli1g"), std::nullopt, std::nullopt},
-        {"both prefixes wrong: backup remainder read", withPrefix(99, "oy5:leveli1g"), withPrefix(3, "oy5:leveli2g"), 2},
-        {"good prefix, unreadable text, good backup", file("oy5:leveli1"), good2, 2},
-        {"good prefix, unreadable text, no backup", file("oy5:leveli1"), std::nullopt, std::nullopt},
-        {"text that is no object", file("i7"), std::nullopt, std::nullopt},
-        {"prefix 0 and size 4", withPrefix(0, ""), good2, std::nullopt},
-        {"both unreadable", file("xx"), file("yy"), std::nullopt},
+        {"good main, good backup", good1, good2, 1, none, false},
+        {"good main, cut backup", good1, cutBackup, 1, none, false},
+        {"good main, garbage backup", good1, garbage, 1, none, false},
+        {"good main, no backup", good1, std::nullopt, 1, none, false},
+        {"nothing on disk", std::nullopt, std::nullopt, std::nullopt, none, false},
+        {"main missing, good backup: a new game", std::nullopt, good2, std::nullopt, {"data.sav.bak.unused-1"}, false},
+        {"main missing, garbage backup", std::nullopt, garbage, std::nullopt, {"data.sav.bak.unused-1"}, false},
+        {"main shorter than 4 bytes, good backup", shortFile, good2, 2, mainAside, false},
+        {"main shorter than 4 bytes, cut backup", shortFile, cutBackup, std::nullopt, bothAside, true},
+        {"main shorter than 4 bytes, no backup", shortFile, std::nullopt, std::nullopt, mainAside, true},
+        {"prefix one too large, good backup", misPrefixed, good2, 2, mainAside, false},
+        {"prefix wrong, garbage backup", misPrefixed, garbage, std::nullopt, bothAside, true},
+        {"prefix wrong, no backup", misPrefixed, std::nullopt, std::nullopt, mainAside, true},
+        {"both prefixes wrong: backup remainder read", withPrefix(99, "oy5:leveli1g"), withPrefix(3, "oy5:leveli2g"), 2,
+         mainAside, false},
+        {"unreadable text, good backup", garbage, good2, 2, mainAside, false},
+        {"unreadable text, cut backup", garbage, cutBackup, std::nullopt, bothAside, true},
+        {"unreadable text, no backup", garbage, std::nullopt, std::nullopt, mainAside, true},
+        {"text that is no object", file("i7"), std::nullopt, std::nullopt, mainAside, true},
+        {"prefix 0 and size 4: an empty store", withPrefix(0, ""), good2, std::nullopt, none, false},
+        {"unreadable main, backup of 4 bytes: nothing recovered", garbage, withPrefix(9, ""), std::nullopt, bothAside, true},
     };
     for (const auto& c : cases) {
-        fs::remove(main());
-        fs::remove(backup());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
         if (c.mainFile) FileAccess::writeBytes(main(), *c.mainFile);
         if (c.backupFile) FileAccess::writeBytes(backup(), *c.backupFile);
-        EXPECT_EQ(level(), c.level) << c.name;
-        EXPECT_TRUE(open()->data.isObject()) << c.name;
+        const auto store = open();
+        EXPECT_TRUE(store->data.isObject()) << c.name;
+        EXPECT_EQ(store->data.size() == 0 ? std::nullopt : std::optional<int>(store->data.get("level").asInt()), c.level)
+            << c.name;
+        EXPECT_EQ(store->unreadable(), c.unreadable) << c.name;
+        std::vector<std::string> kept;
+        for (const std::string& path : store->keptAside()) kept.push_back(fs::path(path).filename().string());
+        EXPECT_EQ(kept, c.keptAside) << c.name;
+        // What was kept aside is byte for byte what was there, and no longer in the store's way.
+        for (const std::string& name : c.keptAside) {
+            const bool wasMain = name.rfind("data.sav.bak", 0) != 0;
+            EXPECT_EQ(FileAccess::readBytes((folder / name).string()), wasMain ? *c.mainFile : *c.backupFile) << c.name;
+            EXPECT_FALSE(fs::exists(wasMain ? main() : backup())) << c.name;
+        }
     }
+}
+
+TEST_F(CustomSharedObjectTest, KeepingAsideTakesTheNextFreeNumberAndIsNeverOverwritten) {
+    FileAccess::writeBytes(main(), file("xx"));
+    FileAccess::writeText((folder / "data.sav.unreadable-1").string(), "older");
+    auto store = open();
+    EXPECT_TRUE(fs::exists(folder / "data.sav.unreadable-2"));
+    EXPECT_EQ(FileAccess::readText((folder / "data.sav.unreadable-1").string()), "older");
+
+    // A record this program cannot use (another version, say): both files go aside together.
+    store->data.set("version", 53);
+    ASSERT_EQ(store->flush(), 0);
+    store = open();
+    EXPECT_EQ(store->data.get("version").asInt(), 53);
+    EXPECT_TRUE(store->keepAside());
+    EXPECT_FALSE(fs::exists(main()));
+    EXPECT_FALSE(fs::exists(backup()));
+    EXPECT_TRUE(fs::exists(folder / "data.sav.unreadable-3"));
+    EXPECT_TRUE(fs::exists(folder / "data.sav.bak.unreadable-3"));
+    EXPECT_EQ(open()->data.size(), 0u);
+}
+
+TEST_F(CustomSharedObjectTest, StrayTemporaryFilesAreRemovedWhenTheStoreOpens) {
+    FileAccess::writeBytes(main(), file("oy5:leveli1g"));
+    FileAccess::writeBytes(main() + ".tmp", file("oy5:leveli"));
+    FileAccess::writeBytes(backup() + ".tmp", Bytes{1, 2});
+    EXPECT_EQ(level(), 1);
+    EXPECT_FALSE(fs::exists(main() + ".tmp"));
+    EXPECT_FALSE(fs::exists(backup() + ".tmp"));
 }
 
 TEST_F(CustomSharedObjectTest, FlushWritesBothFilesAlike) {
@@ -119,26 +179,72 @@ TEST_F(CustomSharedObjectTest, FlushMakesTheFolderOfTheLocalPath) {
     EXPECT_EQ(CustomSharedObject::getLocal("slot", "a/b", false, folder.string())->data.get("x").asText(), "y");
 }
 
-TEST_F(CustomSharedObjectTest, AFailedFlushLeavesAGoodFile) {
-    const Bytes old = file("oy5:leveli1g");
+// Plays a failing file system: the chosen call fails with the chosen error for the file whose
+// temporary name ends with `target` (or the folder, for "fsync-folder").
+struct Fault {
+    static inline std::string call;
+    static inline std::string target;
+    static inline int error = 0;
+    static inline int openFd = -1;  // the descriptor of the targeted temporary file
+
+    static bool hit(const char* path) { return std::string(path).ends_with(target); }
+    static int open(const char* path, int flags, mode_t mode) {
+        if (call == "open" && hit(path)) return errno = error, -1;
+        const int fd = ::open(path, flags, mode);
+        if (hit(path)) openFd = fd;
+        return fd;
+    }
+    static ssize_t write(int fd, const void* data, std::size_t size) {
+        // A full disk takes part of the bytes, then refuses the rest.
+        if (call == "write" && fd == openFd) {
+            if (size > 3) return ::write(fd, data, 3);
+            return errno = error, -1;
+        }
+        return ::write(fd, data, size);
+    }
+    static int fsync(int fd) {
+        if (call == "fsync" && fd == openFd) return errno = error, -1;
+        return ::fsync(fd);
+    }
+    static int rename(const char* from, const char* to) {
+        if (call == "rename" && hit(from)) return errno = error, -1;
+        return ::rename(from, to);
+    }
+};
+
+TEST_F(CustomSharedObjectTest, AFailedFlushKeepsTheOldSaveAndLeavesNoTemporaryFile) {
     struct Case {
         const char* name;
-        std::string blocked;  // a folder where the temporary file would go
-        std::optional<int> mainLevel;
-        std::optional<int> backupLevel;
+        const char* call;
+        const char* target;
+        int error;
+        int mainLevel;
+        int backupLevel;
     };
     const std::vector<Case> cases = {
-        {"main cannot be written: both keep the old save", main() + ".tmp", 1, 1},
-        {"backup cannot be written: main has the new save", backup() + ".tmp", 5, 1},
+        {"read-only folder: the main file cannot be made", "open", "data.sav.tmp", EROFS, 1, 1},
+        {"full disk while writing the main file", "write", "data.sav.tmp", ENOSPC, 1, 1},
+        {"flushing the main file to the disk fails", "fsync", "data.sav.tmp", EIO, 1, 1},
+        {"the main file cannot be renamed", "rename", "data.sav.tmp", EACCES, 1, 1},
+        {"full disk while writing the backup", "write", "data.sav.bak.tmp", ENOSPC, 5, 1},
+        {"the backup cannot be made", "open", "data.sav.bak.tmp", EACCES, 5, 1},
     };
+    const Bytes old = file("oy5:leveli1g");
     for (const auto& c : cases) {
         FileAccess::writeBytes(main(), old);
         FileAccess::writeBytes(backup(), old);
-        fs::create_directories(c.blocked);
         const auto store = open();
+        Fault::call = c.call;
+        Fault::target = c.target;
+        Fault::error = c.error;
+        Fault::openFd = -1;
+        platform::core::AtomicFile::calls() = {&Fault::open, &Fault::write, &Fault::fsync, &Fault::rename};
         store->data.set("level", 5);
-        EXPECT_EQ(store->flush(), 1) << c.name;
-        fs::remove_all(c.blocked);
+        const int status = store->flush();
+        platform::core::AtomicFile::resetCalls();
+        EXPECT_EQ(status, 1) << c.name;
+        EXPECT_FALSE(fs::exists(main() + ".tmp")) << c.name;
+        EXPECT_FALSE(fs::exists(backup() + ".tmp")) << c.name;
 
         const auto levelOf = [&](const std::string& path) -> std::optional<int> {
             fs::copy_file(path, (folder / "probe.sav").string(), fs::copy_options::overwrite_existing);
@@ -149,8 +255,28 @@ TEST_F(CustomSharedObjectTest, AFailedFlushLeavesAGoodFile) {
         };
         EXPECT_EQ(levelOf(main()), c.mainLevel) << c.name;
         EXPECT_EQ(levelOf(backup()), c.backupLevel) << c.name;
-        EXPECT_EQ(level(), c.mainLevel) << c.name;
+        // The store itself still holds the new record, and the next flush that works saves it.
+        EXPECT_EQ(store->flush(), 0) << c.name;
+        EXPECT_EQ(levelOf(backup()), 5) << c.name;
     }
+}
+
+TEST_F(CustomSharedObjectTest, AFileThatCannotBeKeptAsideIsNeverOverwritten) {
+    FileAccess::writeBytes(main(), file("xx"));
+    Fault::call = "rename";
+    Fault::target = "data.sav";
+    Fault::error = EROFS;
+    platform::core::AtomicFile::calls() = {&Fault::open, &Fault::write, &Fault::fsync, &Fault::rename};
+    const auto store = open();
+    store->data.set("level", 5);
+    const int status = store->flush();
+    platform::core::AtomicFile::resetCalls();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(FileAccess::readBytes(main()), file("xx"));
+    // Once the file can be moved, the next flush moves it and saves.
+    EXPECT_EQ(store->flush(), 0);
+    EXPECT_EQ(FileAccess::readBytes((folder / "data.sav.unreadable-1").string()), file("xx"));
+    EXPECT_EQ(level(), 5);
 }
 
 TEST_F(CustomSharedObjectTest, AFolderThatCannotBeMadeFailsTheFlush) {

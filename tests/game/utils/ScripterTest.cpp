@@ -643,6 +643,8 @@ TEST_F(ScripterTest, ScriptErrorsLeaveTheHostAndWhatRanBeforeStays) {
     } catch (const ScriptError& e) {
         EXPECT_EQ(e.kind(), ScriptError::Kind::UnexpectedToken);
         EXPECT_EQ(e.line(), 2);
+        EXPECT_EQ(e.text().rfind("assets/scripts/syntax.lvs: Unexpected token", 0), 0u) << e.text();
+        EXPECT_NE(e.text().find("at line 2"), std::string::npos) << e.text();
     }
     EXPECT_EQ(global("before"), Value("absent"));  // nothing of it ran
     EXPECT_EQ(global("this"), Value());             // "this" was set before the parse
@@ -652,6 +654,7 @@ TEST_F(ScripterTest, ScriptErrorsLeaveTheHostAndWhatRanBeforeStays) {
     } catch (const ScriptError& e) {
         EXPECT_EQ(e.kind(), ScriptError::Kind::UnknownVariable);
         EXPECT_EQ(e.detail(), "nowhere");
+        EXPECT_EQ(e.text().rfind("assets/scripts/runtime.lvs: ", 0), 0u) << e.text();
     }
     EXPECT_EQ(global("before"), Value(2));
     try {
@@ -659,8 +662,14 @@ TEST_F(ScripterTest, ScriptErrorsLeaveTheHostAndWhatRanBeforeStays) {
         FAIL() << "no error";
     } catch (const platform::script::ScriptThrow& e) {
         EXPECT_EQ(e.value(), Value("boom"));
+        EXPECT_EQ(e.text(), "assets/scripts/thrown.lvs: boom");
     }
-    EXPECT_THROW(host->runScript("missingObject", Value()), platform::core::Error);
+    try {
+        host->runScript("missingObject", Value());
+        FAIL() << "no error";
+    } catch (const platform::core::Error& e) {
+        EXPECT_EQ(e.text().rfind("assets/scripts/missingObject.lvs: getName", 0), 0u) << e.text();
+    }
     EXPECT_NE(traces.back().find("assets/scripts/missingObject.lvs"), std::string::npos);
     // The host still runs scripts.
     EXPECT_EQ(run("before + 1"), Value(3));

@@ -402,6 +402,10 @@ TEST(TextUnserializer, ReportsEachFaultWithItsText) {
         {"xai1y1:ah", "[1,a]"},
         {"cy17:test.serial.Pointy7:missingi1g", "Cannot set field missing of test.serial.Point"},
         {"au2000000000h", "Null run too long at position 12"},
+        // A damaged name or character is shown whole: a NUL byte is written "\0".
+        {"cy10:No%00thingg", "Class not found No\\0thing"},
+        {"xy8:a%00%00b", "a\\0\\0b"},
+        {std::string("ai1") + '\0' + "h", "Invalid char \\0 at position 3"},
     };
     for (const auto& [text, error] : cases) {
         SCOPED_TRACE(text);

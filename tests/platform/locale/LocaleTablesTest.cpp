@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Error.hpp"
+#include "platform/core/TraceLog.hpp"
 #include "platform/locale/LocaleTables.hpp"
 #include "platform/locale/MemoryLocaleAssets.hpp"
 
@@ -161,6 +162,18 @@ TEST_F(LocaleTablesTest, OnlyTheLoadedLanguageAnswers) {
     tables.init("en-US");                                // switching forgets the Russian tables
     EXPECT_EQ(tables.get("#title"), "Pellmoor");
     EXPECT_EQ(tables.get("#area", "auto"), "Meadow");
+}
+
+TEST_F(LocaleTablesTest, ADamagedTableIsTracedByItsPath) {
+    put("ru-RU/strings.csv", "\"key\";\"ru\"\n\"#title\";\"Пеллмур\"\n\"#cut\n\"#more\";\"x\"\n");
+    std::vector<std::string> traces;
+    platform::core::TraceLog::setOutput(
+        [&](const platform::core::Value& message, const platform::core::TracePosition*) { traces.push_back(message.toText()); });
+    tables.init("ru-RU");
+    platform::core::TraceLog::setOutput({});
+    EXPECT_EQ(tables.get("#title"), "Пеллмур") << "the good rows are kept";
+    ASSERT_FALSE(traces.empty());
+    EXPECT_EQ(traces[0], "Locale file assets/locales/ru-RU/strings.csv is damaged: 1 rows lack cells, the first at line 3");
 }
 
 TEST_F(LocaleTablesTest, LocaleIdsAreNormalisedAndMissingFoldersFallBack) {

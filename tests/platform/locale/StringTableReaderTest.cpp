@@ -97,3 +97,27 @@ TEST(StringTableReader, InvalidUtf8IsStoredWithoutHarm) {
 }
 
 }  // namespace
+
+TEST(StringTableReader, RowsLackingCellsAreCountedWithTheFirstLine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool tsv;
+        std::size_t rows;
+        std::size_t firstLine;
+    };
+    const std::vector<Case> cases = {
+        {"whole", "\"key\",\"en\"\n\"#A\",\"a\"\n", false, 0, 0},
+        {"blank lines and a missing comment are fine", "\"key\",\"en\",\"comment\"\n\n\"#A\",\"a\"\n  \n", false, 0, 0},
+        {"a row cut short", "\"key\",\"en\"\n\"#A\",\"a\"\n\"#B\n\"#C\",\"c\"\n\"#D\"", false, 2, 3},
+        {"a table cut in its header", "\"key\",\"en\"", false, 0, 0},
+        {"a tab table missing a value column", "key\ten\tshort\tcomment\n#btn\tButton\n#ok\tOK\tO\n", true, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StringTable table;
+        const auto damage = c.tsv ? StringTableReader::readTsv(c.text, table) : StringTableReader::readCsv(c.text, ",", table);
+        EXPECT_EQ(damage.rows, c.rows);
+        EXPECT_EQ(damage.firstLine, c.firstLine);
+    }
+}

@@ -4,6 +4,9 @@
 // its command is played, hidden when the player moves on. A part ends itself by asking its
 // player for the next command.
 
+#include <set>
+#include <typeindex>
+
 #include "platform/core/Value.hpp"
 
 namespace scenes {
@@ -22,6 +25,17 @@ public:
     virtual void show() = 0;
     /// Takes out what show added.
     virtual void hide() = 0;
+
+    /// The registered classes that are cutscene parts, so that a script's class name can be
+    /// checked before anything is made. Each part's source adds its class with PartClass.
+    static std::set<std::type_index>& partClasses() {
+        static std::set<std::type_index> classes;
+        return classes;
+    }
+    template <class Part>
+    struct PartClass {
+        PartClass() { partClasses().insert(typeid(Part)); }
+    };
 };
 
 }  // namespace scenes::introScenes

@@ -10,6 +10,8 @@
 
 using platform::core::Value;
 
+static const scenes::introScenes::ICutscene::PartClass<scenes::introScenes::MapCutscene> mapCutscenePartClass;
+
 PM_REGISTER_CLASS(scenes::introScenes::MapCutscene, "scenes.introScenes.MapCutscene", platform::core::Object) {
     using T = scenes::introScenes::MapCutscene;
     c.constructor([](const platform::core::Arguments&) { return std::make_shared<T>(); });

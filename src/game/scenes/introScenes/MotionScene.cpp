@@ -26,6 +26,8 @@ using platform::core::Value;
 using platform::engine::EngineTween;
 using platform::engine::TweenMode;
 
+static const scenes::introScenes::ICutscene::PartClass<scenes::introScenes::MotionScene> motionScenePartClass;
+
 PM_REGISTER_CLASS(scenes::introScenes::MotionScene, "scenes.introScenes.MotionScene", platform::core::Object) {
     using T = scenes::introScenes::MotionScene;
     c.field("desc", &T::desc);
@@ -52,7 +54,12 @@ Value take(const Value& object, std::string_view field) {
 }  // namespace
 
 MotionScene::MotionScene(const std::string& path) : path_(path) {
-    desc = platform::formats::RelaxedJson::parse(platform::display::AssetAccess::instance().getText(path));
+    const std::string text = platform::display::AssetAccess::instance().getText(path);
+    try {
+        desc = platform::formats::RelaxedJson::parse(text);
+    } catch (const Error& e) {
+        throw Error(path + ": " + e.text());
+    }
     const Value parts = desc.get("parts");
     if (!desc.isObject() || !parts.isArray()) throw Error(path + ": a motion scene needs a list \"parts\"");
     if (!desc.get("length").isNumber()) throw Error(path + ": a motion scene needs a number \"length\"");

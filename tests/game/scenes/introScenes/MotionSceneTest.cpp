@@ -138,6 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "assets/intro/script.txt:1: assets/intro/scene.json: a motion scene needs a list \"parts\""},
         BadDescription{"no_length", "{parts: []}",
                        "assets/intro/script.txt:1: assets/intro/scene.json: a motion scene needs a number \"length\""},
+        BadDescription{"not_json", "{length: 3, parts: [",
+                       "assets/intro/script.txt:1: assets/intro/scene.json: Unexpected end of file. Expected ']' on line 1"},
         BadDescription{"unknown_picture", "{length: 1, parts: [{asset: 'assets/intro/gone'}]}",
                        "assets/intro/script.txt:1: assets/intro/scene.json: part 0 names no picture "
                        "(assets/intro/gone)"}),

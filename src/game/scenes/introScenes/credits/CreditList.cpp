@@ -12,6 +12,8 @@ using platform::engine::EngineGlobals;
 using platform::engine::EngineTween;
 using platform::engine::TweenMode;
 
+static const scenes::introScenes::ICutscene::PartClass<scenes::introScenes::credits::CreditList> creditListPartClass;
+
 PM_REGISTER_CLASS(scenes::introScenes::credits::CreditList, "scenes.introScenes.credits.CreditList",
                   platform::core::Object) {
     using T = scenes::introScenes::credits::CreditList;

@@ -21,6 +21,8 @@ using platform::engine::EngineGlobals;
 using platform::engine::EngineTween;
 using platform::engine::TweenMode;
 
+static const scenes::introScenes::ICutscene::PartClass<scenes::introScenes::credits::MainCredits> mainCreditsPartClass;
+
 PM_REGISTER_CLASS(scenes::introScenes::credits::MainCredits, "scenes.introScenes.credits.MainCredits",
                   platform::core::Object) {
     using T = scenes::introScenes::credits::MainCredits;

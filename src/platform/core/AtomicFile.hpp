@@ -1,0 +1,37 @@
+#pragma once
+// Replaces a file so that a crash, a power cut or a full disk at any moment leaves either the old
+// file or the new one whole, never a mix: the bytes go to path + ".tmp", which is flushed to the
+// disk, renamed over the file, and then the folder is flushed so that the rename itself is kept.
+// A failed replacement removes its temporary file and leaves the old file as it was.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace platform::core {
+
+class AtomicFile {
+public:
+    /// The system calls behind replace. Tests swap entries to play a full disk, a read-only
+    /// folder or a failing flush; `reset` puts the real ones back.
+    struct SystemCalls {
+        int (*open)(const char* path, int flags, mode_t mode);
+        ssize_t (*write)(int fd, const void* data, std::size_t size);
+        int (*fsync)(int fd);
+        int (*rename)(const char* from, const char* to);
+    };
+    static SystemCalls& calls();
+    static void resetCalls();
+
+    /// Writes the bytes to path through its temporary file. Raises an Error naming the path and
+    /// the system's reason when any step fails.
+    static void replace(const std::string& path, std::string_view bytes);
+
+    /// The temporary file that replace uses for path.
+    static std::string temporaryPath(const std::string& path);
+    /// Removes a temporary file left by a replacement that was interrupted; true when one was there.
+    static bool removeTemporary(const std::string& path);
+};
+
+}  // namespace platform::core
