@@ -82,13 +82,13 @@ PM_REGISTER_CLASS(render::BlitText, "render.BlitText", render::SizedGraphic) {
     c.staticField("white", [] { return Value(T::white); });
     c.staticField("splitRules", [] {
         Value map = Value::object();
-        for (const auto& [locale, rule] : T::splitRules) {
-            auto call = [rule](std::span<const Value> args) {
+        for (const auto& entry : T::splitRules) {
+            auto call = [rule = entry.second](std::span<const Value> args) {
                 Value units = Value::array();
                 for (auto& unit : rule(args.empty() ? std::string() : args[0].toText())) units.push(Value(unit));
                 return units;
             };
-            map.set(locale, Value(std::make_shared<platform::core::Function>(call)));
+            map.set(entry.first, Value(std::make_shared<platform::core::Function>(call)));
         }
         return map;
     });

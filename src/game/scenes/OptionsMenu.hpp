@@ -98,11 +98,13 @@ protected:
     struct Unbuilt {};
     explicit OptionsMenu(Unbuilt) {}
 
+public:
+    /// The largest zoom at which the picture fits the window's display.
+    static int maxZoom();
+
 private:
     /// The zoom row's two texts.
     std::shared_ptr<render::BlitText> zoomIdle_, zoomHover_;
-    /// The largest zoom at which the picture fits the window's display.
-    static int maxZoom();
     static int currentScale();
     static void setWindowZoom(int level);
 };
