@@ -16,6 +16,7 @@ PM_REGISTER_CLASS(Progress, "Progress", platform::core::Object) {
         return Value(std::shared_ptr<platform::core::Object>(std::shared_ptr<platform::core::Object>(), &Progress::artefacts));
     });
     c.staticField("inventory", [] { return Value(Progress::inventory); });
+    c.staticList("memo", &Progress::memo);
     const auto bytesOf = [](const Arguments& a, const char* operation) -> platform::core::ByteBuffer& {
         if (!a[0].isBytes()) throw platform::core::Error(std::string("Progress.") + operation + " needs a byte buffer");
         return *a[0].asBytes();

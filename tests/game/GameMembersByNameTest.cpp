@@ -3,10 +3,25 @@
 // its class under the class's full dotted name, with the kind of member callers expect.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "game/Progress.hpp"
+#include "game/gui/GuiController.hpp"
+#include "game/gui/GuiLinker.hpp"
+#include "game/gui/components/ButtonComponent.hpp"
+#include "game/modules/interactive/GateButton.hpp"
+#include "game/modules/interactive/SpriteSwitcher.hpp"
+#include "game/scenes/AchievementsMenu.hpp"
+#include "game/utils/SaveState.hpp"
+#include "game/utils/struct/Direction.hpp"
 #include "platform/core/ClassInfo.hpp"
 #include "platform/core/ClassRegistry.hpp"
+#include "platform/core/EventValue.hpp"
+#include "platform/core/FieldAccess.hpp"
+#include "platform/core/Function.hpp"
+#include "platform/core/ListValue.hpp"
 
 namespace {
 
@@ -64,7 +79,7 @@ const Member members[] = {
     // The sound front end.
     {"utils.SoundUtil", "music", Kind::Static}, {"utils.SoundUtil", "sfx", Kind::Static},
     {"utils.SoundUtil", "musicMuted", Kind::Static}, {"utils.SoundUtil", "sfxMuted", Kind::Static},
-    {"utils.SoundUtil", "musicList", Kind::Static}, {"utils.SoundUtil", "activeMusic", Kind::Static},
+    {"utils.SoundUtil", "musicList", Kind::Static}, {"utils.SoundUtil", "ambients", Kind::Static}, {"utils.SoundUtil", "activeMusic", Kind::Static},
         {"utils.SoundUtil", "playMusic", Kind::StaticMethod}, {"utils.SoundUtil", "stopMusic", Kind::StaticMethod},
     {"utils.SoundUtil", "playOnce", Kind::StaticMethod}, {"utils.SoundUtil", "restoreMusic", Kind::StaticMethod},
     {"utils.SoundUtil", "muteMusic", Kind::StaticMethod}, {"utils.SoundUtil", "muteSfx", Kind::StaticMethod},
@@ -82,6 +97,17 @@ const Member members[] = {
     {"gui.GuiController", "removeLayer", Kind::Method}, {"gui.GuiController", "activateKeyboardMode", Kind::Method},
     {"gui.GuiController", "activate", Kind::StaticMethod}, {"gui.GuiController", "isActive", Kind::StaticMethod},
     {"gui.GuiLinker", "begin", Kind::StaticMethod}, {"gui.GuiLinker", "end", Kind::StaticMethod},
+    {"gui.GuiLinker", "buttons", Kind::Static},
+    {"gui.GuiController", "hover", Kind::Field}, {"gui.GuiController", "selectionVector", Kind::Field},
+    {"gui.components.ButtonComponent", "onSelect", Kind::Field},
+    {"gui.components.ButtonComponent", "onDeselect", Kind::Field},
+    {"gui.components.ButtonComponent", "onReleaseOutside", Kind::Field},
+    {"gui.components.ButtonComponent", "onRelease", Kind::Field},
+    {"gui.components.ButtonComponent", "onPress", Kind::Field},
+    {"gui.components.ButtonComponent", "onClick", Kind::Field},
+    {"gui.components.ScrollList", "onSelect", Kind::Field}, {"gui.components.ScrollList", "hitboxList", Kind::Field},
+    {"gui.components.ComposedToggleButton", "onToggle", Kind::Field},
+    {"gui.Dialog", "texts", Kind::Field}, {"gui.Dialog", "onComplete", Kind::Field},
                         {"gui.components.ButtonComponent", "linkable", Kind::Field},
     {"gui.components.ButtonComponent", "linkFrom", Kind::Field},
                 {"gui.GameGui", "guiMode", Kind::Field}, {"gui.GameGui", "noticeEnt", Kind::Field},
@@ -102,7 +128,7 @@ const Member members[] = {
     {"gui.MenuBar", "inject", Kind::Method},     {"gui.MenuBar", "onMapClick", Kind::Method},
     {"utils.GuiUtil", "backButton", Kind::StaticMethod}, {"utils.GuiUtil", "altBack", Kind::StaticMethod},
     // The saved game.
-    {"Progress", "artefacts", Kind::Static},
+    {"Progress", "artefacts", Kind::Static}, {"Progress", "memo", Kind::Static},
     {"Progress", "hasJump", Kind::Static}, {"Progress", "inventory", Kind::Static},
     {"Progress", "save", Kind::StaticMethod}, {"Progress", "load", Kind::StaticMethod},
     {"SaveManager", "so", Kind::Static}, {"SaveManager", "localStates", Kind::Static},
@@ -110,7 +136,7 @@ const Member members[] = {
     {"SaveManager", "save", Kind::StaticMethod}, {"SaveManager", "load", Kind::StaticMethod},
     {"SaveManager", "loadSettings", Kind::StaticMethod}, {"SaveManager", "bootGame", Kind::StaticMethod},
     {"SaveManager", "resetProgress", Kind::StaticMethod}, {"SaveManager", "showIntro", Kind::StaticMethod},
-    {"utils.SaveState", "isGlobal", Kind::Field},
+    {"utils.SaveState", "isGlobal", Kind::Field}, {"utils.SaveState", "stateName", Kind::Field},
     {"utils.SaveState", "save", Kind::Method}, {"utils.SaveState", "load", Kind::Method},
     {"utils.InventoryManager", "coins", Kind::Field}, {"utils.InventoryManager", "crystalls", Kind::Field},
     {"utils.InventoryManager", "freeSlots", Kind::Field}, {"utils.InventoryManager", "addItem", Kind::Method},
@@ -122,10 +148,11 @@ const Member members[] = {
     {"scenes.OptionsMenu", "save", Kind::StaticMethod}, {"scenes.OptionsMenu", "loadSettings", Kind::StaticMethod},
     {"scenes.OptionsMenu", "defaultSettings", Kind::StaticMethod},
     {"scenes.OptionsMenu", "updateMapping", Kind::StaticMethod},
-    {"scenes.AchievementsMenu", "unlock", Kind::StaticMethod},
+    {"scenes.AchievementsMenu", "unlock", Kind::StaticMethod}, {"scenes.AchievementsMenu", "data", Kind::Static},
     {"scenes.AchievementsMenu", "progress", Kind::StaticMethod},
     {"scenes.Achievement", "id", Kind::Field}, {"scenes.Achievement", "achieved", Kind::Field},
-    {"scenes.DiaryMenu", "unlockDiary", Kind::StaticMethod},
+    {"scenes.DiaryMenu", "unlockDiary", Kind::StaticMethod}, {"scenes.DiaryMenu", "diary", Kind::Static},
+    {"scenes.DiaryEntry", "text", Kind::Field},
     {"scenes.DiaryMenu", "unlockDiaryExt", Kind::StaticMethod}, {"scenes.DiaryMenu", "unlocked", Kind::StaticMethod},
     {"scenes.DiaryEntry", "icon", Kind::Field}, {"scenes.DiaryEntry", "display", Kind::Field},
     {"scenes.DiaryEntry", "hitbox", Kind::Field},
@@ -137,7 +164,7 @@ const Member members[] = {
     {"scenes.ArtefactInfo", "obtained", Kind::Field},
     {"scenes.HintData", "image", Kind::Field}, {"scenes.HintData", "hitbox", Kind::Field},
     // The cutscenes and tweens.
-    {"scenes.CutsceneMenu", "backScene", Kind::Field},     {"scenes.CutsceneMenu", "loadScript", Kind::Method}, {"scenes.CutsceneMenu", "next", Kind::Method},
+    {"scenes.CutsceneMenu", "backScene", Kind::Field}, {"scenes.CutsceneMenu", "doneCallback", Kind::Field},     {"scenes.CutsceneMenu", "loadScript", Kind::Method}, {"scenes.CutsceneMenu", "next", Kind::Method},
     {"scenes.EndingScene", "i", Kind::Static},
     {"scenes.introScenes.MapCutscene", "hidden", Kind::Field},
     {"scenes.introScenes.MapCutscene", "next", Kind::Method}, {"scenes.introScenes.MapCutscene", "fast", Kind::Method},
@@ -153,5 +180,101 @@ const Member members[] = {
 INSTANTIATE_TEST_SUITE_P(Subsystems7To11, MembersByName, ::testing::ValuesIn(members), [](const auto& info) {
     return std::string(info.param.cls).substr(std::string(info.param.cls).rfind('.') + 1) + "_" + info.param.name;
 });
+
+using platform::core::EventValue;
+using platform::core::FieldAccess;
+using platform::core::ListValue;
+using platform::core::Value;
+
+Value classValue(const char* name) { return Value(ClassRegistry::findClass(name)); }
+
+/// A script function that counts its calls.
+Value counter(int& calls) {
+    return Value(std::make_shared<platform::core::Function>([&calls](std::span<const Value>) {
+        ++calls;
+        return Value();
+    }));
+}
+
+void listen(const Value& event, const Value& listener) {
+    auto e = event.as<EventValue>();
+    ASSERT_NE(e, nullptr) << event.toText();
+    e->add(listener, false, 0);
+}
+
+// Events read by name take listeners that the objects' own dispatches reach, statics included;
+// lists read by name are the objects' own lists; callbacks written by name run as the program
+// calls them and read back as the same function.
+TEST(MembersByNameValues, ActOnTheObjects) {
+    auto button = std::make_shared<gui::components::ButtonComponent>();
+    int presses = 0, clicks = 0;
+    listen(FieldAccess::get(Value(button), "onPress"), counter(presses));
+    listen(FieldAccess::get(Value(button), "onClick"), counter(clicks));
+    button->press();
+    button->click();
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(clicks, 1);
+
+    int stateUpdates = 0, switches = 0;
+    const Value onStateUpdate = FieldAccess::get(classValue("modules.interactive.GateButton"), "onStateUpdate");
+    const Value stateListener = counter(stateUpdates);
+    listen(onStateUpdate, stateListener);
+    modules::interactive::GateButton::onStateUpdate.dispatch(true);
+    EXPECT_EQ(stateUpdates, 1);
+    EXPECT_TRUE(onStateUpdate.as<EventValue>()->remove(stateListener));
+    const Value switchListener = counter(switches);
+    listen(FieldAccess::get(classValue("modules.interactive.SpriteSwitcher"), "onSwitch"), switchListener);
+    modules::interactive::SpriteSwitcher::onSwitch().dispatch();
+    EXPECT_EQ(switches, 1);
+    EXPECT_TRUE(modules::interactive::SpriteSwitcher::onSwitch().remove(
+        platform::core::ValueConvert<platform::core::Callback<>>::from(switchListener)));
+
+    const auto memo = FieldAccess::get(classValue("Progress"), "memo").as<ListValue>();
+    ASSERT_NE(memo, nullptr);
+    const auto memoBefore = Progress::memo;
+    memo->insert(memo->length(), Value("seen_by_script"));
+    EXPECT_EQ(Progress::memo.back(), "seen_by_script");
+    Progress::memo = memoBefore;
+
+    auto achievement = std::make_shared<scenes::Achievement>("ID");
+    scenes::AchievementsMenu::data.push_back(achievement);
+    const auto data = FieldAccess::get(classValue("scenes.AchievementsMenu"), "data").as<ListValue>();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->get(data->length() - 1).as<scenes::Achievement>(), achievement);
+    scenes::AchievementsMenu::data.pop_back();
+
+    // The linker's list exists only while a screen is being linked.
+    const Value linker = classValue("gui.GuiLinker");
+    auto controllerObject = std::make_shared<gui::GuiController>();
+    gui::GuiController& controller = *controllerObject;
+    EXPECT_TRUE(FieldAccess::get(linker, "buttons").isNull());
+    gui::GuiLinker::begin();
+    const auto buttons = FieldAccess::get(linker, "buttons").as<ListValue>();
+    ASSERT_NE(buttons, nullptr);
+    buttons->insert(0, Value(button));
+    ASSERT_EQ(gui::GuiLinker::buttons->size(), 1u);
+    EXPECT_EQ(gui::GuiLinker::buttons->front(), button);
+    gui::GuiLinker::end();
+    EXPECT_TRUE(FieldAccess::get(linker, "buttons").isNull());
+    EXPECT_THROW(buttons->length(), platform::core::Error) << "the list of a linked screen is gone";
+
+    // The focus by name is the focused component, and the direction of a keyboard move its enum value.
+    const Value controllerValue(std::static_pointer_cast<platform::core::Object>(controllerObject));
+    EXPECT_TRUE(FieldAccess::get(controllerValue, "hover").isNull());
+    controller.hover = button.get();
+    EXPECT_EQ(FieldAccess::get(controllerValue, "hover").as<gui::components::ButtonComponent>(), button);
+    controller.hover = nullptr;
+    EXPECT_TRUE(FieldAccess::get(controllerValue, "selectionVector").isNull());
+    controller.selectionVector = utils::structs::Direction::Down;
+    EXPECT_EQ(FieldAccess::get(controllerValue, "selectionVector").toText(), "Direction.Down");
+    FieldAccess::set(controllerValue, "selectionVector", Value());
+    EXPECT_FALSE(controller.selectionVector.has_value());
+
+    auto state = std::make_shared<utils::SaveState>();
+    FieldAccess::set(Value(state), "stateName", Value("door_3"));
+    EXPECT_EQ(state->stateName, std::optional<std::string>("door_3"));
+    FieldAccess::set(Value(state), "stateName", Value());
+    EXPECT_FALSE(state->stateName.has_value());
+}
 
 }  // namespace

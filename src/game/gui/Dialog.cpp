@@ -23,7 +23,8 @@ PM_REGISTER_CLASS(gui::Dialog, "gui.Dialog", platform::core::Object) {
     c.field("busy", &T::busy);
     c.field("accepted", &T::accepted);
     c.field("dialogSound", &T::dialogSound);
-    c.field("texts", &T::texts);
+    c.list("texts", &T::texts);
+    c.field("onComplete", &T::onComplete);
     c.readonlyField("iconName", &T::iconName);
     c.method("update", &T::update);
     c.method("hide", [](T& self, const platform::core::Arguments& a) -> platform::core::Value {

@@ -25,6 +25,13 @@ PM_REGISTER_CLASS(gui::GuiController, "gui.GuiController", platform::core::Objec
     c.field("deselectable", &T::deselectable);
     c.field("leftRightAllowed", &T::leftRightAllowed);
     c.field("suspendUpdate", &T::suspendUpdate);
+    // The focused element by name is its component (every selectable of the screens is one).
+    c.property("hover", [](T& t) -> platform::core::Value {
+        auto* button = dynamic_cast<gui::components::ButtonComponent*>(t.hover);
+        if (!button) return {};
+        return platform::core::ValueConvert<std::shared_ptr<platform::core::Object>>::to(button->weak_from_this().lock());
+    });
+    c.field("selectionVector", &T::selectionVector);
     c.staticField("i", []() -> platform::core::Value {
         if (!T::i) return {};
         return platform::core::Value(std::static_pointer_cast<platform::core::Object>(T::i->weak_from_this().lock()));

@@ -4,12 +4,21 @@
 #include <limits>
 
 #include "game/gui/GuiController.hpp"
+#include "platform/core/ListBinding.hpp"
 
 PM_REGISTER_CLASS(gui::GuiLinker, "gui.GuiLinker", platform::core::Object) {
     using T = gui::GuiLinker;
     c.staticMethod("begin", &T::begin);
     c.staticMethod("beginLayer", &T::beginLayer);
     c.staticMethod("end", &T::end);
+    // The list being collected, null between screens; a list kept by a script follows the
+    // newest one and raises an error once it is gone.
+    c.staticField("buttons", []() -> platform::core::Value {
+        if (!T::buttons) return {};
+        using Binding = platform::core::ListBinding<T::ButtonList::value_type>;
+        return platform::core::Value(std::make_shared<Binding>(
+            "buttons", platform::core::OwnerRef(), [](platform::core::Object*) { return T::buttons ? &*T::buttons : nullptr; }));
+    });
 }
 
 namespace gui {

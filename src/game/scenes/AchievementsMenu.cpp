@@ -213,6 +213,7 @@ void AchievementsMenu::onAchievementClick() {
 PM_REGISTER_CLASS(scenes::AchievementsMenu, "scenes.AchievementsMenu", scenes::MenuScene) {
     using T = scenes::AchievementsMenu;
     c.method("showEntry", &T::showEntry);
+    c.staticList("data", &T::data);
     c.staticMethod("unlock", [](const platform::core::Arguments& a) {
         T::unlock(a.get<std::string>(0, ""));
         return platform::core::Value();

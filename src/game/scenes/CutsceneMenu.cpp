@@ -40,6 +40,7 @@ PM_REGISTER_CLASS(scenes::CutsceneMenu, "scenes.CutsceneMenu", scenes::SceneWrap
     c.readonlyField("scriptPath", &T::scriptPath);
     c.field("scriptCaret", &T::scriptCaret);
     c.field("backScene", &T::backScene);
+    c.field("doneCallback", &T::doneCallback);
     c.field("escapeSkip", &T::escapeSkip);
     c.method("loadScript", &T::loadScript);
     c.method("next", [](T& self, const platform::core::Arguments& a) -> Value {

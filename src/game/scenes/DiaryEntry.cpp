@@ -7,4 +7,5 @@ PM_REGISTER_CLASS(scenes::DiaryEntry, "scenes.DiaryEntry", platform::core::Objec
     c.readonlyField("icon", &T::icon);
     c.readonlyField("display", &T::display);
     c.readonlyField("hitbox", &T::hitbox);
+    c.list("text", &T::text);
 }

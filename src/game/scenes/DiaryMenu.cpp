@@ -16,6 +16,7 @@
 PM_REGISTER_CLASS(scenes::DiaryMenu, "scenes.DiaryMenu", scenes::MenuScene) {
     using T = scenes::DiaryMenu;
     c.constructor([](const platform::core::Arguments&) { return std::make_shared<T>(); });
+    c.staticList("diary", &T::diary);
     c.staticMethod("unlockDiary", &T::unlockDiary);
     c.staticMethod("unlockDiaryExt", &T::unlockDiaryExt);
     c.staticMethod("unlocked", &T::unlocked);

@@ -16,8 +16,8 @@ using platform::engine::EngineGlobals;
 
 PM_REGISTER_CLASS(scenes::GlobalScene, "scenes.GlobalScene", platform::engine::EngineScene) {
     using T = scenes::GlobalScene;
-    c.readonlyField("backdrop", &T::backdrop);
-    c.readonlyField("backdropFader", &T::backdropFader);
+    c.list("backdrop", &T::backdrop);
+    c.field("backdropFader", &T::backdropFader);
     c.field("bgColor", &T::bgColor);
     c.method("setBackgroundColor", [](T& self, const platform::core::Arguments& a) -> platform::core::Value {
         self.setBackgroundColor(scenes::GlobalScene::colorOf(a[0]), a.get<bool>(1, false));

@@ -13,6 +13,7 @@ using platform::core::Value;
 PM_REGISTER_CLASS(utils::SaveState, "utils.SaveState", platform::core::Object) {
     using T = utils::SaveState;
     c.field("isGlobal", &T::isGlobal);
+    c.field("stateName", &T::stateName);
     c.property("stream", &T::get_stream, &T::set_stream);
     // Entities and layers by name are arrays of them; null layers: none.
     const auto save = [](T& self, const platform::core::Arguments& a) {

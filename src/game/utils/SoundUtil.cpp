@@ -28,6 +28,7 @@ PM_REGISTER_CLASS(utils::SoundUtil, "utils.SoundUtil", platform::core::Object) {
     c.staticField("sfx", [] { return Value(T::sfx); }, [](const Value& v) { T::sfx = v.toFloat(); });
     c.staticField("activeMusic", [] { return T::activeMusic ? Value(*T::activeMusic) : Value(); });
     c.staticField("activeMusicHandler", [] { return Value(T::activeMusicHandler); });
+    c.staticList("ambients", &T::ambients);
     c.staticField("musicList", [] {
         // The list itself, kept for the whole run.
         return Value(std::shared_ptr<platform::core::Object>(std::shared_ptr<platform::core::Object>(), &T::musicList));

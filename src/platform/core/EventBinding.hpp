@@ -33,12 +33,7 @@ public:
 
     /// The listener as a callback with the identity of its function.
     static typename Event::Listener callback(const std::shared_ptr<Function>& f) {
-        return Event::Listener::withKey(
-            [f](Args... args) {
-                const Value list[] = {ValueConvert<std::decay_t<Args>>::to(args)..., Value()};
-                f->call(std::span<const Value>(list, sizeof...(Args)));
-            },
-            f->key());
+        return ValueConvert<typename Event::Listener>::fromFunction(f);
     }
 
     void add(const Value& listener, bool once, int priority) override {

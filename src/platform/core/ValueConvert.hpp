@@ -4,11 +4,15 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "platform/core/Callback.hpp"
 #include "platform/core/EnumInfo.hpp"
+#include "platform/core/Function.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Value.hpp"
 
@@ -107,13 +111,47 @@ struct ValueConvert<std::vector<T>> {
     }
 };
 
-/// An optional text: null stands for none.
-template <>
-struct ValueConvert<std::optional<std::string>> {
-    static Value to(const std::optional<std::string>& s) { return s ? Value(*s) : Value(); }
-    static std::optional<std::string> from(const Value& v) {
+/// An optional value: null stands for none.
+template <class T>
+struct ValueConvert<std::optional<T>> {
+    static Value to(const std::optional<T>& x) { return x ? ValueConvert<T>::to(*x) : Value(); }
+    static std::optional<T> from(const Value& v) {
         if (v.isNull()) return std::nullopt;
-        return ValueConvert<std::string>::from(v);
+        return ValueConvert<T>::from(v);
+    }
+};
+
+
+/// A callback: by name it is a function with the callback's identity (null when unset); a
+/// function written by name becomes a callback with the function's identity, so it can be found
+/// again (for removal) from the same function value; anything else unsets it.
+template <class... Args>
+struct ValueConvert<Callback<Args...>> {
+    static Value to(const Callback<Args...>& callback) {
+        if (!callback) return Value();
+        auto body = [callback](std::span<const Value> args) {
+            callWith(callback, args, std::index_sequence_for<Args...>());
+            return Value();
+        };
+        return Value(std::make_shared<Function>(std::move(body), callback.key()));
+    }
+    static Callback<Args...> from(const Value& v) {
+        if (!v.isFunction()) return {};
+        return fromFunction(v.asFunction());
+    }
+    static Callback<Args...> fromFunction(const std::shared_ptr<Function>& f) {
+        return Callback<Args...>::withKey(
+            [f](Args... args) {
+                const Value list[] = {ValueConvert<std::decay_t<Args>>::to(args)..., Value()};
+                f->call(std::span<const Value>(list, sizeof...(Args)));
+            },
+            f->key());
+    }
+
+private:
+    template <std::size_t... I>
+    static void callWith(const Callback<Args...>& callback, std::span<const Value> args, std::index_sequence<I...>) {
+        callback(ValueConvert<std::decay_t<Args>>::from(I < args.size() ? args[I] : Value())...);
     }
 };
 

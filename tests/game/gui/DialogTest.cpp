@@ -8,6 +8,8 @@
 #include "game/gui/Dialog.hpp"
 #include "game/render/TextLine.hpp"
 #include "game/render/TextPiece.hpp"
+#include "platform/core/FieldAccess.hpp"
+#include "platform/core/Function.hpp"
 #include "platform/core/IntKeyMap.hpp"
 #include "platform/engine/EngineSound.hpp"
 
@@ -295,6 +297,24 @@ TEST_F(DialogTest, AShowWhileOpenIsIgnored) {
     dialog->showAccept({"other"}, "hermit");
     EXPECT_EQ(dialog->updateFn, &Dialog::updateStandart);
     EXPECT_EQ(dialog->texts.size(), 0u);
+}
+
+// A level script sets the end handler by name: it runs once when the box has gone, reads back
+// as the same function until then, and is cleared after the call.
+TEST_F(DialogTest, AHandlerSetByNameRunsOnceWhenTheBoxHasGone) {
+    int completions = 0;
+    const Value handler(std::make_shared<platform::core::Function>([&completions](std::span<const Value>) {
+        ++completions;
+        return Value();
+    }));
+    dialog->showAccept({"ab"}, "hermit");
+    platform::core::FieldAccess::set(Value(dialog), "onComplete", handler);
+    EXPECT_EQ(platform::core::FieldAccess::get(Value(dialog), "onComplete").asFunction()->key(), handler.asFunction()->key());
+    frames(64);
+    dialog->accept->button->click();
+    frames(62);
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(platform::core::FieldAccess::get(Value(dialog), "onComplete").isNull());
 }
 
 TEST_F(DialogTest, AMissingPortraitShowsNone) {

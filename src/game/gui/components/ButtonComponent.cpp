@@ -16,6 +16,12 @@ PM_REGISTER_CLASS(gui::components::ButtonComponent, "gui.components.ButtonCompon
     c.method("releaseOutside", &T::releaseOutside);
     c.method("press", &T::press);
     c.method("click", &T::click);
+    c.event("onSelect", &T::onSelect);
+    c.event("onDeselect", &T::onDeselect);
+    c.event("onReleaseOutside", &T::onReleaseOutside);
+    c.event("onRelease", &T::onRelease);
+    c.event("onPress", &T::onPress);
+    c.event("onClick", &T::onClick);
 }
 
 namespace gui::components {

@@ -4,6 +4,7 @@ PM_REGISTER_CLASS(gui::components::ComposedToggleButton, "gui.components.Compose
                   gui::components::ComposedButton) {
     using T = gui::components::ComposedToggleButton;
     c.property("toggled", &T::get_toggled, &T::set_toggled);
+    c.event("onToggle", &T::onToggle);
 }
 
 namespace gui::components {

@@ -15,6 +15,8 @@ PM_REGISTER_CLASS(gui::components::ScrollList, "gui.components.ScrollList", plat
     c.method("nextEntry", &T::nextEntry);
     c.method("prevEntry", &T::prevEntry);
     c.method("update", &T::update);
+    c.event("onSelect", &T::onSelect);
+    c.readonlyList("hitboxList", &T::hitboxList);
 }
 
 namespace gui::components {

@@ -51,6 +51,7 @@ PM_REGISTER_CLASS(modules::interactive::GateButton, "modules.interactive.GateBut
     c.staticField("state", [] { return Value(T::get_state()); });
     c.staticField("gates", [] { return liveList(T::gates); });
     c.staticField("buttons", [] { return liveList(T::buttons); });
+    c.staticEvent("onStateUpdate", &T::onStateUpdate);
     c.staticMethod("newMap", &T::newMap);
     c.staticMethod("updateState", &T::updateState);
 }

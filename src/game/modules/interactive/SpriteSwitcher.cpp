@@ -24,6 +24,7 @@ PM_REGISTER_CLASS(modules::interactive::SpriteSwitcher, "modules.interactive.Spr
     c.field("setTo", &T::setTo);
     c.method("onUse", &T::onUse);
     c.method("checkSwitch", &T::checkSwitch);
+    c.staticEvent("onSwitch", [] () -> platform::core::TypedEvent<>& { return T::onSwitch(); });
 }
 
 namespace modules::interactive {
