@@ -13,7 +13,7 @@
 #include "game/gui/GameGui.hpp"
 #include "game/gui/GuiController.hpp"
 #include "game/gui/GuiLinker.hpp"
-#include "game/gui/LocaleListeners.hpp"
+#include "platform/core/Function.hpp"
 #include "game/gui/shared/Button.hpp"
 #include "game/gui/shared/Hint.hpp"
 #include "game/modules/interactive/Scroll.hpp"
@@ -107,9 +107,13 @@ OptionsMenu::OptionsMenu() {
     zoom->button->linkHorizontal = false;
     zoomIdle_ = std::dynamic_pointer_cast<render::BlitText>(zoom->states["idle"][0]);
     zoomHover_ = std::dynamic_pointer_cast<render::BlitText>(zoom->states["hover"][0]);
+    // The zoom row's "<Z>" marker is asked for at every reading, so the label follows the zoom and,
+    // after a language change, reads "#ZOOM_AUTO" in the new language.
+    const Value zoomLabel(std::make_shared<platform::core::Function>(
+        [](std::span<const Value>) { return Value(zoomText()); }, platform::core::CallbackKey::unique(), "getZoomLevel"));
+    for (auto* text : {zoomIdle_.get(), zoomHover_.get()})
+        if (text) text->localeReplace->set("<Z>", zoomLabel);
     updateZoom();
-    // "#ZOOM_AUTO" is looked up with the rest: after a language change the row reads it anew.
-    gui::LocaleListeners::add(platform::core::Callback<>::bind(this, &OptionsMenu::updateZoom));
     auto first = add(std::make_shared<gui::shared::Button>("assets/gui/options/facebook", 155, 123,
                                                            [this] { onFacebookClick(); }, -1, -1));
     auto second = add(std::make_shared<gui::shared::Button>("assets/gui/options/twitter", 184, 123,
@@ -122,9 +126,7 @@ OptionsMenu::OptionsMenu() {
     sfxSample = Util::sfx("door_open");
 }
 
-OptionsMenu::~OptionsMenu() {
-    gui::LocaleListeners::remove(platform::core::Callback<>::bind(this, &OptionsMenu::updateZoom));
-}
+OptionsMenu::~OptionsMenu() = default;
 
 std::shared_ptr<ComposedButton> OptionsMenu::makeButton(const std::string& text, int x, int y, int width,
                                                         render::Align align) {
@@ -268,7 +270,9 @@ void OptionsMenu::setWindowZoom(int level) {
     if (Main::instance) Main::instance->setZoomLevel(level);
 }
 
-std::string OptionsMenu::getZoomLevel() const {
+std::string OptionsMenu::getZoomLevel() const { return zoomText(); }
+
+std::string OptionsMenu::zoomText() {
     if (zoomLevel == 0) {
         const std::string text = LocaleImpl::tongue ? LocaleImpl::get("#ZOOM_AUTO", "data") : "#ZOOM_AUTO";
         return platform::core::TextTools::replace(text, "<AZ>", std::to_string(currentScale()));
@@ -308,11 +312,8 @@ void OptionsMenu::decreaseZoom() {
 }
 
 void OptionsMenu::updateZoom() {
-    for (auto* text : {zoomIdle_.get(), zoomHover_.get()}) {
-        if (!text) continue;
-        text->localeReplace->set("<Z>", Value(getZoomLevel()));
-        text->updateLocale();
-    }
+    for (auto* text : {zoomIdle_.get(), zoomHover_.get()})
+        if (text) text->updateLocale();
 }
 
 void OptionsMenu::onZoomClick() {

@@ -59,6 +59,8 @@ public:
 
     /// The zoom row's value: the fixed zoom, or "#ZOOM_AUTO" with the screen's scale.
     std::string getZoomLevel() const;
+    /// The zoom label: "#ZOOM_AUTO" with the current scale at zoom 0, the zoom level otherwise.
+    static std::string zoomText();
     void increaseZoom();
     void decreaseZoom();
     /// Re-reads both zoom texts (also after every window resize).

@@ -11,6 +11,7 @@
 #include "game/gui/shared/Hint.hpp"
 #include "game/modules/interactive/Scroll.hpp"
 #include "game/scenes/MenuScene.hpp"
+#include "game/render/BlitText.hpp"
 #include "game/scenes/OptionsMenu.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "game/utils/SoundUtil.hpp"
@@ -200,6 +201,32 @@ TEST_F(OptionsMenuScreenTest, ZoomStepsFollowTheAutomaticAndFixedRules) {
     OptionsMenu::zoomLevel = 0;
     menu->updateZoom();
     EXPECT_EQ(menu->getZoomLevel(), "#ZOOM_AUTO");   // no locale tables: the key, no marker
+}
+
+// The zoom row's marker is read at every reading of its text: a language change (which re-reads
+// the row) shows the zoom of that moment in the new language's words.
+TEST_F(OptionsMenuScreenTest, TheZoomLabelIsReadAgainWithTheRowsText) {
+    const auto keep = render::BlitText::localeLookup;
+    std::string language = "en";
+    render::BlitText::localeLookup = [&language](const std::string& key, const std::string&) -> std::optional<std::string> {
+        if (key == "#SETTINGS_ZOOM") return language + " zoom <Z>";
+        return std::nullopt;
+    };
+    auto idle = std::dynamic_pointer_cast<render::BlitText>(menu->zoom->states["idle"][0]);
+    auto hover = std::dynamic_pointer_cast<render::BlitText>(menu->zoom->states["hover"][0]);
+    ASSERT_TRUE(idle && hover);
+    OptionsMenu::zoomLevel = 2;
+    menu->updateZoom();
+    EXPECT_EQ(idle->textRaw, "en zoom 2");
+    EXPECT_EQ(hover->textRaw, "en zoom 2");
+    OptionsMenu::zoomLevel = 3;
+    language = "ru";
+    idle->updateLocale();
+    EXPECT_EQ(idle->textRaw, "ru zoom 3");
+    OptionsMenu::zoomLevel = 0;
+    idle->updateLocale();
+    EXPECT_EQ(idle->textRaw, "ru zoom #ZOOM_AUTO");
+    render::BlitText::localeLookup = keep;
 }
 
 TEST_F(OptionsMenuScreenTest, LeftOnTheZoomRowAtZoomOneChangesNothingButStillClicks) {
