@@ -138,7 +138,6 @@ public:
     }
 
     Main& main() { return *main_; }
-    const std::shared_ptr<Main>& mainObject() const { return main_; }
     harness::HeadlessHost& host() { return *host_; }
 
 private:
