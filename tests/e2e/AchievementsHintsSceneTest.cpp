@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "SampleWorldTextScene.hpp"
+#include "SampleWorldMenuScene.hpp"
 #include "game/Boot.hpp"
 #include "game/Controls.hpp"
 #include "game/Main.hpp"
@@ -18,15 +18,10 @@
 
 namespace {
 
-constexpr int kZoom = 3;
-
-class AchievementsHintsSceneTest : public SampleWorldTextScene {
+class AchievementsHintsSceneTest : public SampleWorldMenuScene {
 protected:
     void SetUp() override {
-        open(256 * kZoom, 160 * kZoom);
-        gui::GuiController::boot();
-        controller = std::make_shared<gui::GuiController>();
-        gui::MenuBar::_inst = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openMenuScreen());
         Boot::bootGraphics();
         Boot::bootFonts();
     }
@@ -40,23 +35,8 @@ protected:
         Boot::hints.clear();
         Boot::hintMain = 0;
         Main::globalConfig = platform::core::Value();
-        gui::MenuBar::_inst = nullptr;
-        controller.reset();
-        gui::GuiController::boot();
-        SampleWorldTextScene::TearDown();
+        SampleWorldMenuScene::TearDown();
     }
-
-    /// Pixels of the colour in a logical rectangle of the last picture.
-    int pixelsIn(int left, int top, int width, int height, std::uint32_t color) const {
-        const auto& shot = host_->screenshot();
-        int count = 0;
-        for (int y = top * kZoom; y < (top + height) * kZoom; ++y)
-            for (int x = left * kZoom; x < (left + width) * kZoom; ++x)
-                if (x < shot.width() && y < shot.height() && shot.getPixel32(x, y) == color) ++count;
-        return count;
-    }
-
-    std::shared_ptr<gui::GuiController> controller;
 };
 
 TEST_F(AchievementsHintsSceneTest, TheAchievementsScreenOpensAtAFreshUnlock) {

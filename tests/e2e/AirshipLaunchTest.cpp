@@ -5,29 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <optional>
 #include <string>
-#include <thread>
 
-#include <unistd.h>
-
+#include "BootedSampleWorld.hpp"
+#include "WorkFolder.hpp"
 #include "game/Boot.hpp"
-#include "game/DefaultAssetLibrary.hpp"
 #include "game/Main.hpp"
-#include "game/NativePreloader.hpp"
 #include "game/Progress.hpp"
-#include "game/SaveManager.hpp"
 #include "game/Scenes.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/GridModule.hpp"
 #include "game/modules/base/MoveableModule.hpp"
 #include "game/modules/interactive/Airship.hpp"
-#include "game/objects/MapLoader.hpp"
 #include "game/objects/ModularEntity.hpp"
 #include "game/objects/Tile.hpp"
 #include "game/objects/GameMap.hpp"
@@ -38,60 +30,35 @@
 #include "game/scenes/AchievementsMenu.hpp"
 #include "game/scenes/ArtefactInfo.hpp"
 #include "game/scenes/CutsceneMenu.hpp"
-#include "game/scenes/DiaryMenu.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/MapMenu.hpp"
 #include "game/scenes/MapNode.hpp"
-#include "game/utils/CustomSharedObject.hpp"
-#include "game/utils/ImageUtil.hpp"
 #include "game/utils/InventoryManager.hpp"
 #include "game/utils/SoundUtil.hpp"
 #include "harness/HeadlessHost.hpp"
-#include "platform/display/AssetAccess.hpp"
-#include "platform/engine/DrawBatch.hpp"
+#include "harness/KeptFile.hpp"
 #include "platform/engine/EngineInput.hpp"
 #include "platform/engine/KeyCodes.hpp"
 
-namespace fs = std::filesystem;
 using modules::interactive::Airship;
 using platform::engine::EngineInput;
 using platform::engine::KeyCodes;
 
 namespace {
 
-fs::path buildFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
-
-bool sampleWorldBuilt() {
-    const fs::path here = buildFolder();
-    return fs::exists(here / "manifest") && fs::exists(here / "mobile" / "atlas.json") &&
-           fs::exists(here / "assets" / "globalConfig.json");
-}
-
 class AirshipLaunchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!sampleWorldBuilt()) GTEST_SKIP() << "sample world not built";
-        previous_ = fs::current_path();
-        fs::current_path(buildFolder());
+        if (!e2e::sampleWorldBuilt()) GTEST_SKIP() << "sample world not built";
         // The run saves the game into a folder of its own, and the achievements it unlocks are put
         // back as they were, so that no later run starts from this one's ending.
-        store_ = buildFolder() / "e2e-work" / ("Airship-" + std::to_string(::getpid()));
-        fs::remove_all(store_);
-        fs::create_directories(store_);
-        achievementsFile_ = readIfThere(buildFolder() / ACHIEVEMENTS_FILE);
-        platform::display::AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>(buildFolder().string(), false));
-        Main::boot();
-        SaveManager::so = utils::CustomSharedObject::getLocal("data", "/", false, store_.string());
-        scenes::GameScene::noMainMenu = true;
-        Progress::memo.clear();
-        main_ = std::make_shared<Main>();
-        host_ = std::make_unique<harness::HeadlessHost>(main_, 768, 480);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!main_->bootReady && std::chrono::steady_clock::now() < deadline) {
-            host_->run(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        ASSERT_TRUE(main_->bootReady) << "the boot did not end";
+        achievements_ = std::make_unique<harness::KeptFile>(e2e::buildFolder() / "achievements.local");
+        saves_ = std::make_unique<e2e::WorkFolder>("Airship");
+        world_ = std::make_unique<e2e::BootedSampleWorld>(saves_->path(),
+                                                          e2e::BootedSampleWorld::Options{.noMainMenu = true});
+        main_ = &world_->main();
+        host_ = &world_->host();
+        ASSERT_TRUE(world_->finishBoot()) << "the boot did not end";
         host_->run(2);
         game_ = scenes::GameScene::i;
         // No saved game: a new game opens with the intro, skipped here.
@@ -100,67 +67,17 @@ protected:
         ASSERT_EQ(main_->get_scene(), game_);
     }
     void TearDown() override {
-        if (previous_.empty()) return;
         for (const int key : {KeyCodes::Left, KeyCodes::Right, KeyCodes::X}) EngineInput::keyUp(key);
         game_.reset();
-        host_.reset();
-        main_.reset();
-        Progress::memo.clear();
-        SaveManager::so = nullptr;
-        SaveManager::localStates->clear();
-        SaveManager::globalStates->clear();
-        scenes::GameScene::noMainMenu = false;
-        Scenes::global = nullptr;
-        scenes::GameScene::i = nullptr;
-        scenes::MapMenu::i = nullptr;
-        scenes::DiaryMenu::i = nullptr;
-        NativePreloader::instance = nullptr;
-        // Everything that holds pictures of the atlas, so the next run can make its textures.
-        Progress::artefacts.clear();
-        Boot::artefacts.clear();
-        Boot::hints.clear();
-        Boot::nodes.clear();
-        scenes::DiaryMenu::diary.clear();
-        scenes::DiaryMenu::diaryNames.clear();
-        scenes::MapMenu::index.clear();
-        scenes::MapMenu::regions.clear();
-        Progress::inventory = nullptr;
-        Progress::hasJump = false;
-        objects::MapLoader::tilesets->clear();
-        utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
-        utils::ImageUtil::sources.clear();
-        utils::ImageUtil::whiteReg = nullptr;
-        platform::engine::DrawList::current().clear();
-        platform::display::AssetAccess::setInstance(nullptr);
-        Main::boot();
-        const fs::path achievements = buildFolder() / ACHIEVEMENTS_FILE;
-        if (achievementsFile_) {
-            std::ofstream(achievements, std::ios::binary | std::ios::trunc) << *achievementsFile_;
-        } else {
-            fs::remove(achievements);
-        }
-        if (!HasFailure()) fs::remove_all(store_);
-        fs::current_path(previous_);
+        world_.reset();
+        saves_.reset();
+        achievements_.reset();
     }
 
-    static constexpr const char* ACHIEVEMENTS_FILE = "achievements.local";
-    static std::optional<std::string> readIfThere(const fs::path& path) {
-        if (!fs::exists(path)) return std::nullopt;
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    void seconds(double s) { host_->run(static_cast<int>(s * 60 + 0.5)); }
+    void seconds(double s) { world_->seconds(s); }
     /// The key held for one frame, released in the next.
-    void tap(int key) {
-        EngineInput::keyDown(key);
-        host_->run(1);
-        EngineInput::keyUp(key);
-        host_->run(1);
-    }
-    std::pair<int, int> heroCell() const {
-        return {game_->player->grid->rawGridX, game_->player->grid->rawGridY};
-    }
+    void tap(int key) { world_->tap(key); }
+    static std::pair<int, int> heroCell() { return e2e::BootedSampleWorld::heroCell(); }
     /// Holds the arrow key until the hero has walked to the column and stopped there.
     void walkTo(int column) {
         const int key = heroCell().first < column ? KeyCodes::Right : KeyCodes::Left;
@@ -221,11 +138,11 @@ protected:
         EXPECT_EQ(matching, opaque) << "the key's picture is not on the screen at " << left << "," << top;
     }
 
-    fs::path previous_;
-    fs::path store_;
-    std::optional<std::string> achievementsFile_;
-    std::shared_ptr<Main> main_;
-    std::unique_ptr<harness::HeadlessHost> host_;
+    std::unique_ptr<harness::KeptFile> achievements_;
+    std::unique_ptr<e2e::WorkFolder> saves_;
+    std::unique_ptr<e2e::BootedSampleWorld> world_;
+    Main* main_ = nullptr;
+    harness::HeadlessHost* host_ = nullptr;
     std::shared_ptr<scenes::GameScene> game_;
 };
 

@@ -3,38 +3,30 @@
 // headless host, whose pictures show the preloader's bar growing.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
+#include "BootedSampleWorld.hpp"
+#include "WorkFolder.hpp"
 #include "game/Boot.hpp"
-#include "game/gui/MenuBar.hpp"
-#include "game/Controls.hpp"
-#include "game/scenes/ArtefactsMenu.hpp"
 #include "game/Main.hpp"
 #include "game/Progress.hpp"
-#include "game/SaveManager.hpp"
-#include "game/utils/CustomSharedObject.hpp"
 #include "game/scenes/AchievementsMenu.hpp"
 #include "game/scenes/DiaryEntry.hpp"
 #include "game/scenes/DiaryMenu.hpp"
 #include "game/scenes/HintData.hpp"
 #include "game/NativePreloader.hpp"
 #include "game/Scenes.hpp"
-#include "game/DefaultAssetLibrary.hpp"
 #include "game/render/ExtStamp.hpp"
 #include "game/scenes/CutsceneMenu.hpp"
 #include "game/scenes/GameScene.hpp"
-#include "game/utils/ImageUtil.hpp"
+#include "harness/ChildProgram.hpp"
 #include "harness/HeadlessHost.hpp"
 #include "platform/core/TraceLog.hpp"
-#include "platform/display/AssetAccess.hpp"
-#include "platform/engine/DrawBatch.hpp"
 #include "platform/engine/EngineGlobals.hpp"
 
 namespace fs = std::filesystem;
@@ -51,18 +43,9 @@ const std::vector<std::string> kScenes = {"GlobalScene",   "DiaryMenu",   "Artef
                                           "OptionsMenu",   "HintsMenu",   "EndingScene",      "AchievementsMenu",
                                           "PauseMenu",     "LocaleMenu",  "ControlsMenu",     "GameScene"};
 
-fs::path buildFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
-
-bool sampleWorldBuilt() {
-    const fs::path here = buildFolder();
-    return fs::exists(here / "manifest") && fs::exists(here / "mobile" / "atlas.json") &&
-           fs::exists(here / "assets" / "globalConfig.json");
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using e2e::buildFolder;
+using e2e::readFile;
+using e2e::sampleWorldBuilt;
 
 /// The message of a trace line "file:line: message".
 std::string messageOf(const std::string& line) {
@@ -82,40 +65,21 @@ TEST(BootProgram, TheWindowOpensAndTheBootRunsItsStepsThenStarts) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no X display (the test command runs under xvfb-run)";
 
-    const fs::path folder = here / "e2e-work" / ("BootProgram-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    std::error_code ec;
-    fs::create_hard_link(here / "pellmoor", folder / "pellmoor", ec);
-    if (ec) fs::copy_file(here / "pellmoor", folder / "pellmoor");
-    for (const char* name : {"manifest", "assets", "mobile"}) fs::create_symlink(here / name, folder / name);
-
-    const std::string program = (folder / "pellmoor").string();
+    const e2e::WorkFolder work("BootProgram");
+    const fs::path& folder = work.path();
+    const harness::ChildProgram program(here / "pellmoor", folder);
+    program.linkBeside({"manifest", "assets", "mobile"});
     const std::string out = (folder / "stdout.txt").string();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(folder.c_str()) != 0 || !std::freopen(out.c_str(), "w", stdout)) ::_exit(126);
-        ::setenv("PELLMOOR_TEST_EXIT_AFTER_FRAMES", "420", 1);
-        ::unsetenv("PELLMOOR_TEST_FAIL");
-        // The store client takes the game language from the system locale.
-        ::unsetenv("PELLMOOR_STEAM_LANGUAGE");
-        ::unsetenv("LC_ALL");
-        ::setenv("LANG", "ru_RU.UTF-8", 1);
-        ::unsetenv("PELLMOOR_CRASH_HOST");
-        // Without a saved game the first start would switch to full screen.
-        ::execl(program.c_str(), program.c_str(), "-log", "-windowed", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            FAIL() << "the program did not end";
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    // The store client takes the game language from the system locale. Without a saved game the
+    // first start would switch to full screen.
+    const harness::ProgramRun run = program.run({{"PELLMOOR_TEST_EXIT_AFTER_FRAMES", "420"},
+                                                 {"PELLMOOR_TEST_FAIL", ""},
+                                                 {"PELLMOOR_STEAM_LANGUAGE", ""},
+                                                 {"LC_ALL", ""},
+                                                 {"LANG", "ru_RU.UTF-8"},
+                                                 {"PELLMOOR_CRASH_HOST", ""}},
+                                                {"-log", "-windowed"}, std::chrono::seconds(120));
+    const int status = run.status;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     const std::string stdoutText = readFile(out);
@@ -153,22 +117,14 @@ TEST(BootProgram, TheWindowOpensAndTheBootRunsItsStepsThenStarts) {
                                                "Done processing: Scenes; Running GarbageCollection...",
                                                "Resource loading: Done", "No savegame present."}))
         << log;
-    if (!HasFailure()) fs::remove_all(folder);
 }
 
 // The main object on the headless host, booting the sample world in-process: the pictures at
 // two frames show the bar longer in the later one, and the boot ends on the in-game scene.
 TEST(BootHeadless, ThePreloaderBarGrowsOnScreenUntilTheGameStarts) {
-    const fs::path here = buildFolder();
     if (!sampleWorldBuilt()) GTEST_SKIP() << "sample world not built";
-    const fs::path previous = fs::current_path();
-    fs::current_path(here);
-    platform::display::AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>(here.string(), false));
-    Main::boot();
     // An empty store of its own, whatever a run of the program left in the build folder.
-    const fs::path storeFolder = here / "e2e-work" / ("BootHeadless-" + std::to_string(::getpid()));
-    SaveManager::so = std::make_shared<utils::CustomSharedObject>("data", "/", storeFolder.string());
-
+    const e2e::WorkFolder store("BootHeadless");
     constexpr std::uint32_t kFrameBody = 0x3E4C66;   // the bar's frame, its body row
     constexpr std::uint32_t kFillBody = 0xE0A030;    // the bar's fill, its body row
     // Logical (17 + 100, 56 + 2) at zoom 3: the bar's body 100 pixels from its left end.
@@ -176,8 +132,9 @@ TEST(BootHeadless, ThePreloaderBarGrowsOnScreenUntilTheGameStarts) {
         return shot.getPixel32(3 * (17 + 100) + 1, 3 * (56 + 2) + 1) & 0xFFFFFF;
     };
     {
-        auto main = std::make_shared<Main>();
-        harness::HeadlessHost host(main, 768, 480);
+        e2e::BootedSampleWorld world(store.path(), e2e::BootedSampleWorld::Options{});
+        Main* const main = &world.main();
+        harness::HeadlessHost& host = world.host();
         std::uint32_t at60 = 0, at150 = 0;
         int startFrame = -1;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -218,20 +175,4 @@ TEST(BootHeadless, ThePreloaderBarGrowsOnScreenUntilTheGameStarts) {
         ASSERT_FALSE(scenes::AchievementsMenu::data.empty());
         EXPECT_EQ(scenes::AchievementsMenu::data[0]->id, "THE_GAME");
     }
-    Scenes::global = nullptr;
-    scenes::GameScene::i = nullptr;
-    SaveManager::so = nullptr;
-    scenes::DiaryMenu::i = nullptr;
-    scenes::ArtefactsMenu::i = nullptr;
-    Controls::diaryMenu = nullptr;
-    Controls::artefactsMenu = nullptr;
-    gui::MenuBar::_inst = nullptr;
-    NativePreloader::instance = nullptr;
-    utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
-    utils::ImageUtil::sources.clear();
-    utils::ImageUtil::whiteReg = nullptr;
-    platform::engine::DrawList::current().clear();
-    platform::display::AssetAccess::setInstance(nullptr);
-    Main::boot();
-    fs::current_path(previous);
 }

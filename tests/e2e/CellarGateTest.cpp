@@ -4,16 +4,9 @@
 // cell is free, the hero walks through it, and the drawn picture no longer shows its bars.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
-#include <string>
-#include <vector>
 
-#include "game/Boot.hpp"
-#include "game/Constants.hpp"
-#include "game/DefaultAssetLibrary.hpp"
-#include "game/Main.hpp"
-#include "game/Scenes.hpp"
+#include "SampleRoomScene.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/GridModule.hpp"
 #include "game/modules/base/MoveableModule.hpp"
@@ -28,22 +21,11 @@
 #include "game/modules/interactive/Laser.hpp"
 #include "game/objects/GameMap.hpp"
 #include "game/render/ComplexAnimation.hpp"
-#include "game/objects/MapLoader.hpp"
 #include "game/objects/ModularEntity.hpp"
 #include "game/objects/Tile.hpp"
-#include "game/scenes/AchievementsMenu.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/MapNode.hpp"
-#include "game/utils/ImageUtil.hpp"
-#include "platform/app/SoftwareRenderBackend.hpp"
-#include "platform/core/TraceLog.hpp"
-#include "platform/display/AssetAccess.hpp"
 #include "platform/display/PixelImage.hpp"
-#include "platform/engine/DrawBatch.hpp"
-#include "platform/engine/EngineGlobals.hpp"
-#include "platform/engine/EngineScreen.hpp"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -51,88 +33,9 @@ using modules::interactive::Gate;
 using modules::interactive::GateButton;
 using modules::interactive::GateState;
 
-class CellarGateTest : public ::testing::Test {
+class CellarGateTest : public SampleRoomScene {
 protected:
-    void SetUp() override {
-        previousDirectory_ = fs::current_path();
-        const fs::path folder = PM_ASSET_DIR;
-        ASSERT_TRUE(fs::exists(folder / "manifest")) << "the asset folder is not built: " << folder;
-        fs::current_path(folder);
-        Main::boot();
-        platform::display::AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>(folder.string(), false));
-        platform::engine::EngineGlobals::reset();
-        platform::core::TraceLog::setOutput(
-            [this](const platform::core::Value& v, const platform::core::TracePosition*) { traces_.push_back(v.toText()); });
-        utils::ImageUtil::init();
-        Boot::bootGlobalConfig();
-        Boot::bootTiles();
-        Boot::bootObjects();
-
-        main_ = std::make_shared<Main>();
-        // Drawn at zoom 1 by the software back end, as the headless host lays a screen out, but
-        // without attaching the engine (that would start the preloader and its boot).
-        platform::engine::EngineGlobals::engine = main_.get();
-        platform::engine::EngineGlobals::windowWidth = 256;
-        platform::engine::EngineGlobals::windowHeight = 160;
-        platform::engine::EngineGlobals::screen().scale = 1;
-        platform::engine::EngineGlobals::resize(256, 160);
-        main_->setRenderBackend(&backend_);
-        main_->bootReady = true;
-        game_ = scenes::GameScene::create();
-        game_->firstBoot = false;
-        main_->set_scene(game_);
-        frame();
-    }
-    void TearDown() override {
-        if (game_) {
-            game_->removeAll();
-            game_->updateLists();
-            game_->map->clear();
-        }
-        if (main_) main_->setRenderBackend(nullptr);
-        platform::engine::EngineGlobals::engine = nullptr;
-        game_.reset();
-        main_.reset();
-        GateButton::newMap();
-        scenes::GameScene::i.reset();
-        Scenes::global.reset();
-        objects::MapLoader::tilesets->clear();
-        Constants::TILE_TYPES.clear();
-        Constants::OBJECT_DATA.clear();
-        scenes::AchievementsMenu::data.clear();
-        Main::globalConfig = platform::core::Value();
-        utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
-        utils::ImageUtil::sources.clear();
-        utils::ImageUtil::whiteReg = nullptr;
-        platform::engine::DrawList::current().clear();
-        platform::engine::EngineGlobals::reset();
-        platform::display::AssetAccess::setInstance(nullptr);
-        platform::core::TraceLog::setOutput({});
-        Main::boot();
-        if (!previousDirectory_.empty()) fs::current_path(previousDirectory_);
-    }
-
-    void frame() { main_->frame(1.0 / 60); }
-    template <class T>
-    std::shared_ptr<T> only() const {
-        const auto found = game_->getModules<T>();
-        EXPECT_EQ(found.size(), 1u) << T::staticClass().name();
-        return found.empty() ? nullptr : found.front();
-    }
-    static std::pair<int, int> cellOf(const std::shared_ptr<modules::Module>& m) {
-        const auto grid = m->parent->getFast<modules::base::GridModule>();
-        return {grid->rawGridX, grid->rawGridY};
-    }
-    /// The colour of a pixel of the logical screen in the last drawn frame.
-    std::uint32_t pixel(int x, int y) const { return backend_.image()->getPixel32(x, y) & 0xFFFFFF; }
-
-    std::shared_ptr<Main> main_;
-    std::shared_ptr<scenes::GameScene> game_;
-    platform::app::SoftwareRenderBackend backend_;
-    std::vector<std::string> traces_;
-
-private:
-    fs::path previousDirectory_;
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(openRoomScene(false)); }
 };
 
 TEST_F(CellarGateTest, PushingTheCrateOntoTheButtonOpensTheGate) {

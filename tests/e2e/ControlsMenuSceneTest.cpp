@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <memory>
 
-#include "SampleWorldTextScene.hpp"
+#include "SampleWorldMenuScene.hpp"
 #include "game/Boot.hpp"
 #include "game/Controls.hpp"
 #include "game/Scenes.hpp"
@@ -19,15 +19,10 @@
 
 namespace {
 
-constexpr int kZoom = 3;
-
-class ControlsMenuSceneTest : public SampleWorldTextScene {
+class ControlsMenuSceneTest : public SampleWorldMenuScene {
 protected:
     void SetUp() override {
-        open(256 * kZoom, 160 * kZoom);
-        gui::GuiController::boot();
-        controller = std::make_shared<gui::GuiController>();
-        gui::MenuBar::_inst = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openMenuScreen());
         Controls::isUsingJoystick = false;
         // The default bindings, without leaving a pad file in the asset folder.
         const auto here = std::filesystem::current_path();
@@ -40,24 +35,9 @@ protected:
     }
     void TearDown() override {
         Scenes::controls = nullptr;
-        gui::MenuBar::_inst = nullptr;
-        controller.reset();
-        gui::GuiController::boot();
         platform::engine::EngineInput::reset();
-        SampleWorldTextScene::TearDown();
+        SampleWorldMenuScene::TearDown();
     }
-
-    /// Pixels of the colour in a logical rectangle of the last picture.
-    int pixelsIn(int left, int top, int width, int height, std::uint32_t color) const {
-        const auto& shot = host_->screenshot();
-        int count = 0;
-        for (int y = top * kZoom; y < (top + height) * kZoom; ++y)
-            for (int x = left * kZoom; x < (left + width) * kZoom; ++x)
-                if (x < shot.width() && y < shot.height() && shot.getPixel32(x, y) == color) ++count;
-        return count;
-    }
-
-    std::shared_ptr<gui::GuiController> controller;
 };
 
 TEST_F(ControlsMenuSceneTest, DrawsTheKeyboardPageThenTheGamepadPage) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "SampleWorldTextScene.hpp"
+#include "SampleWorldMenuScene.hpp"
 #include "game/Boot.hpp"
 #include "game/Controls.hpp"
 #include "game/Progress.hpp"
@@ -19,15 +19,10 @@
 
 namespace {
 
-constexpr int kZoom = 3;
-
-class DiaryShelfSceneTest : public SampleWorldTextScene {
+class DiaryShelfSceneTest : public SampleWorldMenuScene {
 protected:
     void SetUp() override {
-        open(256 * kZoom, 160 * kZoom);
-        gui::GuiController::boot();
-        controller = std::make_shared<gui::GuiController>();
-        gui::MenuBar::_inst = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openMenuScreen());
         Boot::bootGraphics();
         Boot::bootFonts();
         Boot::bootDiary();
@@ -42,23 +37,8 @@ protected:
         Boot::artefacts.clear();
         Progress::artefacts.clear();
         Progress::inventory = nullptr;
-        gui::MenuBar::_inst = nullptr;
-        controller.reset();
-        gui::GuiController::boot();
-        SampleWorldTextScene::TearDown();
+        SampleWorldMenuScene::TearDown();
     }
-
-    /// Pixels of the colour (0xRRGGBB) in a logical rectangle of the last picture.
-    int pixelsIn(int left, int top, int width, int height, std::uint32_t color) const {
-        const auto& shot = host_->screenshot();
-        int count = 0;
-        for (int y = top * kZoom; y < (top + height) * kZoom; ++y)
-            for (int x = left * kZoom; x < (left + width) * kZoom; ++x)
-                if (x < shot.width() && y < shot.height() && (shot.getPixel32(x, y) & 0xFFFFFF) == color) ++count;
-        return count;
-    }
-
-    std::shared_ptr<gui::GuiController> controller;
 };
 
 TEST_F(DiaryShelfSceneTest, TheDiaryShowsThePictureThePageAndTheButtonThatLeadsOn) {
@@ -73,23 +53,23 @@ TEST_F(DiaryShelfSceneTest, TheDiaryShowsThePictureThePageAndTheButtonThatLeadsO
     ASSERT_EQ(diary->activeEntry->name, "cellar");
     constexpr std::uint32_t textColour = 0x56B8FD, crateWood = 0xA0703C, buttonFace = 0x22445E;
     // The crate picture at (16, 60), the page in the text colour, only the page-down button.
-    EXPECT_GT(pixelsIn(16, 60, 16, 16, crateWood), 0);
-    EXPECT_GT(pixelsIn(85, 72, 150, 20, textColour), 20);
-    EXPECT_GT(pixelsIn(219, 119, 12, 13, buttonFace), 0);
-    EXPECT_EQ(pixelsIn(197, 119, 12, 13, buttonFace), 0);
+    EXPECT_GT(rgbPixelsIn(16, 60, 16, 16, crateWood), 0);
+    EXPECT_GT(rgbPixelsIn(85, 72, 150, 20, textColour), 20);
+    EXPECT_GT(rgbPixelsIn(219, 119, 12, 13, buttonFace), 0);
+    EXPECT_EQ(rgbPixelsIn(197, 119, 12, 13, buttonFace), 0);
 
     diary->nextText();
     host_->run(1);
-    EXPECT_GT(pixelsIn(197, 119, 12, 13, buttonFace), 0) << "the second page leads back";
-    EXPECT_EQ(pixelsIn(219, 119, 12, 13, buttonFace), 0);
+    EXPECT_GT(rgbPixelsIn(197, 119, 12, 13, buttonFace), 0) << "the second page leads back";
+    EXPECT_EQ(rgbPixelsIn(219, 119, 12, 13, buttonFace), 0);
 
     // The locked tower entry: the unknown picture and no page.
     diary->switchToDiary(scenes::DiaryMenu::indexOf("tower"));
     host_->run(1);
     host_->saveScreenshot("diary_menu_locked.png");
     constexpr std::uint32_t unknownPaper = 0x2A4A66;
-    EXPECT_GT(pixelsIn(16, 60, 64, 72, unknownPaper), 100);
-    EXPECT_EQ(pixelsIn(85, 72, 150, 50, textColour), 0);
+    EXPECT_GT(rgbPixelsIn(16, 60, 64, 72, unknownPaper), 100);
+    EXPECT_EQ(rgbPixelsIn(85, 72, 150, 50, textColour), 0);
 }
 
 TEST_F(DiaryShelfSceneTest, TheShelfShowsTheSelectedArtefactItsPreviewAndTheMissingOnesAsShadows) {
@@ -106,12 +86,12 @@ TEST_F(DiaryShelfSceneTest, TheShelfShowsTheSelectedArtefactItsPreviewAndTheMiss
     EXPECT_EQ(shelf->activeArt->name, "key");
     constexpr std::uint32_t gold = 0xE8C048, shadow = 0x0B1A28, cursorGold = 0xF9C021;
     // The key at cell (0, 0) = (90, 46) under the cursor; the crate beside it a silhouette.
-    EXPECT_GT(pixelsIn(90, 46, 19, 19, gold), 0);
-    EXPECT_GT(pixelsIn(90, 46, 19, 19, cursorGold), 0);
-    EXPECT_GT(pixelsIn(120, 46, 19, 19, shadow), 20);
-    EXPECT_EQ(pixelsIn(120, 46, 19, 19, 0xA0703C), 0) << "the crate is not obtained";
+    EXPECT_GT(rgbPixelsIn(90, 46, 19, 19, gold), 0);
+    EXPECT_GT(rgbPixelsIn(90, 46, 19, 19, cursorGold), 0);
+    EXPECT_GT(rgbPixelsIn(120, 46, 19, 19, shadow), 20);
+    EXPECT_EQ(rgbPixelsIn(120, 46, 19, 19, 0xA0703C), 0) << "the crate is not obtained";
     // The key's preview in the preview frame.
-    EXPECT_GT(pixelsIn(19, 41, 58, 92, gold), 0);
+    EXPECT_GT(rgbPixelsIn(19, 41, 58, 92, gold), 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "SampleAssetsTest.hpp"
 #include "game/Boot.hpp"
 #include "game/Constants.hpp"
 #include "game/DefaultAssetLibrary.hpp"
@@ -37,16 +38,10 @@ namespace {
 
 constexpr int kTile = 16;
 
-class EntryRoomSceneTest : public ::testing::Test {
+class EntryRoomSceneTest : public SampleAssetsTest {
 protected:
     void SetUp() override {
-        previousDirectory_ = fs::current_path();
-        const fs::path folder = PM_ASSET_DIR;
-        ASSERT_TRUE(fs::exists(folder / "manifest")) << "the asset folder is not built: " << folder;
-        fs::current_path(folder);
-        library_ = std::make_shared<DefaultAssetLibrary>(folder.string(), false);
-        platform::display::AssetAccess::setInstance(library_);
-        platform::engine::EngineGlobals::reset();
+        ASSERT_NO_FATAL_FAILURE(openSampleAssets());
         utils::ImageUtil::init();
         Boot::bootTiles();
         Boot::bootObjects();
@@ -61,12 +56,7 @@ protected:
         objects::MapLoader::tilesets->clear();
         Constants::TILE_TYPES.clear();
         Constants::OBJECT_DATA.clear();
-        utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
-        utils::ImageUtil::sources.clear();
-        utils::ImageUtil::whiteReg = nullptr;
-        platform::engine::EngineGlobals::reset();
-        platform::display::AssetAccess::setInstance(nullptr);
-        if (!previousDirectory_.empty()) fs::current_path(previousDirectory_);
+        SampleAssetsTest::TearDown();
     }
 
     void start(int zoom) {
@@ -121,16 +111,12 @@ protected:
         return e2e::differingPixels(shot, logical, zoom_, tolerance, report);
     }
 
-    std::shared_ptr<DefaultAssetLibrary> library_;
     std::shared_ptr<scenes::MapNode> room_;
     std::shared_ptr<PixelImage> tileset_;
     std::unique_ptr<harness::HeadlessHost> host_;
     std::shared_ptr<platform::engine::EngineScene> scene_;
     std::shared_ptr<objects::MapLoader> loader_;
     int zoom_ = 1;
-
-private:
-    fs::path previousDirectory_;
 };
 
 TEST_F(EntryRoomSceneTest, TheRoomIsBuiltWithItsLayersObjectsAndHero) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "LogicalScreen.hpp"
+#include "SampleAssetsTest.hpp"
 #include "game/DefaultAssetLibrary.hpp"
 #include "game/objects/Effect.hpp"
 #include "game/render/AtlasTilemap.hpp"
@@ -108,28 +110,16 @@ struct SourceFrames {
     std::vector<int> delays;
 };
 
-class GraphicsSceneTest : public ::testing::Test {
+class GraphicsSceneTest : public SampleAssetsTest {
 protected:
     void SetUp() override {
-        // The asset library reads "manifest" from the working directory: the built asset folder.
-        previousDirectory_ = fs::current_path();
-        const fs::path folder = PM_ASSET_DIR;
-        ASSERT_TRUE(fs::exists(folder / "manifest")) << "the asset folder is not built: " << folder;
-        fs::current_path(folder);
-        library_ = std::make_shared<DefaultAssetLibrary>(folder.string(), false);
-        AssetAccess::setInstance(library_);
-        EngineGlobals::reset();
+        ASSERT_NO_FATAL_FAILURE(openSampleAssets());
         utils::ImageUtil::init();
     }
     void TearDown() override {
         host_.reset();
         scene_.reset();
-        utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
-        utils::ImageUtil::sources.clear();
-        utils::ImageUtil::whiteReg = nullptr;
-        EngineGlobals::reset();
-        AssetAccess::setInstance(nullptr);
-        if (!previousDirectory_.empty()) fs::current_path(previousDirectory_);
+        SampleAssetsTest::TearDown();
     }
 
     /// The frames of a picture file of the asset folder, read without the atlas.
@@ -228,34 +218,17 @@ protected:
         const PixelImage& shot = host_->screenshot();
         EXPECT_EQ(shot.width(), 256 * kZoom);
         EXPECT_EQ(shot.height(), 160 * kZoom);
-        std::ostringstream out;
-        int wrong = 0;
-        for (int y = 0; y < shot.height(); ++y) {
-            for (int x = 0; x < shot.width(); ++x) {
-                const std::uint32_t want = expected.getPixel32(x / kZoom, y / kZoom) | 0xFF000000u;
-                const std::uint32_t have = shot.getPixel32(x, y) | 0xFF000000u;
-                if (want == have) continue;
-                if (++wrong <= 5)
-                    out << std::hex << "window (" << std::dec << x << ", " << y << "): 0x" << std::hex << have
-                        << " instead of 0x" << want << std::dec << "\n";
-            }
-        }
-        report = out.str();
-        return wrong;
+        return e2e::differingPixels(shot, expected.getPixels(), kZoom, 0, report);
     }
 
     /// Runs the host up to `frame` frames in all.
     void runTo(int frame) { host_->run(frame - host_->frame()); }
 
-    std::shared_ptr<DefaultAssetLibrary> library_;
     std::unique_ptr<harness::HeadlessHost> host_;
     std::shared_ptr<platform::engine::EngineScene> scene_;
     std::shared_ptr<render::AtlasTilemap> map_;
     std::shared_ptr<render::ComplexAnimation> hero_;
     std::shared_ptr<objects::Effect> effect_;
-
-private:
-    fs::path previousDirectory_;
 };
 
 TEST_F(GraphicsSceneTest, HeroCollectionSharesTheStandingAnimations) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "SampleWorldTextScene.hpp"
+#include "harness/ScreenPixels.hpp"
 #include "game/Boot.hpp"
 #include "game/gui/GuiController.hpp"
 #include "game/gui/GuiLinker.hpp"
@@ -70,13 +71,10 @@ protected:
 
     /// Counts the screenshot's pixels of a colour inside a hitbox (logical pixels).
     int pixelsIn(const platform::display::Rect& box, std::uint32_t color) const {
-        const auto& shot = host_->screenshot();
-        int count = 0;
-        for (int y = static_cast<int>(box.y) * kZoom; y < static_cast<int>(box.bottom()) * kZoom; ++y)
-            for (int x = static_cast<int>(box.x) * kZoom; x < static_cast<int>(box.right()) * kZoom; ++x)
-                if (x >= 0 && y >= 0 && x < shot.width() && y < shot.height() && shot.getPixel32(x, y) == color)
-                    ++count;
-        return count;
+        return harness::pixelsOfColour(host_->screenshot(), kZoom,
+                                       {static_cast<int>(box.x), static_cast<int>(box.y), static_cast<int>(box.right()),
+                                        static_cast<int>(box.bottom())},
+                                       color);
     }
 
     /// The label shows the focused look (background and alternative palette) and not the resting one.

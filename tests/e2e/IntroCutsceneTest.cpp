@@ -5,16 +5,13 @@
 // cards and list to the end. (The world boots once per process, so this is one test.)
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <set>
-#include <thread>
 
-#include "PrivateSaveFolder.hpp"
+#include "BootedSampleWorld.hpp"
+#include "WorkFolder.hpp"
 #include "game/Main.hpp"
-#include "game/NativePreloader.hpp"
 #include "game/Scenes.hpp"
-#include "game/DefaultAssetLibrary.hpp"
 #include "game/scenes/CutsceneMenu.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/MapNode.hpp"
@@ -23,54 +20,30 @@
 #include "game/scenes/introScenes/TextCutscene.hpp"
 #include "game/scenes/introScenes/credits/CreditList.hpp"
 #include "game/scenes/introScenes/credits/MainCredits.hpp"
-#include "game/utils/ImageUtil.hpp"
 #include "harness/HeadlessHost.hpp"
-#include "platform/display/AssetAccess.hpp"
-#include "platform/engine/DrawBatch.hpp"
 #include "platform/engine/KeyCodes.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path buildFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
-
 class IntroCutsceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const fs::path here = buildFolder();
+        const fs::path here = e2e::buildFolder();
         if (!fs::exists(here / "manifest") || !fs::exists(here / "assets" / "intro" / "script.txt"))
             GTEST_SKIP() << "sample world not built";
-        previous_ = fs::current_path();
-        fs::current_path(here);
-        platform::display::AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>(here.string(), false));
-        Main::boot();
-        saves_ = std::make_unique<e2e::PrivateSaveFolder>(here, "IntroCutscene");
-        main_ = std::make_shared<Main>();
-        host_ = std::make_unique<harness::HeadlessHost>(main_, 256, 160);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!main_->bootReady && std::chrono::steady_clock::now() < deadline) {
-            host_->run(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_TRUE(main_->bootReady) << "the boot did not end";
+        saves_ = std::make_unique<e2e::WorkFolder>("IntroCutscene");
+        world_ = std::make_unique<e2e::BootedSampleWorld>(
+            saves_->path(), e2e::BootedSampleWorld::Options{.windowWidth = 256, .windowHeight = 160});
+        main_ = &world_->main();
+        host_ = &world_->host();
+        ASSERT_TRUE(world_->finishBoot()) << "the boot did not end";
         host_->run(1);
     }
     void TearDown() override {
-        if (previous_.empty()) return;
-        host_.reset();
-        main_.reset();
+        world_.reset();
         saves_.reset();
-        Scenes::global = nullptr;
-        scenes::GameScene::i = nullptr;
-        NativePreloader::instance = nullptr;
-        utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
-        utils::ImageUtil::sources.clear();
-        utils::ImageUtil::whiteReg = nullptr;
-        platform::engine::DrawList::current().clear();
-        platform::display::AssetAccess::setInstance(nullptr);
-        Main::boot();
-        fs::current_path(previous_);
     }
 
     /// Runs frames until the player is no longer the engine's scene (at most `limit`), noting
@@ -95,10 +68,10 @@ protected:
         return frames;
     }
 
-    fs::path previous_;
-    std::shared_ptr<Main> main_;
-    std::unique_ptr<harness::HeadlessHost> host_;
-    std::unique_ptr<e2e::PrivateSaveFolder> saves_;
+    std::unique_ptr<e2e::WorkFolder> saves_;
+    std::unique_ptr<e2e::BootedSampleWorld> world_;
+    Main* main_ = nullptr;
+    harness::HeadlessHost* host_ = nullptr;
     std::set<std::string> shown_;
 };
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "SampleWorldTextScene.hpp"
+#include "SampleWorldMenuScene.hpp"
 #include "game/Boot.hpp"
 #include "game/Progress.hpp"
 #include "game/Scenes.hpp"
@@ -17,36 +17,16 @@
 
 namespace {
 
-constexpr int kZoom = 3;
-
-class PauseMenuSceneTest : public SampleWorldTextScene {
+class PauseMenuSceneTest : public SampleWorldMenuScene {
 protected:
     void SetUp() override {
-        open(256 * kZoom, 160 * kZoom);
-        gui::GuiController::boot();
-        controller = std::make_shared<gui::GuiController>();
-        gui::MenuBar::_inst = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openMenuScreen());
         Progress::memo.clear();
     }
     void TearDown() override {
         Scenes::pause = nullptr;
-        gui::MenuBar::_inst = nullptr;
-        controller.reset();
-        gui::GuiController::boot();
-        SampleWorldTextScene::TearDown();
+        SampleWorldMenuScene::TearDown();
     }
-
-    /// Pixels of the colour in a logical rectangle of the last picture.
-    int pixelsIn(int left, int top, int width, int height, std::uint32_t color) const {
-        const auto& shot = host_->screenshot();
-        int count = 0;
-        for (int y = top * kZoom; y < (top + height) * kZoom; ++y)
-            for (int x = left * kZoom; x < (left + width) * kZoom; ++x)
-                if (x < shot.width() && y < shot.height() && shot.getPixel32(x, y) == color) ++count;
-        return count;
-    }
-
-    std::shared_ptr<gui::GuiController> controller;
 };
 
 TEST_F(PauseMenuSceneTest, DrawsTheRowsWithContinueFocusedUnderTheTabBar) {

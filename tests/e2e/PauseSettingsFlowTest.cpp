@@ -5,25 +5,21 @@
 // LT to the pause screen, which writes the
 // settings into the saved game, and the pause key returns to the game.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
+#include "BootedSampleWorld.hpp"
+#include "WorkFolder.hpp"
 #include "game/Boot.hpp"
 #include "game/Controls.hpp"
-#include "game/DefaultAssetLibrary.hpp"
 #include "game/LocaleImpl.hpp"
 #include "game/Main.hpp"
-#include "game/NativePreloader.hpp"
 #include "game/Progress.hpp"
 #include "game/SaveManager.hpp"
 #include "game/Scenes.hpp"
 #include "game/gui/GuiController.hpp"
 #include "game/gui/MenuBar.hpp"
-#include "game/objects/MapLoader.hpp"
 #include "game/render/BlitText.hpp"
 #include "game/scenes/CutsceneMenu.hpp"
 #include "game/scenes/DiaryMenu.hpp"
@@ -33,13 +29,9 @@
 #include "game/scenes/OptionsMenu.hpp"
 #include "game/scenes/PauseMenu.hpp"
 #include "game/utils/CustomSharedObject.hpp"
-#include "game/utils/ImageUtil.hpp"
 #include "game/utils/SoundUtil.hpp"
 #include "harness/HeadlessHost.hpp"
 #include "platform/core/TextTools.hpp"
-#include "platform/app/MainThread.hpp"
-#include "platform/display/AssetAccess.hpp"
-#include "platform/engine/DrawBatch.hpp"
 #include "platform/engine/EngineGlobals.hpp"
 #include "platform/engine/EngineInput.hpp"
 #include "platform/engine/EngineScreen.hpp"
@@ -52,71 +44,29 @@ using platform::engine::KeyCodes;
 
 namespace {
 
-fs::path buildFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
-
 constexpr int kZoom = 3;
 
 class PauseSettingsFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        here = buildFolder();
+        const fs::path here = e2e::buildFolder();
         if (!fs::exists(here / "manifest") || !fs::exists(here / "assets" / "globalConfig.json"))
             GTEST_SKIP() << "sample world not built";
-        previous = fs::current_path();
-        fs::current_path(here);
-        store = here / "e2e-work" / ("PauseSettings-" + std::to_string(::getpid()));
-        fs::remove_all(store);
-        fs::create_directories(store);
-        platform::display::AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>(here.string(), false));
-        Main::boot();
-        SaveManager::so = utils::CustomSharedObject::getLocal("data", "/", false, store.string());
-        main = std::make_shared<Main>();
-        host = std::make_unique<harness::HeadlessHost>(main, 256 * kZoom, 160 * kZoom);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        while (!main->bootReady && std::chrono::steady_clock::now() < deadline) {
-            host->run(1);
-            platform::app::MainThread::drain();
-            if (auto preloader = std::dynamic_pointer_cast<NativePreloader>(main->get_scene()))
-                if (preloader->barWidth() >= preloader->targetX) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_TRUE(main->bootReady) << "the boot did not end";
+        saves_ = std::make_unique<e2e::WorkFolder>("PauseSettings");
+        store = saves_->path();
+        world_ = std::make_unique<e2e::BootedSampleWorld>(
+            store, e2e::BootedSampleWorld::Options{.windowWidth = 256 * kZoom, .windowHeight = 160 * kZoom});
+        main = &world_->main();
+        host = &world_->host();
+        ASSERT_TRUE(world_->finishBoot()) << "the boot did not end";
     }
     void TearDown() override {
-        if (previous.empty()) return;
-        if (scenes::GameScene::i) scenes::GameScene::i->removeAll();
-        host.reset();
-        main.reset();
-        scenes::OptionsMenu::i = nullptr;
-        Scenes::pause = nullptr;
-        Scenes::locales = nullptr;
-        Controls::pauseScene = nullptr;
-        Controls::mapMenu = nullptr;
-        gui::MenuBar::_inst = nullptr;
-        Scenes::global = nullptr;
-        scenes::GameScene::i = nullptr;
-        scenes::DiaryMenu::i = nullptr;
-        scenes::MapMenu::i = nullptr;
-        NativePreloader::instance = nullptr;
-        SaveManager::so = nullptr;
-        Progress::memo.clear();
-        objects::MapLoader::tilesets->clear();
-        utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
-        utils::ImageUtil::sources.clear();
-        utils::ImageUtil::whiteReg = nullptr;
-        platform::engine::DrawList::current().clear();
-        platform::display::AssetAccess::setInstance(nullptr);
-        Main::boot();
-        fs::current_path(previous);
-        if (!HasFailure()) fs::remove_all(store);
+        world_.reset();
+        saves_.reset();
     }
 
     /// The key held for one frame, released in the next, then one frame for a scene switch.
-    void tap(int key) {
-        EngineInput::keyDown(key);
-        host->run(1);
-        EngineInput::keyUp(key);
-        host->run(2);
-    }
+    void tap(int key) { world_->tap(key, 2); }
     /// The mouse pressed and let go on a point of the logical screen.
     void clickAt(int x, int y) {
         EngineInput::mouseMove(x * kZoom + 1, y * kZoom + 1);
@@ -129,9 +79,11 @@ protected:
     /// The controller's axis repeat time passes, so the next direction key counts at once.
     void waitRepeat() { host->run(static_cast<int>(Controls::AXIS_TIMEOUT * 60) + 2); }
 
-    fs::path here, previous, store;
-    std::shared_ptr<Main> main;
-    std::unique_ptr<harness::HeadlessHost> host;
+    std::unique_ptr<e2e::WorkFolder> saves_;
+    std::unique_ptr<e2e::BootedSampleWorld> world_;
+    fs::path store;
+    Main* main = nullptr;
+    harness::HeadlessHost* host = nullptr;
 };
 
 TEST_F(PauseSettingsFlowTest, PauseThenSettingsAndTheLanguageScreenAndBackSavingTheSettings) {

@@ -3,117 +3,47 @@
 // server the test starts, alert, exit code 1). Each run gets a folder of its own holding a link
 // to the program, since the crash reports go beside the program; runs that get as far as the boot
 // also link the sample world.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <thread>
+#include <memory>
 
+#include "WorkFolder.hpp"
+#include "harness/ChildProgram.hpp"
 #include "platform/app/ArchiveReader.hpp"
 #include "platform/app/TestHttpServer.hpp"
 #include "platform/formats/PngReader.hpp"
 
 namespace fs = std::filesystem;
 
-extern char** environ;
-
 namespace {
 
-struct ProgramRun {
-    int exitCode = -1000;   // the process's exit status; -1000 when it did not end by itself
-    std::string out;
-    std::string err;
-};
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using e2e::readFile;
+using harness::ProgramRun;
 
 class ProgramTest : public ::testing::Test {
 public:
     void SetUp() override {
-        const fs::path here = fs::read_symlink("/proc/self/exe").parent_path();
-        program = here / "pellmoor";
+        program = e2e::buildFolder() / "pellmoor";
         if (!fs::exists(program)) GTEST_SKIP() << "the program is not built next to the tests";
-        folder = here / "e2e-work" /
-                 (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                  std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        std::error_code ec;
-        fs::create_hard_link(program, folder / "pellmoor", ec);
-        if (ec) fs::copy_file(program, folder / "pellmoor");
+        work_ = std::make_unique<e2e::WorkFolder>(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = work_->path();
+        child_ = std::make_unique<harness::ChildProgram>(program, folder);
     }
+    void TearDown() override { work_.reset(); }
 
     /// Links the sample world built next to the program into the run's folder: the boot reads it.
-    void linkSampleWorld() {
-        for (const char* name : {"manifest", "assets", "mobile"})
-            if (fs::exists(program.parent_path() / name)) fs::create_symlink(program.parent_path() / name, folder / name);
-    }
-    void TearDown() override {
-        if (!HasFailure() && !folder.empty()) fs::remove_all(folder);
-    }
+    void linkSampleWorld() { child_->linkBeside({"manifest", "assets", "mobile"}); }
 
     /// Runs the program in its folder with the environment changed as given (an empty value
     /// removes the variable); ends it after `timeout`.
     ProgramRun run(const std::map<std::string, std::string>& environment, std::vector<std::string> args = {},
-            std::chrono::seconds timeout = std::chrono::seconds(90)) {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            if (!environment.count(entry.substr(0, entry.find('=')))) env.push_back(entry);
-        }
-        for (const auto& [name, value] : environment)
-            if (!value.empty()) env.push_back(name + "=" + value);
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        const std::string path = (folder / "pellmoor").string();
-        args.insert(args.begin(), path);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const std::string outFile = (folder / "stdout.txt").string();
-        const std::string errFile = (folder / "stderr.txt").string();
-        const std::string dir = folder.string();
-
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out < 0 || err < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
-            ::dup2(out, 1);
-            ::dup2(err, 2);
-            ::execve(path.c_str(), argv.data(), envp.data());
-            ::_exit(127);
-        }
-        ProgramRun r;
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        int status = 0;
-        for (;;) {
-            const pid_t done = ::waitpid(pid, &status, WNOHANG);
-            if (done == pid) break;
-            if (std::chrono::steady_clock::now() > deadline) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &status, 0);
-                ADD_FAILURE() << "the program did not end within the time limit";
-                status = -1;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        if (status != -1 && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-        if (status != -1 && WIFSIGNALED(status)) r.exitCode = -WTERMSIG(status);
-        r.out = readFile(outFile);
-        r.err = readFile(errFile);
-        return r;
+                   std::chrono::seconds timeout = std::chrono::seconds(90)) {
+        return child_->run(environment, std::move(args), timeout);
     }
 
     /// Without an X display: message boxes cannot open (their text goes to the error stream)
@@ -122,6 +52,8 @@ public:
         return {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "offscreen"}, {"PELLMOOR_CRASH_HOST", ""}};
     }
 
+    std::unique_ptr<e2e::WorkFolder> work_;
+    std::unique_ptr<harness::ChildProgram> child_;
     fs::path program;
     fs::path folder;
 };

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "SampleAssetsTest.hpp"
 #include "game/DefaultAssetLibrary.hpp"
 #include "game/objects/MapLoader.hpp"
 #include "game/utils/ImageUtil.hpp"
@@ -55,16 +56,10 @@ TiledLayer tileLayer(const std::string& name, int rows, const std::vector<std::t
     return layer;
 }
 
-class RoomBuildSceneTest : public ::testing::Test {
+class RoomBuildSceneTest : public SampleAssetsTest {
 protected:
     void SetUp() override {
-        previousDirectory_ = fs::current_path();
-        const fs::path folder = PM_ASSET_DIR;
-        ASSERT_TRUE(fs::exists(folder / "manifest")) << "the asset folder is not built: " << folder;
-        fs::current_path(folder);
-        library_ = std::make_shared<DefaultAssetLibrary>(folder.string(), false);
-        AssetAccess::setInstance(library_);
-        EngineGlobals::reset();
+        ASSERT_NO_FATAL_FAILURE(openSampleAssets());
         utils::ImageUtil::init();
         // The builder always makes the border; this test does not show it, so any picture serves
         // while the sample atlas has no border picture of its own.
@@ -82,12 +77,7 @@ protected:
         loader_.reset();
         scene_.reset();
         objects::MapLoader::tilesets->clear();
-        utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
-        utils::ImageUtil::sources.clear();
-        utils::ImageUtil::whiteReg = nullptr;
-        EngineGlobals::reset();
-        AssetAccess::setInstance(nullptr);
-        if (!previousDirectory_.empty()) fs::current_path(previousDirectory_);
+        SampleAssetsTest::TearDown();
     }
 
     /// The room: the back wall on every cell of its rows, a front layer of a few tiles that can
@@ -161,16 +151,12 @@ protected:
         return e2e::differingPixels(shot, logical, zoom_, tolerance, report);
     }
 
-    std::shared_ptr<DefaultAssetLibrary> library_;
     std::shared_ptr<PixelImage> tileset_;
     std::unique_ptr<harness::HeadlessHost> host_;
     std::shared_ptr<platform::engine::EngineScene> scene_;
     std::shared_ptr<objects::MapLoader> loader_;
     int rows_ = 0;
     int zoom_ = 1;
-
-private:
-    fs::path previousDirectory_;
 };
 
 TEST_F(RoomBuildSceneTest, BuiltRoomIsDrawnAtZoomOneAndThree) {

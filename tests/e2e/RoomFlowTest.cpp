@@ -4,22 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
 #include <memory>
-#include <thread>
 
+#include "BootedSampleWorld.hpp"
+#include "WorkFolder.hpp"
 #include "game/Boot.hpp"
-#include "game/DefaultAssetLibrary.hpp"
 #include "game/Main.hpp"
-#include "game/NativePreloader.hpp"
 #include "game/Progress.hpp"
 #include "game/Scenes.hpp"
 #include "game/gui/shared/Hint.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/GridModule.hpp"
 #include "game/modules/base/MoveableModule.hpp"
-#include "game/objects/MapLoader.hpp"
 #include "game/objects/ModularEntity.hpp"
 #include "game/render/ExtGraphiclist.hpp"
 #include "game/render/ExtStamp.hpp"
@@ -27,47 +23,27 @@
 #include "game/scenes/MapLink.hpp"
 #include "game/scenes/MapMenu.hpp"
 #include "game/scenes/MapNode.hpp"
-#include "game/utils/ImageUtil.hpp"
-#include "PrivateSaveFolder.hpp"
 #include "game/scenes/CutsceneMenu.hpp"
 #include "harness/HeadlessHost.hpp"
-#include "platform/display/AssetAccess.hpp"
-#include "platform/engine/DrawBatch.hpp"
 #include "platform/engine/EngineInput.hpp"
 #include "platform/engine/KeyCodes.hpp"
 
-namespace fs = std::filesystem;
 using platform::engine::EngineInput;
 using platform::engine::KeyCodes;
 
 namespace {
 
-fs::path buildFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
-
-bool sampleWorldBuilt() {
-    const fs::path here = buildFolder();
-    return fs::exists(here / "manifest") && fs::exists(here / "mobile" / "atlas.json") &&
-           fs::exists(here / "assets" / "globalConfig.json");
-}
-
 // The sample world boots once for the whole suite (the boot runs once per process).
 class RoomFlowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!sampleWorldBuilt()) return;
-        previous_ = fs::current_path();
-        fs::current_path(buildFolder());
-        platform::display::AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>(buildFolder().string(), false));
-        Main::boot();
-        saves_ = std::make_unique<e2e::PrivateSaveFolder>(buildFolder(), "RoomFlow");
-        scenes::GameScene::noMainMenu = true;
-        main_ = std::make_shared<Main>();
-        host_ = std::make_unique<harness::HeadlessHost>(main_, 768, 480);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!main_->bootReady && std::chrono::steady_clock::now() < deadline) {
-            host_->run(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
+        if (!e2e::sampleWorldBuilt()) return;
+        saves_ = std::make_unique<e2e::WorkFolder>("RoomFlow");
+        world_ = std::make_unique<e2e::BootedSampleWorld>(saves_->path(),
+                                                          e2e::BootedSampleWorld::Options{.noMainMenu = true});
+        main_ = &world_->main();
+        host_ = &world_->host();
+        if (!world_->finishBoot()) return;
         host_->run(2);
         // No saved game: the intro plays first; skipping it starts the game in the entry room.
         if (auto intro = std::dynamic_pointer_cast<scenes::CutsceneMenu>(main_->get_scene())) {
@@ -76,28 +52,13 @@ protected:
         }
     }
     static void TearDownTestSuite() {
-        if (previous_.empty()) return;
-        host_.reset();
-        main_.reset();
+        main_ = nullptr;
+        host_ = nullptr;
+        world_.reset();
         saves_.reset();
-        Progress::memo.clear();
-        scenes::GameScene::noMainMenu = false;
-        Scenes::global = nullptr;
-        scenes::GameScene::i = nullptr;
-        scenes::MapMenu::i = nullptr;
-        NativePreloader::instance = nullptr;
-        objects::MapLoader::tilesets->clear();
-        utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
-        utils::ImageUtil::sources.clear();
-        utils::ImageUtil::whiteReg = nullptr;
-        platform::engine::DrawList::current().clear();
-        platform::display::AssetAccess::setInstance(nullptr);
-        Main::boot();
-        fs::current_path(previous_);
-        previous_.clear();
     }
     void SetUp() override {
-        if (!sampleWorldBuilt()) GTEST_SKIP() << "sample world not built";
+        if (!e2e::sampleWorldBuilt()) GTEST_SKIP() << "sample world not built";
         ASSERT_TRUE(main_ && main_->bootReady) << "the boot did not end";
         game_ = scenes::GameScene::i;
         ASSERT_EQ(main_->get_scene(), game_);
@@ -105,17 +66,10 @@ protected:
     }
     void TearDown() override { game_.reset(); }
 
-    void seconds(double s) { host_->run(static_cast<int>(s * 60 + 0.5)); }
+    static void seconds(double s) { world_->seconds(s); }
     /// The key held for one frame, released in the next.
-    void tap(int key) {
-        EngineInput::keyDown(key);
-        host_->run(1);
-        EngineInput::keyUp(key);
-        host_->run(1);
-    }
-    std::pair<int, int> heroCell() const {
-        return {game_->player->grid->rawGridX, game_->player->grid->rawGridY};
-    }
+    static void tap(int key) { world_->tap(key); }
+    static std::pair<int, int> heroCell() { return e2e::BootedSampleWorld::heroCell(); }
     static std::shared_ptr<scenes::MapNode> room(const char* name) { return scenes::MapMenu::room(name); }
     bool onMap(const std::shared_ptr<render::SizedGraphic>& g) const {
         const auto list =
@@ -125,10 +79,10 @@ protected:
         return std::find(all.begin(), all.end(), g) != all.end();
     }
 
-    static inline std::shared_ptr<Main> main_;
-    static inline std::unique_ptr<harness::HeadlessHost> host_;
-    static inline fs::path previous_;
-    static inline std::unique_ptr<e2e::PrivateSaveFolder> saves_;
+    static inline std::unique_ptr<e2e::WorkFolder> saves_;
+    static inline std::unique_ptr<e2e::BootedSampleWorld> world_;
+    static inline Main* main_ = nullptr;
+    static inline harness::HeadlessHost* host_ = nullptr;
     std::shared_ptr<scenes::GameScene> game_;
 };
 

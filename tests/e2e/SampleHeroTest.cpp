@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "SampleAssetsTest.hpp"
 #include "game/Boot.hpp"
 #include "game/DefaultAssetLibrary.hpp"
 #include "game/Main.hpp"
@@ -26,16 +27,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SampleHeroTest : public ::testing::Test {
+class SampleHeroTest : public SampleAssetsTest {
 protected:
     void SetUp() override {
-        previousDirectory_ = fs::current_path();
-        const fs::path folder = PM_ASSET_DIR;
-        ASSERT_TRUE(fs::exists(folder / "manifest")) << "the asset folder is not built: " << folder;
-        fs::current_path(folder);
-        library_ = std::make_shared<DefaultAssetLibrary>(folder.string(), false);
-        platform::display::AssetAccess::setInstance(library_);
-        platform::engine::EngineGlobals::reset();
+        ASSERT_NO_FATAL_FAILURE(openSampleAssets());
         platform::core::TraceLog::setOutput(
             [this](const platform::core::Value& v, const platform::core::TracePosition*) { traces_.push_back(v.toText()); });
         utils::ImageUtil::init();
@@ -45,19 +40,10 @@ protected:
         platform::core::TraceLog::setOutput({});
         Main::globalConfig = platform::core::Value();
         scenes::AchievementsMenu::data.clear();
-        utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
-        utils::ImageUtil::sources.clear();
-        utils::ImageUtil::whiteReg = nullptr;
-        platform::engine::EngineGlobals::reset();
-        platform::display::AssetAccess::setInstance(nullptr);
-        if (!previousDirectory_.empty()) fs::current_path(previousDirectory_);
+        SampleAssetsTest::TearDown();
     }
 
-    std::shared_ptr<DefaultAssetLibrary> library_;
     std::vector<std::string> traces_;
-
-private:
-    fs::path previousDirectory_;
 };
 
 TEST_F(SampleHeroTest, EveryLookHasEveryAnimationWithEnoughFrames) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "SampleWorldTables.hpp"
 #include "game/Boot.hpp"
 #include "game/Constants.hpp"
 #include "game/DefaultAssetLibrary.hpp"
@@ -51,14 +52,7 @@ protected:
         Boot::bootGraphics();
         Boot::bootGlobalConfig();
         LocaleImpl::init();
-        Boot::bootTiles();
-        Boot::bootObjects();
-        Boot::bootDiary();
-        Boot::bootArtefacts();
-        Boot::bootInitialMap();
-        Boot::bootUIThemes();
-        Boot::bootMaps();
-        Boot::bootGlobalMap();
+        e2e::bootSampleWorldTables();
         make();
         main->gui = std::make_shared<gui::GuiController>();
         main->bootReady = true;
@@ -82,21 +76,11 @@ protected:
         game.reset();
         modules::levelBridges::WarpZone::warpLog.clear();
         LocaleImpl::tongue = nullptr;
-        Boot::nodes.clear();
-        Boot::artefacts.clear();
-        Boot::mapConfig = platform::core::Value();
-        MapMenu::index.clear();
-        MapMenu::regions.clear();
-        MapMenu::uiPath.clear();
-        Progress::artefacts.clear();
+        e2e::clearSampleWorldTables();
         Progress::memo.clear();
         Progress::inventory = nullptr;
-        Constants::TILE_TYPES.clear();
-        Constants::OBJECT_DATA.clear();
         objects::MapLoader::tilesets->clear();
         utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
-        scenes::DiaryMenu::diary.clear();
-        scenes::DiaryMenu::diaryNames.clear();
         utils::ImageUtil::sources.clear();
         utils::ImageUtil::whiteReg = nullptr;
         Main::globalConfig = platform::core::Value();

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "BuildFolder.hpp"
+#include "SampleAssetsTest.hpp"
 #include "game/Constants.hpp"
 #include "game/DefaultAssetLibrary.hpp"
 #include "game/ObjectInitData.hpp"
@@ -33,10 +35,7 @@ using platform::core::Value;
 
 namespace {
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using e2e::readFile;
 
 std::string upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -50,19 +49,15 @@ struct Key {
     std::string source;
 };
 
-class SampleLocaleKeysTest : public ::testing::Test {
+class SampleLocaleKeysTest : public SampleAssetsTest {
 protected:
     void SetUp() override {
         assets_ = PM_ASSET_DIR;
-        ASSERT_TRUE(fs::exists(assets_ / "manifest")) << "the asset folder is not built: " << assets_;
-        previous_ = fs::current_path();
-        fs::current_path(assets_);
-        platform::display::AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>(assets_.string(), false));
+        ASSERT_NO_FATAL_FAILURE(openSampleAssets());
     }
     void TearDown() override {
         Constants::OBJECT_DATA.clear();
-        platform::display::AssetAccess::setInstance(nullptr);
-        if (!previous_.empty()) fs::current_path(previous_);
+        SampleAssetsTest::TearDown();
     }
 
     Value config(const std::string& path) { return platform::formats::RelaxedJson::parse(readFile(assets_ / path)); }
@@ -200,7 +195,6 @@ protected:
     }
 
     fs::path assets_;
-    fs::path previous_;
     std::vector<Key> keys_;
 };
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "SampleAssetsTest.hpp"
+#include "SampleWorldTables.hpp"
 #include "game/Boot.hpp"
 #include "game/Constants.hpp"
 #include "game/DefaultAssetLibrary.hpp"
@@ -29,48 +31,18 @@ using scenes::MapNode;
 
 namespace {
 
-class SampleWorldGraph : public ::testing::Test {
+class SampleWorldGraph : public SampleAssetsTest {
 protected:
     void SetUp() override {
-        previousDirectory_ = fs::current_path();
-        const fs::path folder = PM_ASSET_DIR;
-        ASSERT_TRUE(fs::exists(folder / "manifest")) << "the asset folder is not built: " << folder;
-        fs::current_path(folder);
-        platform::display::AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>(folder.string(), false));
-        platform::engine::EngineGlobals::reset();
+        ASSERT_NO_FATAL_FAILURE(openSampleAssets());
         Boot::bootGraphics();
-        Boot::bootTiles();
-        Boot::bootObjects();
-        Boot::bootDiary();
-        Boot::bootArtefacts();
-        Boot::bootInitialMap();
-        Boot::bootUIThemes();
-        Boot::bootMaps();
-        Boot::bootGlobalMap();
+        e2e::bootSampleWorldTables();
     }
     void TearDown() override {
-        Boot::nodes.clear();
-        Boot::artefacts.clear();
-        Boot::mapConfig = platform::core::Value();
-        MapMenu::index.clear();
-        MapMenu::regions.clear();
-        MapMenu::uiPath.clear();
-        Progress::artefacts.clear();
-        Constants::TILE_TYPES.clear();
-        Constants::OBJECT_DATA.clear();
-        utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
-        scenes::DiaryMenu::diary.clear();
-        scenes::DiaryMenu::diaryNames.clear();
-        utils::ImageUtil::sources.clear();
-        utils::ImageUtil::whiteReg = nullptr;
-        platform::engine::EngineGlobals::reset();
-        platform::display::AssetAccess::setInstance(nullptr);
-        if (!previousDirectory_.empty()) fs::current_path(previousDirectory_);
+        e2e::clearSampleWorldTables();
+        SampleAssetsTest::TearDown();
     }
     static std::shared_ptr<MapNode> room(const std::string& name) { return MapMenu::index.get(name).as<MapNode>(); }
-
-private:
-    fs::path previousDirectory_;
 };
 
 TEST_F(SampleWorldGraph, RoomsLieOnTheirPagesWithTheirMaps) {

@@ -4,26 +4,18 @@
 // resumes in that room with the hero and the progress as saved.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
-#include <cstdlib>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <thread>
 
+#include "BootedSampleWorld.hpp"
+#include "WorkFolder.hpp"
 #include "game/Boot.hpp"
-#include "game/gui/MenuBar.hpp"
 #include "game/Controls.hpp"
-#include "game/scenes/ArtefactsMenu.hpp"
-#include "game/DefaultAssetLibrary.hpp"
-#include "game/objects/MapLoader.hpp"
 #include "game/Main.hpp"
-#include "game/NativePreloader.hpp"
 #include "game/Progress.hpp"
 #include "game/gui/GuiController.hpp"
 #include "game/gui/MainMenu.hpp"
@@ -37,101 +29,40 @@
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/MapMenu.hpp"
 #include "game/utils/CustomSharedObject.hpp"
-#include "game/utils/ImageUtil.hpp"
 #include "game/utils/InventoryManager.hpp"
+#include "harness/ChildProgram.hpp"
 #include "harness/HeadlessHost.hpp"
 #include "harness/InputScript.hpp"
-#include "platform/app/MainThread.hpp"
-#include "platform/display/AssetAccess.hpp"
-#include "platform/engine/DrawBatch.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path buildFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using e2e::readFile;
 
 class SaveResumeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        here = buildFolder();
+        here = e2e::buildFolder();
         if (!fs::exists(here / "manifest") || !fs::exists(here / "assets" / "globalConfig.json"))
             GTEST_SKIP() << "sample world not built";
-        previous = fs::current_path();
-        fs::current_path(here);
-        store = here / "e2e-work" / ("SaveResume-" + std::to_string(::getpid()));
-        fs::remove_all(store);
-        fs::create_directories(store);
+        folder_ = std::make_unique<e2e::WorkFolder>("SaveResume");
+        store = folder_->path();
     }
-    void TearDown() override {
-        if (previous.empty()) return;
-        fs::current_path(previous);
-        if (!HasFailure()) fs::remove_all(store);
-    }
+    void TearDown() override { folder_.reset(); }
 
     /// One run of the program in-process: boots the sample world with the store in `store`, runs
     /// `play` once the boot is done, then forgets the run's statics.
     void run(const std::function<void(Main&, harness::HeadlessHost&)>& play) {
-        platform::display::AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>(here.string(), false));
-        Main::boot();
-        SaveManager::so = utils::CustomSharedObject::getLocal("data", "/", false, store.string());
-        {
-            auto main = std::make_shared<Main>();
-            harness::HeadlessHost host(main, 768, 480);
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-            while (!main->bootReady && std::chrono::steady_clock::now() < deadline) {
-                host.run(1);
-                // Calls the boot worker hands to the main thread (window calls, its errors).
-                platform::app::MainThread::drain();
-                if (auto preloader = std::dynamic_pointer_cast<NativePreloader>(main->get_scene()))
-                    if (preloader->barWidth() >= preloader->targetX) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            if (main->bootReady)
-                play(*main, host);
-            else
-                ADD_FAILURE() << "the boot did not end";
-            if (scenes::GameScene::i) scenes::GameScene::i->removeAll();
-        }
-        Scenes::global = nullptr;
-        scenes::GameScene::i = nullptr;
-        scenes::GameScene::noMainMenu = false;
-        scenes::DiaryMenu::i = nullptr;
-        scenes::ArtefactsMenu::i = nullptr;
-        Controls::diaryMenu = nullptr;
-        Controls::artefactsMenu = nullptr;
-        gui::MenuBar::_inst = nullptr;
-        NativePreloader::instance = nullptr;
-        SaveManager::so = nullptr;
-        SaveManager::localStates->clear();
-        SaveManager::globalStates->clear();
-        // Everything that holds pictures of the atlas, so the next run can make its textures.
-        Progress::artefacts.clear();
-        Boot::artefacts.clear();
-        Boot::hints.clear();
-        Boot::nodes.clear();
-        scenes::DiaryMenu::diary.clear();
-        scenes::DiaryMenu::diaryNames.clear();
-        scenes::MapMenu::index.clear();
-        scenes::MapMenu::regions.clear();
-        scenes::MapMenu::i = nullptr;
-        objects::MapLoader::tilesets->clear();
-        Progress::inventory = nullptr;
-        Progress::memo.clear();
-        Progress::hasJump = false;
-        utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
-        utils::ImageUtil::sources.clear();
-        utils::ImageUtil::whiteReg = nullptr;
-        platform::engine::DrawList::current().clear();
-        platform::display::AssetAccess::setInstance(nullptr);
-        Main::boot();
+        e2e::BootedSampleWorld world(store, e2e::BootedSampleWorld::Options{});
+        if (world.finishBoot())
+            play(world.main(), world.host());
+        else
+            ADD_FAILURE() << "the boot did not end";
     }
 
-    fs::path here, previous, store;
+    std::unique_ptr<e2e::WorkFolder> folder_;
+    fs::path here, store;
 };
 
 TEST_F(SaveResumeTest, ACheckpointedGameResumesAfterARestart) {
@@ -173,33 +104,15 @@ TEST_F(SaveResumeTest, ACheckpointedGameResumesAfterARestart) {
         GTEST_SKIP() << "the program or an X display is missing (the test command runs under xvfb-run)";
     const fs::path folder = store / "program";
     fs::create_directories(folder);
-    std::error_code ec;
-    fs::create_hard_link(here / "pellmoor", folder / "pellmoor", ec);
-    if (ec) fs::copy_file(here / "pellmoor", folder / "pellmoor");
-    for (const char* name : {"manifest", "assets", "mobile"}) fs::create_symlink(here / name, folder / name);
+    const harness::ChildProgram program(here / "pellmoor", folder);
+    program.linkBeside({"manifest", "assets", "mobile"});
     for (const char* name : {"data.sav", "data.sav.bak"}) fs::copy_file(store / name, folder / name);
     const auto before = utils::CustomSharedObject::getLocal("data", "/", false, store.string());
 
-    const std::string program = (folder / "pellmoor").string();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(folder.c_str()) != 0 || !std::freopen((folder / "stdout.txt").c_str(), "w", stdout)) ::_exit(126);
-        ::setenv("PELLMOOR_TEST_EXIT_AFTER_FRAMES", "360", 1);
-        ::unsetenv("PELLMOOR_TEST_FAIL");
-        ::unsetenv("PELLMOOR_CRASH_HOST");
-        ::execl(program.c_str(), program.c_str(), "-log", "-windowed", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            FAIL() << "the program did not end";
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    const harness::ProgramRun r = program.run(
+        {{"PELLMOOR_TEST_EXIT_AFTER_FRAMES", "360"}, {"PELLMOOR_TEST_FAIL", ""}, {"PELLMOOR_CRASH_HOST", ""}},
+        {"-log", "-windowed"}, std::chrono::seconds(120));
+    const int status = r.status;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     ASSERT_TRUE(fs::exists(folder / "logs"));

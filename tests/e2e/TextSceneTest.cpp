@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "LogicalScreen.hpp"
+#include "SampleAssetsTest.hpp"
 #include "game/DefaultAssetLibrary.hpp"
 #include "game/render/BlitText.hpp"
 #include "game/utils/ImageUtil.hpp"
@@ -42,16 +44,10 @@ struct TextRun {
     bool lineEnd;
 };
 
-class TextSceneTest : public ::testing::Test {
+class TextSceneTest : public SampleAssetsTest {
 protected:
     void SetUp() override {
-        previousDirectory_ = fs::current_path();
-        const fs::path folder = PM_ASSET_DIR;
-        ASSERT_TRUE(fs::exists(folder / "manifest")) << "the asset folder is not built: " << folder;
-        fs::current_path(folder);
-        library_ = std::make_shared<DefaultAssetLibrary>(folder.string(), false);
-        AssetAccess::setInstance(library_);
-        EngineGlobals::reset();
+        ASSERT_NO_FATAL_FAILURE(openSampleAssets());
         utils::ImageUtil::init();
         render::BlitText::initGeneral();
     }
@@ -60,12 +56,7 @@ protected:
         render::BlitText::fonts.clear();
         render::BlitText::fallbackFont.clear();
         render::BlitText::white = nullptr;
-        utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
-        utils::ImageUtil::sources.clear();
-        utils::ImageUtil::whiteReg = nullptr;
-        EngineGlobals::reset();
-        AssetAccess::setInstance(nullptr);
-        if (!previousDirectory_.empty()) fs::current_path(previousDirectory_);
+        SampleAssetsTest::TearDown();
     }
 
     /// The logical screen with the runs drawn from the fonts' sheet files: the pen continues
@@ -115,24 +106,10 @@ protected:
         const PixelImage& shot = host_->screenshot();
         EXPECT_EQ(shot.width(), 256 * kZoom);
         EXPECT_EQ(shot.height(), 160 * kZoom);
-        int wrong = 0;
-        for (int y = 0; y < shot.height(); ++y) {
-            for (int x = 0; x < shot.width(); ++x) {
-                const std::uint32_t want = expected.getPixel32(x / kZoom, y / kZoom) | 0xFF000000u;
-                const std::uint32_t have = shot.getPixel32(x, y) | 0xFF000000u;
-                if (want == have) continue;
-                if (++wrong <= 5)
-                    report += "window (" + std::to_string(x) + ", " + std::to_string(y) + ") differs\n";
-            }
-        }
-        return wrong;
+        return e2e::differingPixels(shot, expected.getPixels(), kZoom, 0, report);
     }
 
-    std::shared_ptr<DefaultAssetLibrary> library_;
     std::unique_ptr<harness::HeadlessHost> host_;
-
-private:
-    fs::path previousDirectory_;
 };
 
 TEST_F(TextSceneTest, TextInThreeFontsMatchesTheGlyphSheets) {

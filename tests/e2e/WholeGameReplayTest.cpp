@@ -20,24 +20,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "PrivateSaveFolder.hpp"
+#include "BootedSampleWorld.hpp"
+#include "WorkFolder.hpp"
 #include "game/Boot.hpp"
-#include "game/DefaultAssetLibrary.hpp"
 #include "game/Main.hpp"
-#include "game/NativePreloader.hpp"
 #include "game/Progress.hpp"
 #include "game/SaveManager.hpp"
 #include "game/Scenes.hpp"
@@ -46,7 +41,6 @@
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/GridModule.hpp"
 #include "game/modules/base/MoveableModule.hpp"
-#include "game/objects/MapLoader.hpp"
 #include "game/objects/ModularEntity.hpp"
 #include "game/scenes/Achievement.hpp"
 #include "game/scenes/AchievementsMenu.hpp"
@@ -57,12 +51,10 @@
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/MapMenu.hpp"
 #include "game/scenes/MapNode.hpp"
-#include "game/utils/ImageUtil.hpp"
 #include "game/utils/InventoryManager.hpp"
 #include "harness/HeadlessHost.hpp"
+#include "harness/KeptFile.hpp"
 #include "platform/core/TextTools.hpp"
-#include "platform/display/AssetAccess.hpp"
-#include "platform/engine/DrawBatch.hpp"
 #include "platform/engine/EngineInput.hpp"
 #include "platform/engine/KeyCodes.hpp"
 #include "platform/engine/EngineScene.hpp"
@@ -73,13 +65,6 @@ using platform::engine::EngineInput;
 using platform::engine::KeyCodes;
 
 namespace {
-
-fs::path buildFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 /// One step of the play script: its verb and words, and the line it stands on.
 struct Step {
@@ -126,70 +111,25 @@ int keyCode(const std::string& name) {
 class WholeGameReplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(buildFolder() / "manifest")) GTEST_SKIP() << "sample world not built";
-        previous_ = fs::current_path();
-        fs::current_path(buildFolder());
-        achievementsFile_ = readIfThere(buildFolder() / ACHIEVEMENTS_FILE);
-        fs::remove(buildFolder() / ACHIEVEMENTS_FILE);
-        shots_ = buildFolder() / "e2e-work" / "whole-game";
+        if (!fs::exists(e2e::buildFolder() / "manifest")) GTEST_SKIP() << "sample world not built";
+        achievements_ = std::make_unique<harness::KeptFile>(e2e::buildFolder() / "achievements.local");
+        fs::remove(achievements_->path());
+        shots_ = e2e::buildFolder() / "e2e-work" / "whole-game";
         fs::create_directories(shots_);
-        platform::display::AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>(buildFolder().string(), false));
-        Main::boot();
-        store_ = std::make_unique<e2e::PrivateSaveFolder>(buildFolder(), "WholeGame");
-        Progress::memo.clear();
-        main_ = std::make_shared<Main>();
-        host_ = std::make_unique<harness::HeadlessHost>(main_, 768, 480);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!main_->bootReady && std::chrono::steady_clock::now() < deadline) {
-            host_->run(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        ASSERT_TRUE(main_->bootReady) << "the boot did not end";
+        store_ = std::make_unique<e2e::WorkFolder>("WholeGame");
+        world_ = std::make_unique<e2e::BootedSampleWorld>(store_->path(), e2e::BootedSampleWorld::Options{});
+        main_ = &world_->main();
+        host_ = &world_->host();
+        ASSERT_TRUE(world_->finishBoot()) << "the boot did not end";
         game_ = scenes::GameScene::i;
         host_->setDrawing(false);   // only the screenshots are drawn
     }
     void TearDown() override {
-        if (previous_.empty()) return;
         for (const int key : held_) EngineInput::keyUp(key);
         game_.reset();
-        host_.reset();
-        main_.reset();
-        Progress::memo.clear();
+        world_.reset();
         store_.reset();
-        scenes::GameScene::i = nullptr;
-        Scenes::global = nullptr;
-        scenes::MapMenu::i = nullptr;
-        scenes::DiaryMenu::i = nullptr;
-        NativePreloader::instance = nullptr;
-        Progress::artefacts.clear();
-        Boot::artefacts.clear();
-        Boot::hints.clear();
-        Boot::nodes.clear();
-        scenes::DiaryMenu::diary.clear();
-        scenes::DiaryMenu::diaryNames.clear();
-        scenes::MapMenu::index.clear();
-        scenes::MapMenu::regions.clear();
-        Progress::inventory = nullptr;
-        Progress::hasJump = false;
-        objects::MapLoader::tilesets->clear();
-        utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
-        utils::ImageUtil::sources.clear();
-        utils::ImageUtil::whiteReg = nullptr;
-        platform::engine::DrawList::current().clear();
-        platform::display::AssetAccess::setInstance(nullptr);
-        Main::boot();
-        const fs::path achievements = buildFolder() / ACHIEVEMENTS_FILE;
-        if (achievementsFile_)
-            std::ofstream(achievements, std::ios::binary | std::ios::trunc) << *achievementsFile_;
-        else
-            fs::remove(achievements);
-        fs::current_path(previous_);
-    }
-
-    static constexpr const char* ACHIEVEMENTS_FILE = "achievements.local";
-    static std::optional<std::string> readIfThere(const fs::path& path) {
-        if (!fs::exists(path)) return std::nullopt;
-        return readFile(path);
+        achievements_.reset();
     }
 
     // ---- observing the game
@@ -375,12 +315,12 @@ protected:
         }
     }
 
-    fs::path previous_;
     fs::path shots_;
-    std::optional<std::string> achievementsFile_;
-    std::unique_ptr<e2e::PrivateSaveFolder> store_;
-    std::shared_ptr<Main> main_;
-    std::unique_ptr<harness::HeadlessHost> host_;
+    std::unique_ptr<harness::KeptFile> achievements_;
+    std::unique_ptr<e2e::WorkFolder> store_;
+    std::unique_ptr<e2e::BootedSampleWorld> world_;
+    Main* main_ = nullptr;
+    harness::HeadlessHost* host_ = nullptr;
     std::shared_ptr<scenes::GameScene> game_;
     std::set<int> held_;
     std::set<std::string> built_;
@@ -388,7 +328,7 @@ protected:
 };
 
 TEST_F(WholeGameReplayTest, ThePlayScriptReachesBothEndingsAndEverything) {
-    const std::vector<Step> steps = parseSteps(readFile(fs::path(PM_SOURCE_DIR) / "tests" / "e2e" / "whole_game.play"));
+    const std::vector<Step> steps = parseSteps(e2e::readFile(fs::path(PM_SOURCE_DIR) / "tests" / "e2e" / "whole_game.play"));
     ASSERT_FALSE(steps.empty());
     for (const Step& step : steps) {
         run(step);

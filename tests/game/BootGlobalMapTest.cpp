@@ -21,6 +21,7 @@
 #include "game/scenes/MapLink.hpp"
 #include "game/scenes/MapMenu.hpp"
 #include "game/scenes/MapNode.hpp"
+#include "game/MapStepFixture.hpp"
 #include "game/utils/AtlasFixture.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "platform/core/ClassRegistry.hpp"
@@ -86,11 +87,10 @@ std::shared_ptr<TiledMap> roomMap(std::vector<TiledLayer> layers) {
     return map;
 }
 
-class GlobalMapStep : public testsupport::GraphicsTest {
+class GlobalMapStep : public mapsteptest::MapStepTest {
 protected:
     void SetUp() override {
-        GraphicsTest::SetUp();
-        clearTables();
+        MapStepTest::SetUp();
         putSheet("sheet.png", 64, 64);
         // Each link picture has a size of its own.
         putAtlas(R"({"sources": ["sheet.png"], "images": [
@@ -116,24 +116,7 @@ protected:
                 {tiles: [[4, 0]], types: ["ground", "ladder"]}
             ])"),
                                 "test tiles");
-        platform::core::TraceLog::setOutput([this](const Value& v, const platform::core::TracePosition*) {
-            std::lock_guard lock(traceLock);
-            traces.push_back(v.toText());
-        });
-    }
-    void TearDown() override {
-        platform::core::TraceLog::setOutput({});
-        clearTables();
-        GraphicsTest::TearDown();
-    }
-    static void clearTables() {
-        Boot::mapConfig = Value();
-        Boot::nodes.clear();
-        MapMenu::index.clear();
-        MapMenu::regions.clear();
-        Constants::OBJECT_DATA.clear();
-        Constants::TILE_TYPES.clear();
-        scenes::DiaryMenu::diaryNames.clear();
+        collectTraces();
     }
 
     /// Lays the rooms out from the pages and gives each the map of its name (a room not named
@@ -163,8 +146,6 @@ protected:
         EXPECT_DOUBLE_EQ(link->stamp->y, y) << picture;
     }
 
-    std::mutex traceLock;
-    std::vector<std::string> traces;
 };
 
 TEST_F(GlobalMapStep, FacingDoorsOnOnePageShareOneLinkMadeByTheLaterRoom) {

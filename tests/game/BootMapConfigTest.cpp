@@ -16,6 +16,7 @@
 #include "game/scenes/MapEntry.hpp"
 #include "game/scenes/MapMenu.hpp"
 #include "game/scenes/MapNode.hpp"
+#include "game/MapStepFixture.hpp"
 #include "game/utils/AtlasFixture.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "game/utils/SoundUtil.hpp"
@@ -32,11 +33,10 @@ using scenes::MapNode;
 
 /// An atlas of the white picture, a 7 x 9 room mark, a 5 x 5 visited mark, an artefact of
 /// 10 x 12 with a 6 x 4 silhouette, and a preview GIF.
-class MapConfigSteps : public testsupport::GraphicsTest {
+class MapConfigSteps : public mapsteptest::MapStepTest {
 protected:
     void SetUp() override {
-        GraphicsTest::SetUp();
-        clearTables();
+        MapStepTest::SetUp();
         putSheet("sheet.png", 64, 64);
         putAtlas(R"({"sources": ["sheet.png"], "images": [
             {"id": "assets/gui/white.png", "frames": [{"x": 0, "y": 0, "w": 1, "h": 1, "atlas": 0}]},
@@ -51,20 +51,6 @@ protected:
         gem->shadow = utils::ImageUtil::stamp("a/gem_shadow.png");
         gem->display = utils::ImageUtil::stamp("a/gem.png");
         Progress::artefacts.set("gem", Value(gem));
-    }
-    void TearDown() override {
-        clearTables();
-        GraphicsTest::TearDown();
-    }
-    static void clearTables() {
-        Progress::artefacts.clear();
-        Boot::mapConfig = Value();
-        Boot::nodes.clear();
-        MapMenu::index.clear();
-        MapMenu::regions.clear();
-        MapMenu::uiPath.clear();
-        utils::SoundUtil::musicList.clear();
-        NativePreloader::instance = nullptr;
     }
 
     /// Reads the configuration text and lays the rooms out.

@@ -25,6 +25,7 @@
 #include "game/scenes/MapLink.hpp"
 #include "game/scenes/MapMenu.hpp"
 #include "game/scenes/MapNode.hpp"
+#include "game/MapStepFixture.hpp"
 #include "game/utils/AtlasFixture.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "game/utils/SoundUtil.hpp"
@@ -41,11 +42,10 @@ using platform::formats::TiledMap;
 using scenes::MapMenu;
 using scenes::MapNode;
 
-class SampleWorldMap : public testsupport::GraphicsTest {
+class SampleWorldMap : public mapsteptest::MapStepTest {
 protected:
     void SetUp() override {
-        GraphicsTest::SetUp();
-        clearTables();
+        MapStepTest::SetUp();
         for (const char* file : {"map.json", "artefacts.json", "objectConfig.json", "tileConfig.json"})
             assets->put(std::string("assets/") + file,
                         platform::core::FileAccess::readText(std::string(PM_SOURCE_DIR) + "/sample/assets/" + file));
@@ -64,26 +64,7 @@ protected:
         }
         putAtlas(R"({"sources": ["sheet.png"], "images": [)" + images + "]}");
         utils::ImageUtil::init();
-        platform::core::TraceLog::setOutput([this](const Value& v, const platform::core::TracePosition*) {
-            std::lock_guard lock(traceLock);
-            traces.push_back(v.toText());
-        });
-    }
-    void TearDown() override {
-        platform::core::TraceLog::setOutput({});
-        clearTables();
-        GraphicsTest::TearDown();
-    }
-    static void clearTables() {
-        Progress::artefacts.clear();
-        Constants::OBJECT_DATA.clear();
-        Constants::TILE_TYPES.clear();
-        Boot::mapConfig = Value();
-        Boot::nodes.clear();
-        MapMenu::index.clear();
-        MapMenu::regions.clear();
-        MapMenu::uiPath.clear();
-        utils::SoundUtil::musicList.clear();
+        collectTraces();
     }
 
     /// The tables and configuration steps that come before "Global map" (music aside: it reports
@@ -106,8 +87,6 @@ protected:
 
     static std::shared_ptr<MapNode> room(const std::string& name) { return MapMenu::index.get(name).as<MapNode>(); }
 
-    std::mutex traceLock;
-    std::vector<std::string> traces;
 };
 
 TEST_F(SampleWorldMap, TheNineRoomsLieWhereTheWorldDesignPutsThem) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/render/ExtStamp.hpp"
+#include "game/scenes/TweenOwnerFixture.hpp"
 #include "game/render/SizedGraphic.hpp"
 #include "game/scenes/motions/AlphaTween.hpp"
 #include "game/scenes/motions/ExtEvent.hpp"
@@ -19,20 +20,7 @@ using scenes::motions::ExtEvent;
 
 namespace {
 
-class AlphaTweenTest : public ::testing::Test {
-protected:
-    void SetUp() override { EngineGlobals::reset(); }
-    void TearDown() override { EngineGlobals::reset(); }
-
-    /// One step of the owner's tweens after `seconds`.
-    void step(double seconds) {
-        EngineGlobals::elapsed = seconds;
-        owner->updateTweens();
-    }
-
-    std::shared_ptr<platform::engine::EngineEntity> owner = std::make_shared<platform::engine::EngineEntity>();
-    std::shared_ptr<render::SizedGraphic> target = std::make_shared<render::SizedGraphic>();
-};
+class AlphaTweenTest : public tweentest::TweenOwnerTest {};
 
 TEST_F(AlphaTweenTest, FadesTheTargetsAlphaLinearly) {
     int completions = 0;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/render/SizedGraphic.hpp"
+#include "game/scenes/TweenOwnerFixture.hpp"
 #include "game/scenes/motions/ExtEvent.hpp"
 #include "game/scenes/motions/PositionTween.hpp"
 #include "platform/engine/EngineEntity.hpp"
@@ -16,17 +17,7 @@ using scenes::motions::PositionTween;
 
 namespace {
 
-class PositionTweenTest : public ::testing::Test {
-protected:
-    void SetUp() override { EngineGlobals::reset(); }
-    void TearDown() override { EngineGlobals::reset(); }
-    void step(double seconds) {
-        EngineGlobals::elapsed = seconds;
-        owner->updateTweens();
-    }
-    std::shared_ptr<platform::engine::EngineEntity> owner = std::make_shared<platform::engine::EngineEntity>();
-    std::shared_ptr<render::SizedGraphic> target = std::make_shared<render::SizedGraphic>();
-};
+class PositionTweenTest : public tweentest::TweenOwnerTest {};
 
 TEST_F(PositionTweenTest, TargetFollowsTheMotionFromItsStartPoint) {
     auto tween = owner->addTween(std::make_shared<PositionTween>());

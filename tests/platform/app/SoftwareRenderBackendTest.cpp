@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "harness/PlacedQuad.hpp"
 #include "platform/app/SoftwareRenderBackend.hpp"
 #include "platform/engine/AtlasTexture.hpp"
 
@@ -52,16 +53,7 @@ std::shared_ptr<AtlasTexture> solidTexture(std::uint32_t color, int size = 2) {
 }
 
 DrawQuad quad(float tx, float ty, float a = 1, float b = 0, float c = 0, float d = 1, float w = 4, float h = 4) {
-    DrawQuad q;
-    q.srcWidth = w;
-    q.srcHeight = h;
-    q.a = a;
-    q.b = b;
-    q.c = c;
-    q.d = d;
-    q.tx = tx;
-    q.ty = ty;
-    return q;
+    return harness::placedQuad(0, 0, w, h, a, b, c, d, tx, ty);
 }
 
 /// Expected colour of a screen pixel (screen coordinates), or nothing where no quad covers it.

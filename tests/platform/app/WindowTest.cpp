@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "harness/PlacedQuad.hpp"
 #include "platform/app/AppHost.hpp"
 #include "platform/app/GlRenderBackend.hpp"
 #include "platform/app/MainThread.hpp"
@@ -79,20 +80,7 @@ std::shared_ptr<AtlasTexture> pattern(int w, int h, bool withAlpha, std::uint32_
     return std::make_shared<AtlasTexture>(image);
 }
 
-DrawQuad quad(float srcX, float srcY, float w, float h, float a, float b, float c, float d, float tx, float ty) {
-    DrawQuad q;
-    q.srcX = srcX;
-    q.srcY = srcY;
-    q.srcWidth = w;
-    q.srcHeight = h;
-    q.a = a;
-    q.b = b;
-    q.c = c;
-    q.d = d;
-    q.tx = tx;
-    q.ty = ty;
-    return q;
-}
+using harness::placedQuad;
 
 DrawQuad tinted(DrawQuad q, float r, float g, float b, float alpha) {
     q.red = r;
@@ -118,26 +106,26 @@ engine::FrameInfo sceneFrame() {
 /// Several textures; overlapping, tinted and translucent quads; flips; quarter turns; an
 /// arbitrary turn; quads cut by the screen's edges.
 void buildScene(DrawList& list, AtlasTexture& tiles, AtlasTexture& glass, AtlasTexture& sheet) {
-    list.add(tiles, quad(0, 0, 16, 16, 3, 0, 0, 3, 10, 10));
-    list.add(tiles, quad(4, 4, 8, 8, 5, 0, 0, 5, 60, 20));
-    list.add(glass, tinted(quad(0, 0, 8, 8, 4, 0, 0, 4, 30, 30), 0.8f, 0.5f, 1.0f, 0.7f));
-    list.add(glass, quad(0, 0, 8, 8, 6, 0, 0, 6, 40, 45));
-    list.add(sheet, quad(0, 0, 16, 32, 2, 0, 0, 2, 200, 20));                 // left half of the sheet
-    list.add(sheet, quad(16, 0, 16, 32, 0, 3, -3, 0, 400, 40));               // quarter turn clockwise
-    list.add(sheet, quad(16, 0, 16, 32, 0, -2, 2, 0, 450, 200));              // quarter turn back
-    list.add(tiles, quad(0, 0, 16, 16, -4, 0, 0, 4, 600, 40));                // mirrored
-    list.add(tiles, quad(0, 0, 16, 16, 3, 0, 0, -3, 620, 200));               // upside down
-    list.add(glass, tinted(quad(0, 0, 8, 8, 10, 0, 0, 10, 590, 30), 1, 1, 0.2f, 0.5f));   // over both
-    list.add(tiles, quad(0, 0, 16, 16, 6, 0, 0, 6, -40, 300));                // cut by the left edge
-    list.add(tiles, quad(0, 0, 16, 16, 6, 0, 0, 6, 660, 400));                // cut right and bottom
-    list.add(sheet, tinted(quad(0, 0, 32, 32, 3, 0, 0, 3, 100, -50), 0.3f, 1, 1, 0.9f));   // cut at the top
+    list.add(tiles, placedQuad(0, 0, 16, 16, 3, 0, 0, 3, 10, 10));
+    list.add(tiles, placedQuad(4, 4, 8, 8, 5, 0, 0, 5, 60, 20));
+    list.add(glass, tinted(placedQuad(0, 0, 8, 8, 4, 0, 0, 4, 30, 30), 0.8f, 0.5f, 1.0f, 0.7f));
+    list.add(glass, placedQuad(0, 0, 8, 8, 6, 0, 0, 6, 40, 45));
+    list.add(sheet, placedQuad(0, 0, 16, 32, 2, 0, 0, 2, 200, 20));                 // left half of the sheet
+    list.add(sheet, placedQuad(16, 0, 16, 32, 0, 3, -3, 0, 400, 40));               // quarter turn clockwise
+    list.add(sheet, placedQuad(16, 0, 16, 32, 0, -2, 2, 0, 450, 200));              // quarter turn back
+    list.add(tiles, placedQuad(0, 0, 16, 16, -4, 0, 0, 4, 600, 40));                // mirrored
+    list.add(tiles, placedQuad(0, 0, 16, 16, 3, 0, 0, -3, 620, 200));               // upside down
+    list.add(glass, tinted(placedQuad(0, 0, 8, 8, 10, 0, 0, 10, 590, 30), 1, 1, 0.2f, 0.5f));   // over both
+    list.add(tiles, placedQuad(0, 0, 16, 16, 6, 0, 0, 6, -40, 300));                // cut by the left edge
+    list.add(tiles, placedQuad(0, 0, 16, 16, 6, 0, 0, 6, 660, 400));                // cut right and bottom
+    list.add(sheet, tinted(placedQuad(0, 0, 32, 32, 3, 0, 0, 3, 100, -50), 0.3f, 1, 1, 0.9f));   // cut at the top
     // Half-pixel positions put pixel centres exactly on quad and texel edges.
-    list.add(tiles, quad(0, 0, 16, 16, 1, 0, 0, 1, 100.5f, 120.5f));
-    list.add(tiles, quad(0, 0, 16, 16, -3, 0, 0, 3, 180.5f, 120));            // mirrored
-    list.add(glass, tinted(quad(0, 0, 8, 8, 3, 0, 0, -3, 200, 150.5f), 1, 1, 1, 0.8f));   // upside down
-    list.add(sheet, quad(0, 0, 16, 16, 0, 1.5f, -1.5f, 0, 260.5f, 120.5f));  // quarter turn
+    list.add(tiles, placedQuad(0, 0, 16, 16, 1, 0, 0, 1, 100.5f, 120.5f));
+    list.add(tiles, placedQuad(0, 0, 16, 16, -3, 0, 0, 3, 180.5f, 120));            // mirrored
+    list.add(glass, tinted(placedQuad(0, 0, 8, 8, 3, 0, 0, -3, 200, 150.5f), 1, 1, 1, 0.8f));   // upside down
+    list.add(sheet, placedQuad(0, 0, 16, 16, 0, 1.5f, -1.5f, 0, 260.5f, 120.5f));  // quarter turn
     const float cs = std::cos(0.5f), sn = std::sin(0.5f);
-    list.add(tiles, quad(0, 0, 16, 16, 4 * cs, 4 * sn, -4 * sn, 4 * cs, 300.3f, 250.6f));   // arbitrary turn
+    list.add(tiles, placedQuad(0, 0, 16, 16, 4 * cs, 4 * sn, -4 * sn, 4 * cs, 300.3f, 250.6f));   // arbitrary turn
 }
 
 }  // namespace
@@ -241,7 +229,7 @@ TEST_F(Window, TexturesUploadOnFirstDrawAndAfterAChange) {
     auto image = std::make_shared<display::PixelImage>(2, 2, true, 0xFFFF0000);
     auto tex = std::make_shared<AtlasTexture>(image);
     DrawList list;
-    list.add(*tex, quad(0, 0, 2, 2, 8, 0, 0, 8, 0, 0));
+    list.add(*tex, placedQuad(0, 0, 2, 2, 8, 0, 0, 8, 0, 0));
     engine::FrameInfo frame = sceneFrame();
     app::GlRenderBackend gl(*window);
     auto centre = [&] {

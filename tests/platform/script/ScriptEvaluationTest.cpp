@@ -11,6 +11,7 @@
 #include "platform/core/Error.hpp"
 #include "platform/core/IntKeyMap.hpp"
 #include "platform/core/TextKeyMap.hpp"
+#include "ScriptOutcomeFixture.hpp"
 #include "platform/script/ScriptInterpreter.hpp"
 #include "platform/script/ScriptParser.hpp"
 
@@ -19,33 +20,7 @@ using platform::core::Value;
 
 namespace {
 
-std::string describe(const Value& v) {
-    if (v.isNull()) return "Null";
-    return std::string(platform::core::kindName(v.kind())) + " " + v.toText();
-}
-
-class ScriptEvaluation : public ::testing::Test {
-protected:
-    std::string outcome(const std::string& source) {
-        try {
-            return describe(interp.execute(ScriptParser().parseString(source)));
-        } catch (const platform::core::Error& e) {
-            return e.text();
-        }
-    }
-    struct Case {
-        const char* source;
-        const char* outcome;
-    };
-    void expectOutcomes(const std::vector<Case>& cases) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.source);
-            EXPECT_EQ(outcome(c.source), c.outcome);
-        }
-    }
-
-    ScriptInterpreter interp;
-};
+class ScriptEvaluation : public scripttest::ScriptOutcomeTest {};
 
 // Arguments first, left to right; then the object of a method call, or the callee.
 TEST_F(ScriptEvaluation, CallsEvaluateTheArgumentsBeforeTheObjectAndTheCallee) {

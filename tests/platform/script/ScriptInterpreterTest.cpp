@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ScriptOutcomeFixture.hpp"
 #include "platform/core/ClassBuilder.hpp"
 #include "platform/core/DynamicObject.hpp"
 #include "platform/core/FieldAccess.hpp"
@@ -62,41 +63,13 @@ PM_REGISTER_CLASS(scripttest::Counter, "test.script.Counter", platform::core::Ob
 
 namespace {
 
-std::string describeValue(const Value& v) {
-    if (v.isNull()) return "Null";
-    return std::string(platform::core::kindName(v.kind())) + " " + v.toText();
-}
+using scripttest::describeValue;
 
 Value nativeFunction(std::function<Value(std::span<const Value>)> body) {
     return Value(std::make_shared<platform::core::Function>(std::move(body)));
 }
 
-class ScriptRun : public ::testing::Test {
-protected:
-    Value run(const std::string& source) { return interp.execute(ScriptParser().parseString(source)); }
-
-    // The value as "Kind text", or the text of the error raised.
-    std::string outcome(const std::string& source) {
-        try {
-            return describeValue(run(source));
-        } catch (const platform::core::Error& e) {
-            return e.text();
-        }
-    }
-
-    struct Case {
-        const char* source;
-        const char* outcome;
-    };
-    void expectOutcomes(const std::vector<Case>& cases) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.source);
-            EXPECT_EQ(outcome(c.source), c.outcome);
-        }
-    }
-
-    ScriptInterpreter interp;
-};
+class ScriptRun : public scripttest::ScriptOutcomeTest {};
 
 TEST_F(ScriptRun, ArithmeticKeepsIntAndFloatApart) {
     expectOutcomes({
@@ -591,7 +564,7 @@ TEST_F(ScriptRun, EventsAndListsByName) {
     auto counter = std::make_shared<scripttest::Counter>();
     counter->names = {"a", "b"};
     interp.variables.insert_or_assign("counter", Value(counter));
-    EXPECT_EQ(describe(run(
+    EXPECT_EQ(describeValue(run(
                   "function watch(n) { total = n; }"
                   "total = 0;"
                   "counter.onCount.add(watch);"
