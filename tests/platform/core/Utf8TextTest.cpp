@@ -74,7 +74,7 @@ TEST(Utf8TextDecode, LenientStepsPassAWholeSequenceOrOneBadByte) {
     const std::vector<std::pair<std::string, std::vector<std::size_t>>> cases = {
         {kMixed, {1, 3, 6, 10}},
         {"\xE2\x82\xAC\xE2\x82", {3, 4, 5}},    // a sequence cut short is stepped byte by byte
-        {"\xED\xA0\x80a", {1, 2, 3, 4}},          // so is a surrogate
+        {"\xED\xA0\x80" "a", {1, 2, 3, 4}},      // so is a surrogate
     };
     for (const auto& [text, stops] : cases) {
         std::vector<std::size_t> seen;
