@@ -24,12 +24,12 @@ void registerFont() {
     auto sheet = std::make_shared<platform::engine::AtlasTexture>(
         std::make_shared<platform::display::PixelImage>(128, 128, true, 0xFFFFFFFF));
     const platform::engine::TextureRegion whole(sheet, {0, 0, 128, 128});
-    auto font = std::make_shared<platform::formats::BitmapFontDesc>();
+    auto font = std::make_shared<platform::engine::BitmapFontDesc>();
     font->spaceSize = 3;
     font->lineHeight = 10;
     font->leading = 1;
     for (int c = 33; c < 127; ++c) {
-        auto g = std::make_shared<platform::formats::BitmapFontGlyph>();
+        auto g = std::make_shared<platform::engine::BitmapFontGlyph>();
         g->id = c;
         g->x = (c - 33) % 16 * 8;
         g->y = (c - 33) / 16 * 10;

@@ -1,6 +1,7 @@
 #include "game/CrashAlert.hpp"
 
 #include "game/Main.hpp"
+#include "platform/core/Utf8Text.hpp"
 
 std::string CrashAlert::text(const std::string& error) {
     std::string line = error.substr(0, error.find_first_of("\r\n"));
@@ -9,7 +10,7 @@ std::string CrashAlert::text(const std::string& error) {
     if (line.size() > ERROR_LENGTH) {
         line.resize(ERROR_LENGTH);
         // Never end inside a UTF-8 sequence.
-        while (!line.empty() && (static_cast<unsigned char>(line.back()) & 0xC0) == 0x80) line.pop_back();
+        while (!line.empty() && platform::core::Utf8Text::isContinuationByte(line.back())) line.pop_back();
         if (!line.empty() && static_cast<unsigned char>(line.back()) >= 0xC0) line.pop_back();
         line += "...";
     }

@@ -50,7 +50,7 @@ Main::Callback callbackOf(const Value& v) {
     return Main::Callback::withKey([f] { f->call({}); }, f->key());
 }
 
-std::string two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+std::string two(int v) { return platform::core::TextTools::lpad(std::to_string(v), 2, '0'); }
 
 constexpr int kEnter = 13;
 constexpr int kCtrl = 17;

@@ -226,7 +226,9 @@ void expectNewGame(Main& main, harness::HeadlessHost& host, const fs::path& fold
     for (const std::string& name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
     const auto gui = scenes::GameScene::i->gui;
     EXPECT_EQ(gui->noticeShown(), notice);
-    if (notice) EXPECT_EQ(gui->noticeTextRaw, "Old save unreadable, kept aside");
+    if (notice) {
+        EXPECT_EQ(gui->noticeTextRaw, "Old save unreadable, kept aside");
+    }
 }
 
 TEST_F(SaveResumeTest, ARemovedMainFileStartsANewGameAndKeepsTheBackupAside) {

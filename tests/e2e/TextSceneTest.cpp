@@ -19,18 +19,18 @@
 #include "platform/core/Utf8Text.hpp"
 #include "platform/display/AssetAccess.hpp"
 #include "platform/display/PixelImage.hpp"
+#include "platform/engine/BitmapFontDesc.hpp"
 #include "platform/engine/EngineCore.hpp"
 #include "platform/engine/EngineEntity.hpp"
 #include "platform/engine/EngineGlobals.hpp"
 #include "platform/engine/EngineScene.hpp"
 #include "platform/engine/EngineScreen.hpp"
-#include "platform/formats/BitmapFontDesc.hpp"
 
 namespace fs = std::filesystem;
 using platform::display::AssetAccess;
 using platform::display::PixelImage;
 using platform::engine::EngineGlobals;
-using platform::formats::BitmapFontDesc;
+using platform::engine::BitmapFontDesc;
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <ctime>
 #include <fstream>
-#include <regex>
 #include <thread>
 
 #include "game/MainTestSupport.hpp"
 #include "platform/core/FileAccess.hpp"
+#include "platform/core/Regex.hpp"
 
 using platform::core::TracePosition;
 using platform::core::Value;
@@ -205,13 +205,13 @@ TEST_F(MainLogTest, TracesFromTwoThreadsKeepEveryLineWhole) {
     other.join();
     const std::string log = main->logText();
     main.reset();
-    const std::regex whole(R"(MainLogTest\.cpp:\d+: (worker|main),\d+,end)");
+    const platform::core::Regex whole(R"(^MainLogTest\.cpp:\d+: (worker|main),\d+,end\z)");
     int lines = 0;
     for (std::size_t at = 0, end; (end = log.find("\r\n", at)) != std::string::npos; at = end + 2) {
         const std::string line = log.substr(at, end - at);
         if (line.find("MainLogTest.cpp") == std::string::npos) continue;
         ++lines;
-        EXPECT_TRUE(std::regex_match(line, whole)) << line;
+        EXPECT_TRUE(whole.matches(line)) << line;
     }
     EXPECT_EQ(lines, 2 * perThread);
     EXPECT_EQ(readFile(logFiles().at(0)), log) << "the file holds the same lines in the same order";

@@ -220,7 +220,7 @@ TEST_F(PreloaderTest, TheBarWaitsForTargetsAndStartsOnlyAtTheFullWidth) {
 
 TEST_F(PreloaderTest, PicturesAndLabelsArePlacedOnTheirLayers) {
     // The "Fonts" step registers the two label fonts before "Global config" makes the labels.
-    const auto font = std::make_shared<platform::formats::BitmapFontDesc>();
+    const auto font = std::make_shared<platform::engine::BitmapFontDesc>();
     render::BlitText::fonts = {{"information", font}, {"information_shadow", font}};
     send(Value("Fonts"));
     send(Value("Global config"));

@@ -1,6 +1,5 @@
 #include "game/objects/Effect.hpp"
 
-#include <algorithm>
 #include <unordered_map>
 
 #include "game/utils/ImageUtil.hpp"
@@ -9,6 +8,7 @@
 #include "platform/display/AssetAccess.hpp"
 #include "platform/engine/EngineScene.hpp"
 #include "platform/formats/GifReader.hpp"
+#include "platform/formats/GifSheet.hpp"
 
 using platform::core::Arguments;
 using platform::core::Callback;
@@ -40,6 +40,29 @@ namespace {
 /// Widest texture made for the frames of one GIF file; frames wrap onto further rows.
 constexpr int MAX_SHEET_WIDTH = 2048;
 
+/// The frames of a GIF file's bytes on a texture of their own; null when it has no frame. A
+/// file the reader refuses raises an error naming `path`.
+utils::SharedFrames gifFrames(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    platform::formats::GifSheet sheet;
+    try {
+        sheet = platform::formats::GifSheet::read(bytes, MAX_SHEET_WIDTH);
+    } catch (const platform::core::Error& e) {
+        throw platform::core::Error("Effect picture \"" + path + "\": " + e.text());
+    }
+    if (sheet.frames.empty()) return nullptr;
+    auto texture = std::make_shared<platform::engine::AtlasTexture>(
+        std::make_shared<platform::display::PixelImage>(sheet.width, sheet.height, std::move(sheet.pixels)));
+    auto frames = std::make_shared<utils::ImageFrameArray>();
+    for (const auto& cell : sheet.frames) {
+        auto region = std::make_shared<platform::engine::TextureRegion>(
+            texture, platform::display::Rect{static_cast<double>(cell.x), static_cast<double>(cell.y),
+                                             static_cast<double>(sheet.frameWidth),
+                                             static_cast<double>(sheet.frameHeight)});
+        frames->push_back(std::make_shared<utils::ImageFrame>(std::move(region), cell.delay));
+    }
+    return frames;
+}
+
 /// A sprite of the GIF file of the name (the name itself when it ends in ".gif", else with
 /// ".gif"), or null when there is no such asset. Each file is read once for the whole run.
 std::shared_ptr<render::ExtSprite> gifSprite(const std::string& name) {
@@ -55,41 +78,12 @@ std::shared_ptr<render::ExtSprite> gifSprite(const std::string& name) {
         }
         if (!platform::formats::GifReader::isGif(bytes))
             throw platform::core::Error("Effect picture \"" + path + "\" is not a GIF file");
-        known = loaded.emplace(path, Effect::framesOfGif(path, bytes)).first;
+        known = loaded.emplace(path, gifFrames(path, bytes)).first;
     }
     return known->second ? std::make_shared<render::ExtSprite>(known->second) : nullptr;
 }
 
 }  // namespace
-
-utils::SharedFrames Effect::framesOfGif(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::vector<platform::formats::GifReader::Frame> decoded;
-    try {
-        decoded = platform::formats::GifReader::parseBytes(bytes);
-    } catch (const platform::core::Error& e) {
-        throw platform::core::Error("Effect picture \"" + path + "\": " + e.text());
-    }
-    if (decoded.empty()) return nullptr;
-    const int width = decoded.front().width;
-    const int height = decoded.front().height;
-    if (width <= 0 || height <= 0) return nullptr;
-    const int count = static_cast<int>(decoded.size());
-    const int columns = std::clamp(MAX_SHEET_WIDTH / width, 1, count);
-    const int rows = (count + columns - 1) / columns;
-    auto sheet = std::make_shared<platform::display::PixelImage>(columns * width, rows * height);
-    auto texture = std::make_shared<platform::engine::AtlasTexture>(sheet);
-    auto frames = std::make_shared<utils::ImageFrameArray>();
-    for (int i = 0; i < count; ++i) {
-        const double left = (i % columns) * width;
-        const double top = (i / columns) * height;
-        const platform::display::PixelImage picture(width, height, std::move(decoded[static_cast<std::size_t>(i)].pixels));
-        sheet->copyPixels(picture, picture.rect(), {left, top});
-        auto region = std::make_shared<platform::engine::TextureRegion>(
-            texture, platform::display::Rect{left, top, static_cast<double>(width), static_cast<double>(height)});
-        frames->push_back(std::make_shared<utils::ImageFrame>(std::move(region), decoded[static_cast<std::size_t>(i)].delay));
-    }
-    return frames;
-}
 
 Effect::Effect(double x, double y, bool inCells) {
     if (inCells) {

@@ -34,9 +34,6 @@ public:
     /// Shows the picture of that name as a sprite with its origin at its centre (layer "sprite").
     /// A name found nowhere shows nothing.
     void initAsset(const std::string& name);
-    /// The frames of a GIF file's bytes as a texture of their own, laid out left to right and row
-    /// by row; null when it has no frame. A file the reader refuses raises an error naming `path`.
-    static utils::SharedFrames framesOfGif(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
     /// Shows a copy of the graphic (layer "source"); null shows nothing.
     void initSource(const std::shared_ptr<render::SizedGraphic>& graphic);

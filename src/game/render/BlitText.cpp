@@ -137,8 +137,8 @@ using platform::core::TextTools;
 using platform::core::Value;
 using platform::core::Utf8Text;
 using platform::display::Point2D;
-using platform::formats::BitmapFontDesc;
-using platform::formats::BitmapFontGlyph;
+using platform::engine::BitmapFontDesc;
+using platform::engine::BitmapFontGlyph;
 
 namespace {
 
@@ -148,20 +148,8 @@ void setColorFrom(TextPiece& piece, int tint) {
     piece.blue = (tint & 255) / 255.0;
 }
 
-/// Byte length of the code point at pos; a byte that does not begin a valid sequence counts alone.
-std::size_t codePointLength(std::string_view s, std::size_t pos) {
-    const auto lead = static_cast<unsigned char>(s[pos]);
-    std::size_t n = lead < 0x80 ? 1 : lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
-    if (n == 1 || pos + n > s.size()) return 1;
-    for (std::size_t i = 1; i < n; ++i) {
-        if ((static_cast<unsigned char>(s[pos + i]) & 0xC0) != 0x80) return 1;
-    }
-    return n;
-}
-
-bool isClosingPunctuation(std::string_view unit) {
-    return unit == "\xEF\xBC\x9F" || unit == "\xEF\xBC\x81" || unit == "\xEF\xBC\x8C" || unit == "\xE3\x80\x82";
-}
+/// The four marks that stay with the character before them when a Chinese line is split.
+bool isClosingPunctuation(char32_t code) { return code == 0xFF1F || code == 0xFF01 || code == 0xFF0C || code == 0x3002; }
 
 std::string currentLocale() { return BlitText::localeName ? BlitText::localeName() : std::string(); }
 
@@ -194,11 +182,7 @@ BlitText::FontPtr BlitText::loadFontSet(const std::string& path) {
     auto font = std::make_shared<BitmapFontDesc>();
     const std::string descName = path + ".bfont";
     font->load(platform::display::AssetAccess::instance().getText(descName), "Bitmap font \"" + descName + "\"");
-    for (auto& [code, glyph] : font->glyphs) {
-        glyph->region = sheet->clip(platform::display::Rect{static_cast<double>(glyph->x), static_cast<double>(glyph->y),
-                                                            static_cast<double>(glyph->width),
-                                                            static_cast<double>(glyph->height)});
-    }
+    font->cutRegions(*sheet);
     return font;
 }
 
@@ -240,6 +224,33 @@ const BitmapFontGlyph* BlitText::glyphOf(const BitmapFontDesc& font, char32_t co
     return keep.get();
 }
 
+template <typename Place>
+BlitText::Measure BlitText::stepLine(std::string_view line, const BitmapFontDesc& font, bool findGlyphs,
+                                     bool missingEndsSpacing, Place&& place) {
+    Measure m;
+    m.h = font.lineHeight;
+    std::shared_ptr<BitmapFontGlyph> keep;
+    for (std::size_t pos = 0; pos < line.size();) {
+        const char32_t code = Utf8Text::nextLenient(line, pos);
+        if (code == U' ') {
+            m.x += font.spaceSize;
+            m.sp = 0;
+            continue;
+        }
+        double scale = 1.0;
+        const BitmapFontGlyph* g = findGlyphs ? glyphOf(font, code, scale, keep) : nullptr;
+        if (!g) {
+            if (missingEndsSpacing) m.sp = 0;
+            continue;
+        }
+        place(*g, m.x, scale);
+        m.x += g->width - g->originX + g->spacing;
+        m.h = std::max(m.h, g->height - g->originY);
+        m.sp = g->spacing;
+    }
+    return m;
+}
+
 TextLine& BlitText::lastLine() {
     if (textFormatted.empty()) textFormatted.push_back(std::make_shared<TextLine>(0));
     return *textFormatted.back();
@@ -262,32 +273,17 @@ void BlitText::addFormatted(std::string_view text, const FontPtr& font, int tint
     const BitmapFontDesc& f = font ? *font : noFont;
     TextLine* line = &lastLine();
     const auto parts = TextTools::split(text, "\n");
-    std::shared_ptr<BitmapFontGlyph> keep;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const std::string& part = parts[i];
-        int x = 0;
-        int h = f.lineHeight;
-        int sp = 0;
         std::vector<std::shared_ptr<CharRender>> placed;
-        for (char32_t code : Utf8Text::decodeLenient(part)) {
-            if (code == 32) {
-                x += f.spaceSize;
-                sp = 0;
-                continue;
-            }
-            double scale = 1.0;
-            const BitmapFontGlyph* g = font ? glyphOf(f, code, scale, keep) : nullptr;
-            if (!g) {
-                sp = 0;
-                continue;
-            }
-            placed.push_back(std::make_shared<CharRender>(x - g->originX, g->originY, g->region, scale));
-            x += g->width - g->originX + g->spacing;
-            h = std::max(h, g->height - g->originY);
-            sp = g->spacing;
-        }
-        const int w = x - sp;
-        auto piece = std::make_shared<TextPiece>(part, font, 0, tint, red, green, blue, std::move(placed), w, h, sp);
+        const Measure m = stepLine(part, f, font != nullptr, true,
+                                   [&placed](const BitmapFontGlyph& g, int penX, double scale) {
+                                       placed.push_back(std::make_shared<CharRender>(penX - g.originX, g.originY,
+                                                                                     g.region, scale));
+                                   });
+        const int w = m.x - m.sp;
+        const int h = m.h;
+        auto piece = std::make_shared<TextPiece>(part, font, 0, tint, red, green, blue, std::move(placed), w, h, m.sp);
         line->width += w;
         if (!line->pieces.empty()) {
             line->pieces.back()->lineEnd = false;
@@ -399,32 +395,8 @@ void BlitText::set_text(const std::optional<std::string>& value) {
 // ---- Measuring and word wrap ----
 
 BlitText::Measure BlitText::measureLine(std::string_view line, const BitmapFontDesc& font) {
-    Measure m;
-    m.h = font.lineHeight;
-    std::shared_ptr<BitmapFontGlyph> keep;
-    for (std::size_t pos = 0; pos < line.size();) {
-        const std::size_t n = codePointLength(line, pos);
-        char32_t code = platform::core::Utf8Text::replacementCharacter;
-        if (n == 1) {
-            if (static_cast<unsigned char>(line[pos]) < 0x80) code = static_cast<unsigned char>(line[pos]);
-        } else {
-            const auto decoded = Utf8Text::decodeLenient(line.substr(pos, n));
-            if (decoded.size() == 1) code = decoded[0];
-        }
-        pos += n;
-        if (code == 32) {
-            m.x += font.spaceSize;
-            m.sp = 0;
-            continue;
-        }
-        double scale = 1.0;
-        const BitmapFontGlyph* g = glyphOf(font, code, scale, keep);
-        if (!g) continue;
-        m.x += g->width - g->originX + g->spacing;
-        m.h = std::max(m.h, g->height - g->originY);
-        m.sp = g->spacing;
-    }
-    return m;
+    // Measuring leaves the spacing of the glyph before a character without a glyph standing.
+    return stepLine(line, font, true, false, [](const BitmapFontGlyph&, int, double) {});
 }
 
 utils::structs::IntPoint BlitText::calculateDimensions(std::string_view text, const std::string& fontName,
@@ -451,14 +423,15 @@ std::vector<std::string> BlitText::chineseSplitRule(std::string_view line) {
     std::vector<std::string> units;
     if (line.empty()) return units;
     std::size_t start = 0;
-    std::size_t pos = codePointLength(line, 0);
+    std::size_t pos = 0;
+    Utf8Text::nextLenient(line, pos);
     while (pos < line.size()) {
-        const std::size_t n = codePointLength(line, pos);
-        if (!isClosingPunctuation(line.substr(pos, n))) {
-            units.emplace_back(line.substr(start, pos - start));
-            start = pos;
+        const std::size_t at = pos;
+        const char32_t code = Utf8Text::nextLenient(line, pos);
+        if (!isClosingPunctuation(code)) {
+            units.emplace_back(line.substr(start, at - start));
+            start = at;
         }
-        pos += n;
     }
     units.emplace_back(line.substr(start));
     return units;

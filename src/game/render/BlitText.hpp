@@ -32,19 +32,19 @@
 #include "platform/core/Callback.hpp"
 #include "platform/core/TextKeyMap.hpp"
 #include "platform/core/TypedEvent.hpp"
-#include "platform/formats/BitmapFontDesc.hpp"
+#include "platform/engine/BitmapFontDesc.hpp"
 
 namespace render {
 
 class BlitText : public SizedGraphic {
     PM_CLASS(BlitText)
 public:
-    using FontPtr = std::shared_ptr<platform::formats::BitmapFontDesc>;
+    using FontPtr = std::shared_ptr<platform::engine::BitmapFontDesc>;
     using SplitRule = std::function<std::vector<std::string>(std::string_view)>;
 
     /// A glyph of the fallback rasteriser and the scale it is drawn at.
     struct FallbackGlyph {
-        std::shared_ptr<platform::formats::BitmapFontGlyph> glyph;
+        std::shared_ptr<platform::engine::BitmapFontGlyph> glyph;
         double scale = 1.0;
     };
 
@@ -141,13 +141,19 @@ private:
     };
     /// Finds the glyph of a code point: the font, the other letter case, then the fallback.
     /// Sets scale to the scale it is drawn at; null when there is none.
-    static const platform::formats::BitmapFontGlyph* glyphOf(const platform::formats::BitmapFontDesc& font,
+    static const platform::engine::BitmapFontGlyph* glyphOf(const platform::engine::BitmapFontDesc& font,
                                                              char32_t code, double& scale,
-                                                             std::shared_ptr<platform::formats::BitmapFontGlyph>& keep);
+                                                             std::shared_ptr<platform::engine::BitmapFontGlyph>& keep);
     static FontPtr registered(const std::string& name);
     static FontPtr loadFontSet(const std::string& path);
-    static Measure measureLine(std::string_view line, const platform::formats::BitmapFontDesc& font);
-    static int measureWidth(std::string_view text, const platform::formats::BitmapFontDesc& font);
+    /// Steps the pen through one line of plain text (no "\n") in the font and calls
+    /// place(glyph, pen x, scale) for each glyph found. Without findGlyphs no glyph is looked
+    /// up (a run without a font). A character that has no glyph sets the spacing held back to 0
+    /// when missingEndsSpacing, else leaves it as it was.
+    template <typename Place>
+    static Measure stepLine(std::string_view line, const platform::engine::BitmapFontDesc& font, bool findGlyphs,
+                            bool missingEndsSpacing, Place&& place);
+    static Measure measureLine(std::string_view line, const platform::engine::BitmapFontDesc& font);
 
     TextLine& lastLine();
     void clearLayout();

@@ -4,7 +4,7 @@ PM_REGISTER_CLASS(render::TextPiece, "render.TextPiece", platform::core::Object)
     using T = render::TextPiece;
     using platform::core::Arguments;
     c.constructor([](const Arguments& a) {
-        return std::make_shared<T>(a.get<std::string>(0), a.get<std::shared_ptr<platform::formats::BitmapFontDesc>>(1),
+        return std::make_shared<T>(a.get<std::string>(0), a.get<std::shared_ptr<platform::engine::BitmapFontDesc>>(1),
                                    a.get<std::int32_t>(2), a.get<std::int32_t>(3), a.get<double>(4, 1.0),
                                    a.get<double>(5, 1.0), a.get<double>(6, 1.0),
                                    a.get<std::vector<std::shared_ptr<render::CharRender>>>(7), a.get<std::int32_t>(8),

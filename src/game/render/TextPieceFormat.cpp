@@ -4,7 +4,7 @@ PM_REGISTER_CLASS(render::TextPieceFormat, "render.TextPieceFormat", platform::c
     using T = render::TextPieceFormat;
     using platform::core::Arguments;
     c.constructor([](const Arguments& a) {
-        return std::make_shared<T>(a.get<std::string>(0), a.get<std::shared_ptr<platform::formats::BitmapFontDesc>>(1),
+        return std::make_shared<T>(a.get<std::string>(0), a.get<std::shared_ptr<platform::engine::BitmapFontDesc>>(1),
                                    a.get<std::int32_t>(2));
     });
     c.field("text", &T::text);

@@ -7,18 +7,18 @@
 #include <string>
 
 #include "platform/core/ClassBuilder.hpp"
-#include "platform/formats/BitmapFontDesc.hpp"
+#include "platform/engine/BitmapFontDesc.hpp"
 
 namespace render {
 
 class TextPieceFormat : public platform::core::Object {
     PM_CLASS(TextPieceFormat)
 public:
-    TextPieceFormat(std::string text, std::shared_ptr<platform::formats::BitmapFontDesc> font, std::int32_t tint)
+    TextPieceFormat(std::string text, std::shared_ptr<platform::engine::BitmapFontDesc> font, std::int32_t tint)
         : text(std::move(text)), font(std::move(font)), tint(tint) {}
 
     std::string text;
-    std::shared_ptr<platform::formats::BitmapFontDesc> font;
+    std::shared_ptr<platform::engine::BitmapFontDesc> font;
     std::int32_t tint = 0;
     bool lineEnd = false;
 };

@@ -5,11 +5,11 @@
 #include "game/render/BlitText.hpp"
 #include "game/utils/system/CairoGlyph.hpp"
 #include "platform/app/FontFace.hpp"
-#include "platform/formats/BitmapFontGlyph.hpp"
+#include "platform/engine/BitmapFontGlyph.hpp"
 
 namespace render {
 
-using platform::formats::BitmapFontGlyph;
+using platform::engine::BitmapFontGlyph;
 using utils::system::TextRender;
 
 const std::vector<std::pair<std::string, std::string>>& TextSetup::bitmapFonts() {

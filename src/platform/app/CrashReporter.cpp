@@ -10,6 +10,7 @@
 #include "platform/app/MainThread.hpp"
 #include "platform/core/FileAccess.hpp"
 #include "platform/core/LocalDateTime.hpp"
+#include "platform/core/TextTools.hpp"
 #include "platform/display/SystemServices.hpp"
 #include "platform/app/ZipWriter.hpp"
 
@@ -26,7 +27,7 @@ std::string hex(std::uint64_t v, int digits) {
     return s;
 }
 
-std::string two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+std::string two(int v) { return core::TextTools::lpad(std::to_string(v), 2, '0'); }
 
 std::string timeText(const core::LocalDateTime& t) {
     return std::to_string(t.year) + "-" + two(t.month + 1) + "-" + two(t.day) + " " + two(t.hours) + ":" +

@@ -4,6 +4,7 @@
 #include <pcre2.h>
 
 #include "platform/core/Error.hpp"
+#include "platform/core/Utf8Text.hpp"
 
 namespace platform::core {
 
@@ -99,7 +100,7 @@ void Regex::forEachMatch(std::string_view subject, const std::function<bool(cons
             // No non-empty match here either: step over one character and search again.
             if (start >= subject.size()) return;
             ++start;
-            while (start < subject.size() && (static_cast<unsigned char>(subject[start]) & 0xC0) == 0x80) ++start;
+            while (start < subject.size() && Utf8Text::isContinuationByte(subject[start])) ++start;
             retryAfterEmpty = false;
             continue;
         }

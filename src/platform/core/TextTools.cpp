@@ -79,7 +79,9 @@ std::string TextTools::toLowerAscii(std::string_view text) {
 
 std::string TextTools::lpad(std::string_view text, std::size_t length, char fill) {
     if (text.size() >= length) return std::string(text);
-    return std::string(length - text.size(), fill) + std::string(text);
+    std::string out(length - text.size(), fill);
+    out += text;
+    return out;
 }
 
 std::string TextTools::rpad(std::string_view text, std::size_t length, char fill) {

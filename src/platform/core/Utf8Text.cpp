@@ -53,20 +53,21 @@ std::u32string Utf8Text::decode(std::string_view text) {
     return out;
 }
 
+char32_t Utf8Text::nextLenient(std::string_view text, std::size_t& pos) {
+    char32_t codePoint = 0;
+    const std::size_t length = decodeAt(text, pos, codePoint);
+    if (length == 0) {
+        ++pos;
+        return replacementCharacter;
+    }
+    pos += length;
+    return codePoint;
+}
+
 std::u32string Utf8Text::decodeLenient(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());
-    char32_t codePoint = 0;
-    for (std::size_t pos = 0; pos < text.size();) {
-        std::size_t length = decodeAt(text, pos, codePoint);
-        if (length == 0) {
-            out += replacementCharacter;
-            ++pos;
-        } else {
-            out += codePoint;
-            pos += length;
-        }
-    }
+    for (std::size_t pos = 0; pos < text.size();) out += nextLenient(text, pos);
     return out;
 }
 

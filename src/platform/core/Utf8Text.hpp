@@ -16,6 +16,13 @@ public:
     /// Like decode, but every byte that does not begin a valid sequence becomes U+FFFD and
     /// decoding goes on with the next byte. For drawing texts of unknown quality.
     static std::u32string decodeLenient(std::string_view text);
+    /// One step through a text of unknown quality: the code point at `pos`, with `pos` moved past
+    /// it. A byte that does not begin a valid sequence is U+FFFD and one byte long. `pos` must
+    /// lie before the end of the text.
+    static char32_t nextLenient(std::string_view text, std::size_t& pos);
+    /// True for the bytes that continue a sequence (10xxxxxx); counting the other bytes counts
+    /// the code points of a valid text.
+    static bool isContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
     /// Raises "Invalid code point N" (N in hexadecimal) for surrogates and values above U+10FFFF.
     static std::string encode(std::u32string_view codePoints);

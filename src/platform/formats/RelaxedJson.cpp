@@ -10,6 +10,7 @@
 
 #include "platform/core/DynamicObject.hpp"
 #include "platform/core/Error.hpp"
+#include "platform/core/Utf8Text.hpp"
 
 namespace platform::formats {
 
@@ -32,24 +33,6 @@ constexpr std::array<std::uint8_t, 256> kCharClass = makeCharClasses();
 std::uint8_t charClass(char c) { return kCharClass[static_cast<unsigned char>(c)]; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // A decimal word already matched as "-?[0-9]*(\.[0-9]+)?". Too large a magnitude gives an
 // infinity, too small a zero, both with the word's sign.
@@ -214,7 +197,7 @@ void RelaxedJson::appendEscape() {
                     pos_ += 2;
                     std::uint32_t low = readHex4();
                     if (low >= 0xDC00 && low <= 0xDFFF) {
-                        appendUtf8(scratch_, 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00));
+                        core::Utf8Text::append(scratch_, 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00));
                         return;
                     }
                     pos_ = save;  // the next escape stands on its own
@@ -223,7 +206,7 @@ void RelaxedJson::appendEscape() {
             } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
                 cp = 0xFFFD;
             }
-            appendUtf8(scratch_, cp);
+            core::Utf8Text::append(scratch_, cp);
             return;
         }
         default: fail(std::string("Invalid escape sequence '\\") + c + "'");

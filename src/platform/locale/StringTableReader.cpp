@@ -1,23 +1,23 @@
 #include "platform/locale/StringTableReader.hpp"
 
 #include "platform/core/TextTools.hpp"
+#include "platform/core/Utf8Text.hpp"
 
 namespace platform::locale {
 
 using core::TextTools;
+using core::Utf8Text;
 
 namespace {
-
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // The cell without its first and its last character (UTF-8 aware: a character is a lead byte
 // with its continuation bytes).
 std::string dropEnclosingCharacters(std::string_view cell) {
     if (cell.empty()) return "";
     std::size_t begin = 1;
-    while (begin < cell.size() && begin < 4 && isContinuationByte(cell[begin])) ++begin;
+    while (begin < cell.size() && begin < 4 && Utf8Text::isContinuationByte(cell[begin])) ++begin;
     std::size_t end = cell.size() - 1;
-    while (end > begin && cell.size() - end < 4 && isContinuationByte(cell[end])) --end;
+    while (end > begin && cell.size() - end < 4 && Utf8Text::isContinuationByte(cell[end])) --end;
     if (end <= begin) return "";
     return std::string(cell.substr(begin, end - begin));
 }

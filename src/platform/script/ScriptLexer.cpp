@@ -16,7 +16,6 @@ bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= '
 bool isIdentifierStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool isIdentifierPart(char c) { return isIdentifierStart(c) || isDigit(c); }
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 bool isOperatorChar(char c) {
     switch (c) {
         case '+': case '*': case '/': case '-': case '=': case '!': case '>': case '<':
@@ -36,7 +35,7 @@ int ScriptLexer::lineOf(std::uint32_t offset) const {
     int line = 1;
     std::uint32_t characters = 0;
     for (std::size_t i = 0; i < text_.size(); ++i) {
-        if (isContinuationByte(text_[i])) continue;
+        if (core::Utf8Text::isContinuationByte(text_[i])) continue;
         if (characters++ == offset) break;
         if (text_[i] == '\n') ++line;
     }
@@ -47,7 +46,7 @@ std::uint32_t ScriptLexer::charOffset(std::size_t byte) const {
     byte = std::min(byte, text_.size());
     if (byte < countedBytes_) countedBytes_ = countedChars_ = 0;
     for (; countedBytes_ < byte; ++countedBytes_)
-        if (!isContinuationByte(text_[countedBytes_])) ++countedChars_;
+        if (!core::Utf8Text::isContinuationByte(text_[countedBytes_])) ++countedChars_;
     return countedChars_;
 }
 
@@ -65,12 +64,11 @@ void ScriptLexer::invalidCharacter(std::size_t at) const {
     // The code point of a valid UTF-8 sequence, else the byte itself.
     std::uint32_t code = static_cast<unsigned char>(text_[at]);
     std::size_t last = at;
-    if (code >= 0x80) {
-        std::size_t length = code >= 0xF0 ? 4 : code >= 0xE0 ? 3 : code >= 0xC0 ? 2 : 1;
-        if (length > 1 && at + length <= text_.size() && core::Utf8Text::isValid(text_.substr(at, length))) {
-            code = core::Utf8Text::decode(text_.substr(at, length))[0];
-            last = at + length - 1;
-        }
+    std::size_t next = at;
+    const char32_t stepped = core::Utf8Text::nextLenient(text_, next);
+    if (next - at > 1) {
+        code = stepped;
+        last = next - 1;
     }
     fail(ScriptError::Kind::InvalidCharacter, at, last, std::to_string(code));
 }

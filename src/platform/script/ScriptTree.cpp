@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Utf8Text.hpp"
+
 namespace platform::script {
 
 ScriptTree::ScriptTree(ScriptNodePtr root, std::unordered_set<std::string> symbols, std::string_view text)
@@ -10,7 +12,7 @@ ScriptTree::ScriptTree(ScriptNodePtr root, std::unordered_set<std::string> symbo
     lineStarts_.push_back(0);
     std::uint32_t characters = 0;
     for (const char c : text) {
-        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
+        if (core::Utf8Text::isContinuationByte(c)) continue;
         ++characters;
         if (c == '\n') lineStarts_.push_back(characters);
     }

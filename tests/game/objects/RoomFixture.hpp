@@ -110,7 +110,7 @@ inline std::shared_ptr<TiledMap> roomMap(std::vector<TiledLayer> layers, std::in
     map->properties = std::move(properties);
     platform::formats::TiledTileset tileset;
     tileset.firstGID = 1;
-    tileset.name = "tiles";
+    tileset.name.emplace("tiles");
     tileset.image.emplace();
     tileset.image->source = "tileset.png";
     map->tilesets.push_back(tileset);

@@ -165,10 +165,16 @@ TEST_F(AtlasTilemapTest, FullDrawingSnapsScrollsAndLeavesNoGaps) {
             EXPECT_FLOAT_EQ(q.red, 0x33 / 255.0f);
             EXPECT_FLOAT_EQ(q.blue, 0x99 / 255.0f);
             EXPECT_FLOAT_EQ(q.alpha, 0.5f);
-            if (column < 5) EXPECT_FLOAT_EQ(quads[i + 1].tx, q.tx + q.a * 16) << "cell " << i;   // no gap
-            if (row == 0) EXPECT_FLOAT_EQ(quads[i + 6].ty, q.ty + q.d * 16) << "cell " << i;
+            if (column < 5) {
+                EXPECT_FLOAT_EQ(quads[i + 1].tx, q.tx + q.a * 16) << "cell " << i;   // no gap
+            }
+            if (row == 0) {
+                EXPECT_FLOAT_EQ(quads[i + 6].ty, q.ty + q.d * 16) << "cell " << i;
+            }
         }
-        if (c.zoomX == 1) EXPECT_EQ(quads[1].tx, c.left + 16 * c.zoom);
+        if (c.zoomX == 1) {
+            EXPECT_EQ(quads[1].tx, c.left + 16 * c.zoom);
+        }
     }
 }
 

@@ -111,7 +111,7 @@ TEST_F(BlitTextDrawTest, FallbackGlyphsAreDrawnAtTheirScale) {
     auto sheet = std::make_shared<platform::engine::AtlasTexture>(testsupport::patternSheet(32, 32));
     auto region = std::make_shared<platform::engine::TextureRegion>(sheet, platform::display::Rect{4, 6, 14, 22});
     BlitText::fallbackGlyph = [&](char32_t, int) {
-        auto g = std::make_shared<platform::formats::BitmapFontGlyph>();
+        auto g = std::make_shared<platform::engine::BitmapFontGlyph>();
         g->width = 7;
         g->height = 11;
         g->region = region;

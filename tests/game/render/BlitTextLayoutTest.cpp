@@ -200,7 +200,7 @@ TEST_F(BlitTextLayoutTest, MissingCharactersTryTheOtherCaseThenTheFallback) {
     BlitText::fallbackGlyph = [&](char32_t code, int size) {
         asked.emplace_back(code, size);
         if (code == 0x416) return BlitText::FallbackGlyph{};   // shapes to nothing
-        auto g = std::make_shared<platform::formats::BitmapFontGlyph>();
+        auto g = std::make_shared<platform::engine::BitmapFontGlyph>();
         g->width = 7;
         g->height = 11;
         g->originY = 3;
@@ -222,6 +222,32 @@ TEST_F(BlitTextLayoutTest, MissingCharactersTryTheOtherCaseThenTheFallback) {
     EXPECT_EQ(glyphs[1]->originY, 3);
     EXPECT_EQ(glyphs[2]->x, 16);
     EXPECT_EQ(text.width, 22);   // the carriage return clears the held spacing
+}
+
+TEST_F(BlitTextLayoutTest, MeasureReadsBadBytesAsLayoutDoes) {
+    // Every byte that begins no valid sequence is one replacement character, drawn by the fallback.
+    auto fallbackSheet = std::make_shared<platform::engine::AtlasTexture>(testsupport::patternSheet(8, 8));
+    auto replacement = std::make_shared<platform::engine::BitmapFontGlyph>();
+    replacement->width = 7;
+    replacement->height = 8;
+    replacement->spacing = 1;
+    replacement->region = std::make_shared<platform::engine::TextureRegion>(fallbackSheet, platform::display::Rect{0, 0, 7, 8});
+    BlitText::fallbackGlyph = [&](char32_t code, int) {
+        return code == 0xFFFD ? BlitText::FallbackGlyph{replacement, 1.0} : BlitText::FallbackGlyph{};
+    };
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"\xED\xA0\x80", 23},              // a surrogate: three bad bytes
+        {"a\xF4\x90\x80\x80" "b", 44},    // beyond U+10FFFF: four
+        {"\xE4\xBD" "a", 21},               // cut short: two
+        {"\xC0\x80 a", 25},                 // overlong: two
+    };
+    for (const auto& [s, width] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(s));
+        BlitText text("t", 200, 50);
+        text.addFormatted(s, BlitText::fonts.at("t"), 0);
+        EXPECT_EQ(text.width, width);
+        EXPECT_EQ(BlitText::calculateDimensions(s, "t").x, width);
+    }
 }
 
 TEST_F(BlitTextLayoutTest, InvalidUtf8NeverBreaksLayoutOrMeasure) {

@@ -199,7 +199,9 @@ TEST_F(DeathRestartTest, OnlyOneReloadRunsAndFadesOnScreenHoldRequestsBack) {
         frame();
         EXPECT_EQ(resets(), c.reloads);
         EXPECT_EQ(static_cast<int>(played.size()), c.sounds);
-        if (!played.empty()) EXPECT_EQ(played.front().rfind("assets/sfx/reset", 0), 0u) << played.front();
+        if (!played.empty()) {
+            EXPECT_EQ(played.front().rfind("assets/sfx/reset", 0), 0u) << played.front();
+        }
         EXPECT_FALSE(game->reloading);
         EXPECT_TRUE(game->player->active);
     }

@@ -408,7 +408,9 @@ TEST_F(MapMenuTest, TheWarpSendsTheHeroToTheSelectedRoomAndClosesTheMap) {
         EXPECT_EQ(main->get_scene(), game) << "the map closes";
         EXPECT_EQ(game->activeMap, k.warps ? target : b);
         EXPECT_EQ(std::count(played.begin(), played.end(), "assets/sfx/p3/warp_map.ogg"), k.warps ? 1 : 0);
-        if (k.warps) EXPECT_EQ(heroCell(), std::make_pair(2, 7)) << "on the room's start";
+        if (k.warps) {
+            EXPECT_EQ(heroCell(), std::make_pair(2, 7)) << "on the room's start";
+        }
         advance(1.0);
     }
 }

@@ -196,7 +196,9 @@ TEST_F(SaveManagerTest, RecordsThatStartANewGame) {
         ASSERT_NE(intro, nullptr);
         EXPECT_EQ(intro->backScene, game);
         EXPECT_EQ(intro->scriptPath, "assets/intro/script.txt");
-        if (std::string(c.name) == "version 53") EXPECT_TRUE(record().has("localStates")) << "the old keys stay";
+        if (std::string(c.name) == "version 53") {
+            EXPECT_TRUE(record().has("localStates")) << "the old keys stay";
+        }
 
         // The intro ends: the game starts in the entry room, without the title menu.
         frame();

@@ -209,7 +209,9 @@ TEST_F(SettingsRecordTest, SavedBindingsAreDefinedAndTheAnyKeyGroupFollowsThem) 
     EXPECT_TRUE(contains(any, 5));
     for (int key : fire) EXPECT_TRUE(contains(any, key));
     for (int key : oldJump)
-        if (!contains(fire, key)) EXPECT_FALSE(contains(any, key)) << "the old jump key " << key << " stays bound";
+        if (!contains(fire, key)) {
+            EXPECT_FALSE(contains(any, key)) << "the old jump key " << key << " stays bound";
+        }
 
     // The aggregate is every key of the other groups, in group order, once per binding.
     std::vector<int> expected;
@@ -231,7 +233,9 @@ TEST_F(SettingsRecordTest, SavedValuesOutOfRangeKeepTheirDefaults) {
         SCOPED_TRACE(z.saved.toText());
         apply(Value::object({{"zoomLevel", z.saved}}));
         EXPECT_EQ(SettingsRecord::zoomLevel, z.level);
-        if (z.level > 0) EXPECT_EQ(window.w, 256 * z.level);
+        if (z.level > 0) {
+            EXPECT_EQ(window.w, 256 * z.level);
+        }
     }
     struct Volume {
         Value saved;

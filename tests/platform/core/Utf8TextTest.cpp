@@ -70,6 +70,24 @@ TEST(Utf8TextDecode, LenientDecodingReplacesEachBadByte) {
     EXPECT_EQ(Utf8Text::decodeLenient(kMixed), Utf8Text::decode(kMixed));
 }
 
+TEST(Utf8TextDecode, LenientStepsPassAWholeSequenceOrOneBadByte) {
+    const std::vector<std::pair<std::string, std::vector<std::size_t>>> cases = {
+        {kMixed, {1, 3, 6, 10}},
+        {"\xE2\x82\xAC\xE2\x82", {3, 4, 5}},    // a sequence cut short is stepped byte by byte
+        {"\xED\xA0\x80" "a", {1, 2, 3, 4}},      // so is a surrogate
+    };
+    for (const auto& [text, stops] : cases) {
+        std::vector<std::size_t> seen;
+        std::u32string codePoints;
+        for (std::size_t pos = 0; pos < text.size();) {
+            codePoints += Utf8Text::nextLenient(text, pos);
+            seen.push_back(pos);
+        }
+        EXPECT_EQ(seen, stops);
+        EXPECT_EQ(codePoints, Utf8Text::decodeLenient(text));
+    }
+}
+
 TEST(Utf8TextEncode, RejectsSurrogatesAndValuesBeyondTheRange) {
     const std::vector<std::pair<char32_t, std::string>> cases = {
         {0xD800, "Invalid code point D800"},

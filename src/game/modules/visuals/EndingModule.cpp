@@ -6,6 +6,7 @@
 #include "game/gui/GuiController.hpp"
 #include "game/scenes/CutsceneMenu.hpp"
 #include "platform/core/TextTools.hpp"
+#include "platform/core/Utf8Text.hpp"
 #include "platform/engine/EngineGlobals.hpp"
 #include "platform/engine/EngineInput.hpp"
 #include "platform/engine/EngineScene.hpp"
@@ -29,13 +30,6 @@ PM_REGISTER_CLASS(modules::visuals::EndingModule, "modules.visuals.EndingModule"
 namespace modules::visuals {
 
 namespace {
-
-/// Bytes of the UTF-8 character that starts at `at` (1 for a stray byte), within the text.
-std::size_t characterLength(const std::string& text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 1;
-    return std::min(length, text.size() - at);
-}
 
 int widthOf(const char* text) { return render::BlitText::calculateDimensions(text, "main").x; }
 
@@ -131,9 +125,11 @@ void EndingModule::update() {
     skipFrame = !skipFrame;
     const auto length = static_cast<std::int32_t>(text.size());
     if (gratz->alpha > 0.8 && textCaret < length && skipFrame) {
-        const std::size_t bytes = characterLength(text, static_cast<std::size_t>(textCaret));
-        const std::string character = text.substr(static_cast<std::size_t>(textCaret), bytes);
-        textCaret += static_cast<std::int32_t>(bytes);
+        const auto at = static_cast<std::size_t>(textCaret);
+        std::size_t next = at;
+        platform::core::Utf8Text::nextLenient(text, next);
+        const std::string character = text.substr(at, next - at);
+        textCaret = static_cast<std::int32_t>(next);
         youFailed->addText(character);
         youFailedShadow->addText(character);
         if (textCaret == length) showBanner();

@@ -6,14 +6,14 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/engine/BitmapFontGlyph.hpp"
 #include "platform/engine/TextureRegion.hpp"
-#include "platform/formats/BitmapFontGlyph.hpp"
 
 namespace utils::system {
 
 class TextRender;
 
-class CairoGlyph : public platform::formats::BitmapFontGlyph {
+class CairoGlyph : public platform::engine::BitmapFontGlyph {
 public:
     /// Measures the first code point of character at pixel size `size` with the renderer's layout
     /// and, when it shapes to at least one glyph, draws it into the next free cell of the sheet.

@@ -85,7 +85,9 @@ TEST_F(FenceTest, AKeyFenceTakesAnyOneKeyAnArtefactFenceOnlyItsArtefact) {
         EXPECT_EQ(items(), c.left);
         EXPECT_EQ(played("no_item"), c.opens ? 0 : 1);
         EXPECT_EQ(played("fence_open"), c.opens ? 1 : 0);
-        if (!c.opens) EXPECT_EQ(scene->textDisp->text, c.refusal);
+        if (!c.opens) {
+            EXPECT_EQ(scene->textDisp->text, c.refusal);
+        }
         scene->remove(f->parent->self());
         scene->updateLists();
     }

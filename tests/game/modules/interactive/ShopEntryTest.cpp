@@ -62,7 +62,7 @@ TEST_F(ShopEntryTest, TheShopkeeperAnswersWhenCoinsOrSlotsAreShort) {
         bool fullInventory;
         std::string answer;
     };
-    for (const Case c : {Case{4, false, "#not_enough_coins_smith"}, Case{9, true, "#need_free_slot"},
+    for (const Case& c : {Case{4, false, "#not_enough_coins_smith"}, Case{9, true, "#need_free_slot"},
                          Case{0, true, "#need_free_slot"}}) {
         SCOPED_TRACE(c.answer);
         Progress::inventory = std::make_shared<utils::InventoryManager>();

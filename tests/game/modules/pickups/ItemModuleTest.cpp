@@ -82,7 +82,9 @@ TEST_F(ItemModuleTest, EachKindOfArtefactIsTakenWithItsSoundAndAction) {
         ASSERT_FALSE(effects.empty());
         EXPECT_EQ(effects.back(), c.sound);
         EXPECT_EQ(effectsShown(), before + 1);
-        if (!c.achievement.empty()) EXPECT_TRUE(achieved(c.achievement));
+        if (!c.achievement.empty()) {
+            EXPECT_TRUE(achieved(c.achievement));
+        }
         if (c.name == "Coin" || c.name == "CoinStar") {
             EXPECT_EQ(Progress::inventory->coins, c.name == "Coin" ? 1 : 5);  // a star is worth "starPrice"
         } else if (c.name == "Crystall") {

@@ -77,8 +77,12 @@ TEST_F(ScriptableVisualTest, SwitchingPlaysTheActivationThenShowsTheFinalPicture
 TEST_F(ScriptableVisualTest, FlipMirrorsEveryPictureWhateverItsValue) {
     build({{"flip", "false"}});
     for (const auto& t : visual()->textures) {
-        if (t->done) EXPECT_TRUE(t->done->flipped);
-        if (t->activation) EXPECT_TRUE(t->activation->flipped);
+        if (t->done) {
+            EXPECT_TRUE(t->done->flipped);
+        }
+        if (t->activation) {
+            EXPECT_TRUE(t->activation->flipped);
+        }
     }
 }
 

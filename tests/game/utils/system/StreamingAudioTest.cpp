@@ -122,7 +122,9 @@ TEST_F(StreamingAudioTest, APlayQueuesFourFullBuffersAndTheFrameRefillsThemInOrd
     ASSERT_GE(loops, 2);
     // Each pass ends with the callback, then the rewind, then the next decode.
     for (std::size_t i = 0; i < log->events.size(); ++i)
-        if (log->events[i] == "loop") EXPECT_EQ(log->events.at(i + 1), "seek");
+        if (log->events[i] == "loop") {
+            EXPECT_EQ(log->events.at(i + 1), "seek");
+        }
 }
 
 TEST_F(StreamingAudioTest, ARealTrackLoopsWithoutAGapThroughOpenAL) {

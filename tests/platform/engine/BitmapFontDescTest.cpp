@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "platform/core/Error.hpp"
-#include "platform/formats/BitmapFontDesc.hpp"
+#include "platform/engine/BitmapFontDesc.hpp"
 
-using platform::formats::BitmapFontDesc;
+using platform::engine::BitmapFontDesc;
 
 namespace {
 

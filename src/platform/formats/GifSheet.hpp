@@ -1,0 +1,33 @@
+#pragma once
+// The frames of a GIF file laid out on one picture for a texture of their own: left to right,
+// then row by row, as many to a row as fit in a given width (at least one). Each frame is the
+// complete picture that GifReader composes.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace platform::formats {
+
+class GifSheet {
+public:
+    /// Where a frame lies on the sheet (its size is frameWidth x frameHeight) and how long it shows.
+    struct Cell {
+        int x = 0;
+        int y = 0;
+        int delay = 0;   // milliseconds
+    };
+
+    /// The sheet of the file's frames in file order; no frame when the file has none or its
+    /// logical screen is empty. core::Error as GifReader::parseBytes raises it.
+    static GifSheet read(std::span<const std::uint8_t> bytes, int maxWidth);
+
+    int width = 0;    // of the whole sheet
+    int height = 0;
+    int frameWidth = 0;
+    int frameHeight = 0;
+    std::vector<std::uint32_t> pixels;   // 0xAARRGGBB, rows from the top; unused cells are 0
+    std::vector<Cell> frames;
+};
+
+}  // namespace platform::formats

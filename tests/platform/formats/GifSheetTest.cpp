@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Error.hpp"
+#include "platform/formats/GifFixture.hpp"
+#include "platform/formats/GifSheet.hpp"
+
+using platform::formats::GifSheet;
+using platform::formats::testgif::twoFrameGif;
+
+namespace {
+
+constexpr std::uint32_t SHEET_RED = 0xFFFF0000, SHEET_GREEN = 0xFF00FF00, SHEET_BLUE = 0xFF0000FF;
+
+TEST(GifSheetTest, FramesFillRowsUpToTheWidthThenWrap) {
+    struct Case {
+        const char* name;
+        int maxWidth;
+        int width, height;
+        int secondX, secondY;
+    };
+    const std::vector<Case> cases = {
+        {"both in one row", 2048, 6, 2, 3, 0},
+        {"exactly two frames wide", 6, 6, 2, 3, 0},
+        {"one frame to a row", 5, 3, 4, 0, 2},
+        {"narrower than a frame still holds one", 1, 3, 4, 0, 2},
+    };
+    const auto bytes = twoFrameGif();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GifSheet sheet = GifSheet::read(bytes, c.maxWidth);
+        EXPECT_EQ(sheet.width, c.width);
+        EXPECT_EQ(sheet.height, c.height);
+        EXPECT_EQ(sheet.frameWidth, 3);
+        EXPECT_EQ(sheet.frameHeight, 2);
+        ASSERT_EQ(sheet.pixels.size(), static_cast<std::size_t>(c.width * c.height));
+        ASSERT_EQ(sheet.frames.size(), 2u);
+        EXPECT_EQ(sheet.frames[0].x, 0);
+        EXPECT_EQ(sheet.frames[0].y, 0);
+        EXPECT_EQ(sheet.frames[0].delay, 100);
+        EXPECT_EQ(sheet.frames[1].x, c.secondX);
+        EXPECT_EQ(sheet.frames[1].y, c.secondY);
+        EXPECT_EQ(sheet.frames[1].delay, 200);
+        // Each frame is the whole composed picture at its cell: red green red / blue green red,
+        // then red green blue / blue green red.
+        const auto at = [&](int x, int y) { return sheet.pixels[static_cast<std::size_t>(y * sheet.width + x)]; };
+        const std::vector<std::uint32_t> first = {SHEET_RED, SHEET_GREEN, SHEET_RED, SHEET_BLUE, SHEET_GREEN, SHEET_RED};
+        const std::vector<std::uint32_t> second = {SHEET_RED, SHEET_GREEN, SHEET_BLUE, SHEET_BLUE, SHEET_GREEN, SHEET_RED};
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(at(i % 3, i / 3), first[static_cast<std::size_t>(i)]) << "first frame, pixel " << i;
+            EXPECT_EQ(at(c.secondX + i % 3, c.secondY + i / 3), second[static_cast<std::size_t>(i)])
+                << "second frame, pixel " << i;
+        }
+    }
+}
+
+TEST(GifSheetTest, UnreadableFilesAreErrors) {
+    auto truncated = twoFrameGif();
+    truncated.resize(20);
+    const std::vector<std::vector<std::uint8_t>> files = {{'n', 'o', 't', ' ', 'a', ' ', 'g', 'i', 'f'}, truncated};
+    for (const auto& bytes : files) EXPECT_THROW(GifSheet::read(bytes, 2048), platform::core::Error);
+}
+
+}  // namespace
