@@ -74,11 +74,13 @@ std::string messageOf(const std::string& line) {
 
 }  // namespace
 
-// The program in a folder of its own that links the built sample world: it opens its window,
-// the boot worker runs the seventeen steps in order, and the boot ends with Boot.start.
+// The program (the game with the test switches) in a folder of its own that links the built
+// sample world: it opens its window, the boot worker runs the seventeen steps in order, and the
+// boot ends with Boot.start.
 TEST(BootProgram, TheWindowOpensAndTheBootRunsItsStepsThenStarts) {
     const fs::path here = buildFolder();
-    if (!fs::exists(here / "pellmoor") || !sampleWorldBuilt()) GTEST_SKIP() << "program or sample world not built";
+    if (!fs::exists(here / "pellmoor_with_test_switches") || !sampleWorldBuilt())
+        GTEST_SKIP() << "program or sample world not built";
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no X display (the test command runs under xvfb-run)";
 
@@ -86,8 +88,8 @@ TEST(BootProgram, TheWindowOpensAndTheBootRunsItsStepsThenStarts) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     std::error_code ec;
-    fs::create_hard_link(here / "pellmoor", folder / "pellmoor", ec);
-    if (ec) fs::copy_file(here / "pellmoor", folder / "pellmoor");
+    fs::create_hard_link(here / "pellmoor_with_test_switches", folder / "pellmoor", ec);
+    if (ec) fs::copy_file(here / "pellmoor_with_test_switches", folder / "pellmoor");
     for (const char* name : {"manifest", "assets", "mobile"}) fs::create_symlink(here / name, folder / name);
 
     const std::string program = (folder / "pellmoor").string();
@@ -223,8 +225,8 @@ TEST(BootHeadless, ThePreloaderBarGrowsOnScreenUntilTheGameStarts) {
     SaveManager::so = nullptr;
     scenes::DiaryMenu::i = nullptr;
     scenes::ArtefactsMenu::i = nullptr;
-    Controls::diaryMenu = nullptr;
-    Controls::artefactsMenu = nullptr;
+    Scenes::diary = nullptr;
+    Scenes::artefacts = nullptr;
     gui::MenuBar::_inst = nullptr;
     NativePreloader::instance = nullptr;
     utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();

@@ -89,8 +89,8 @@ protected:
         scenes::OptionsMenu::i = nullptr;
         Scenes::pause = nullptr;
         Scenes::locales = nullptr;
-        Controls::pauseScene = nullptr;
-        Controls::mapMenu = nullptr;
+        Scenes::pause = nullptr;
+        Scenes::map = nullptr;
         gui::MenuBar::_inst = nullptr;
         Scenes::global = nullptr;
         scenes::GameScene::i = nullptr;

@@ -102,8 +102,8 @@ protected:
         scenes::GameScene::noMainMenu = false;
         scenes::DiaryMenu::i = nullptr;
         scenes::ArtefactsMenu::i = nullptr;
-        Controls::diaryMenu = nullptr;
-        Controls::artefactsMenu = nullptr;
+        Scenes::diary = nullptr;
+        Scenes::artefacts = nullptr;
         gui::MenuBar::_inst = nullptr;
         NativePreloader::instance = nullptr;
         SaveManager::so = nullptr;
@@ -167,15 +167,15 @@ TEST_F(SaveResumeTest, ACheckpointedGameResumesAfterARestart) {
     });
     if (HasFailure()) return;
 
-    // The second start is the program itself, in a folder of its own holding the saved files.
+    // The second start is the program itself (with the test switches), in a folder of its own holding the saved files.
     const char* display = std::getenv("DISPLAY");
-    if (!fs::exists(here / "pellmoor") || !display || !*display)
+    if (!fs::exists(here / "pellmoor_with_test_switches") || !display || !*display)
         GTEST_SKIP() << "the program or an X display is missing (the test command runs under xvfb-run)";
     const fs::path folder = store / "program";
     fs::create_directories(folder);
     std::error_code ec;
-    fs::create_hard_link(here / "pellmoor", folder / "pellmoor", ec);
-    if (ec) fs::copy_file(here / "pellmoor", folder / "pellmoor");
+    fs::create_hard_link(here / "pellmoor_with_test_switches", folder / "pellmoor", ec);
+    if (ec) fs::copy_file(here / "pellmoor_with_test_switches", folder / "pellmoor");
     for (const char* name : {"manifest", "assets", "mobile"}) fs::create_symlink(here / name, folder / name);
     for (const char* name : {"data.sav", "data.sav.bak"}) fs::copy_file(store / name, folder / name);
     const auto before = utils::CustomSharedObject::getLocal("data", "/", false, store.string());
