@@ -402,15 +402,7 @@ void Dialog::hide(bool immediate) {
     Main::next(Main::Callback::bind(this, &Dialog::unlockPlayer));
     if (auto* g = game()) g->hideCoins();
     if (immediate) {
-        if (auto* g = game()) {
-            g->remove(gui);
-            g->remove(skipAll);
-        }
-        if (onComplete) {
-            const Handler done = onComplete;
-            onComplete = nullptr;
-            done();
-        }
+        leaveAndComplete();
         return;
     }
     busy = true;
@@ -420,6 +412,10 @@ void Dialog::hide(bool immediate) {
 
 void Dialog::onHide() {
     busy = false;
+    leaveAndComplete();
+}
+
+void Dialog::leaveAndComplete() {
     if (auto* g = game()) {
         g->remove(gui);
         g->remove(skipAll);
