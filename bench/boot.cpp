@@ -78,8 +78,8 @@ void forgetBoot() {
     scenes::MapMenu::i = nullptr;
     scenes::DiaryMenu::i = nullptr;
     scenes::ArtefactsMenu::i = nullptr;
-    Controls::diaryMenu = nullptr;
-    Controls::artefactsMenu = nullptr;
+    Scenes::diary = nullptr;
+    Scenes::artefacts = nullptr;
     gui::MenuBar::_inst = nullptr;
     NativePreloader::instance = nullptr;
     objects::MapLoader::tilesets->clear();

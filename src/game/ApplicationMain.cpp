@@ -1,14 +1,16 @@
 #include "game/ApplicationMain.hpp"
 
 #include <cstdio>
-#include <cstdlib>
+#include <exception>
 #include <string>
 
 #include "game/DefaultAssetLibrary.hpp"
 #include "game/Main.hpp"
 #include "game/Util.hpp"
 #include "platform/app/AppHost.hpp"
+#include "platform/app/AppWindow.hpp"
 #include "platform/app/AudioDevice.hpp"
+#include "platform/app/CrashReporter.hpp"
 #include "platform/app/GlRenderBackend.hpp"
 #include "platform/app/InputBridge.hpp"
 #include "platform/app/PointerCursor.hpp"
@@ -32,17 +34,6 @@ std::unique_ptr<platform::app::InputBridge> input_;
 std::unique_ptr<platform::app::PointerCursor> cursor_;
 // The sound output; null when no audio device opens (the game then runs silent).
 std::unique_ptr<platform::app::AudioDevice> audio_;
-
-/// A positive whole number from an environment variable, or 0.
-int positiveNumber(const std::string& text) {
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
-    return std::stoi(text);
-}
-
-std::string environment(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
 
 }  // namespace
 
@@ -99,7 +90,6 @@ void ApplicationMain::create() {
     preloader = std::make_shared<platform::app::AppPreloader>();
     host_->setPreloader(preloader);
     preloader->onComplete.add(&ApplicationMain::init);
-    installTestSwitches();
     // The preloader completes inside create, and with it the whole start-up runs.
     const std::shared_ptr<platform::app::AppPreloader> running = preloader;
     running->create(*config);
@@ -126,7 +116,7 @@ void ApplicationMain::start() {
     }
 
     platform::display::AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>());
-    if (environment("PELLMOOR_TEST_FAIL") == "startup") throw Error("Start-up failure requested by the test switch");
+    if (onAssetsReady) onAssetsReady();
 
     document = std::dynamic_pointer_cast<Main>(platform::core::ClassRegistry::create("DocumentClass"));
     if (!document) throw Error("The document class is not a Main");
@@ -158,20 +148,22 @@ void ApplicationMain::release() {
     preloader = nullptr;
 }
 
-void ApplicationMain::installTestSwitches() {
-    const std::string fail = environment("PELLMOOR_TEST_FAIL");
-    const int failFrame = fail.rfind("frame:", 0) == 0 ? positiveNumber(fail.substr(6)) : 0;
-    const int exitFrame = positiveNumber(environment("PELLMOOR_TEST_EXIT_AFTER_FRAMES"));
-    if (failFrame == 0 && exitFrame == 0) return;
-    host_->onFrame.add([failFrame, exitFrame, frames = 0]() mutable {
-        ++frames;
-        if (frames == failFrame) throw Error("Failure requested by the test switch in frame " + std::to_string(frames));
-        if (frames == exitFrame) {
-            const platform::app::AppWindow& w = *host_->windows().front();
-            std::printf("window: title=%s width=%d height=%d resizable=%d fullscreen=%d\n", w.title().c_str(),
-                        w.width(), w.height(), w.resizable() ? 1 : 0, w.fullscreen() ? 1 : 0);
-            std::fflush(stdout);
-            platform::display::SystemServices::exit(0);
-        }
-    });
+platform::app::AppHost* ApplicationMain::host() { return host_.get(); }
+
+int ApplicationMain::run(int argc, char** argv) {
+    platform::display::SystemServices::setCommandLine(argc, argv);
+    try {
+        main();
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        if (platform::app::CrashReporter::active()) platform::app::CrashReporter::uncaughtError(error);
+        const std::string text = platform::app::CrashReporter::describe(error);
+        std::fprintf(stderr, "Error: %s\nStack where the error was handled:\n%s", text.c_str(),
+                     platform::app::CrashReporter::stackText().c_str());
+        std::fflush(stderr);
+        release();
+        platform::app::AppWindow::alertWithoutWindow(text, "Error");
+        return -1;
+    }
+    return 0;
 }

@@ -6,20 +6,21 @@
 // constructor; resize (from its attachment to the stage); init; resize again (the "resize"
 // event that start dispatches, after "fullScreen" when the window is in full screen).
 //
-// Test switches, environment variables read only by the test suite:
-//   PELLMOOR_TEST_FAIL=startup   raises an error in start, after the asset library is
-//                                registered and before the main object is made;
-//   PELLMOOR_TEST_FAIL=frame:N   raises an error in the N-th frame of the loop (N from 1);
-//   PELLMOOR_TEST_EXIT_AFTER_FRAMES=N  after N frames prints the program window's state
-//                                ("window: title=... width=... height=... resizable=...
-//                                fullscreen=...") to the standard output and ends the loop.
+// The process entry (run) hands an error that escapes the start-up to the crash reporter once it
+// exists (which reports it and ends the process with exit code 1); before that its stack and text
+// go to the console, a message box titled "Error" shows the text, and the process ends with
+// exit code -1.
 
+#include <functional>
 #include <memory>
 
 #include "platform/app/AppConfig.hpp"
 #include "platform/app/AppPreloader.hpp"
 
 class Main;
+namespace platform::app {
+class AppHost;
+}
 
 class ApplicationMain {
 public:
@@ -28,6 +29,9 @@ public:
     /// The preloader while it runs; null once it has completed.
     static inline std::shared_ptr<platform::app::AppPreloader> preloader;
 
+    /// The process entry: keeps the command line, runs main and handles an error that escapes it;
+    /// the process's exit code (0, or -1 after such an error).
+    static int run(int argc, char** argv);
     /// The program's entry after the class set-up: builds the configuration, then create.
     static void main();
     /// Opens the window, runs the preloader (and with it the whole start-up) and the event loop.
@@ -51,6 +55,10 @@ public:
     /// window), in that order; called when the loop has ended or the start-up has failed.
     static void release();
 
-private:
-    static void installTestSwitches();
+    /// The application host while the program runs (null before create and after release).
+    static platform::app::AppHost* host();
+    /// Called by start once the asset library is registered, before the main object is made;
+    /// empty in the game. A program built around the game (the test program) watches the run
+    /// from here.
+    static inline std::function<void()> onAssetsReady;
 };

@@ -2,6 +2,9 @@
 // The boot steps run by the boot worker behind the preloader, in the order of bootList, and the
 // end of the boot (start), run on the main thread when the preloader's bar is full.
 //
+// The steps are defined by family: BootInputAndStore.cpp, BootGraphicsAndFonts.cpp, BootTables.cpp,
+// BootWorldMap.cpp and BootScenes.cpp; Boot.cpp holds the list and the end.
+//
 // Every step runs once on the boot worker. A step may queue callbacks with Main::next and
 // Main::nextOnce; the main thread runs them in the first frame after start.
 
@@ -9,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "game/BootInfo.hpp"
@@ -92,4 +96,10 @@ public:
     /// window, the in-game scene becomes current at the next engine update, and the saved game
     /// is loaded.
     static void start();
+
+private:
+    /// Object id (gid minus 1024) to the class name its configuration gives, for the entries whose
+    /// class the registry lacks: "Object data" fills it (the object registry skips them), and
+    /// "Global map" refuses a room that places one.
+    static inline std::unordered_map<std::int32_t, std::string> unknownObjectClasses;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/Scenes.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/OptionsMenu.hpp"
 #include "platform/core/Error.hpp"
@@ -190,14 +191,14 @@ std::string Controls::hotkeyValue(const std::string& name) {
 }
 
 void Controls::updateHotkeys() {
-    if (hotkey("pause")) activateScene(pauseScene);
-    if (hotkey("map")) activateScene(mapMenu);
+    if (hotkey("pause")) activateScene(Scenes::pause);
+    if (hotkey("map")) activateScene(Scenes::map);
     if (hotkey("options")) activateScene(scenes::OptionsMenu::i);
-    if (hotkey("hints")) activateScene(hintsMenu);
-    if (hotkey("achievements")) activateScene(achievementsScene);
-    if (hotkey("diary")) activateScene(diaryMenu);
-    if (hotkey("artefacts")) activateScene(artefactsMenu);
-    if (EngineInput::released(platform::engine::KeyCodes::Escape)) activateScene(pauseScene);
+    if (hotkey("hints")) activateScene(Scenes::hints);
+    if (hotkey("achievements")) activateScene(Scenes::achievements);
+    if (hotkey("diary")) activateScene(Scenes::diary);
+    if (hotkey("artefacts")) activateScene(Scenes::artefacts);
+    if (EngineInput::released(platform::engine::KeyCodes::Escape)) activateScene(Scenes::pause);
 
     if (joystickInput())
         isUsingJoystick = true;

@@ -102,14 +102,8 @@ public:
     /// Shows a menu screen, or the game when that screen is already the current scene.
     static void activateScene(const std::shared_ptr<platform::engine::EngineScene>& scene);
 
-    // The screens the hotkeys open, set by the boot step "Scenes" (an unset one is not opened),
-    // and the hooks through which they close the new-game popup (set by the popup).
-    static inline std::shared_ptr<platform::engine::EngineScene> pauseScene;
-    static inline std::shared_ptr<platform::engine::EngineScene> mapMenu;
-    static inline std::shared_ptr<platform::engine::EngineScene> hintsMenu;
-    static inline std::shared_ptr<platform::engine::EngineScene> achievementsScene;
-    static inline std::shared_ptr<platform::engine::EngineScene> diaryMenu;
-    static inline std::shared_ptr<platform::engine::EngineScene> artefactsMenu;
+    // The hotkeys open the screens kept in Scenes and OptionsMenu::i; an unset one is not opened.
+    // The new-game popup sets these hooks, through which a hotkey closes it.
     static inline std::function<bool()> newGameConfirmationShown;
     static inline std::function<void()> hideNewGameConfirmation;
 };

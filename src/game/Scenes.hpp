@@ -29,6 +29,12 @@ public:
     static inline std::shared_ptr<platform::engine::EngineScene> controls;
     /// The achievements screen; null until the last boot step makes it.
     static inline std::shared_ptr<platform::engine::EngineScene> achievements;
+    /// The world-map, hints, diary and artefacts screens as the menu hotkeys and the tab bar open
+    /// them; null until the last boot step makes them.
+    static inline std::shared_ptr<platform::engine::EngineScene> map;
+    static inline std::shared_ptr<platform::engine::EngineScene> hints;
+    static inline std::shared_ptr<platform::engine::EngineScene> diary;
+    static inline std::shared_ptr<platform::engine::EngineScene> artefacts;
 
     static constexpr const char* INTRO_SCRIPT = "assets/intro/script.txt";
     static constexpr const char* CREDITS_SCRIPT = "assets/credits/credits_script.txt";

@@ -27,8 +27,7 @@ protected:
     }
     void TearDown() override {
         Scenes::achievements = nullptr;
-        Controls::achievementsScene = nullptr;
-        Controls::hintsMenu = nullptr;
+        Scenes::hints = nullptr;
         scenes::HintsMenu::i = nullptr;
         scenes::AchievementsMenu::data.clear();
         scenes::AchievementsMenu::last = 0;

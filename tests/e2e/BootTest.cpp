@@ -57,17 +57,18 @@ std::string messageOf(const std::string& line) {
 
 }  // namespace
 
-// The program in a folder of its own that links the built sample world: it opens its window,
-// the boot worker runs the seventeen steps in order, and the boot ends with Boot.start.
+// The program (the game with the test switches) in a folder of its own that links the built
+// sample world: it opens its window, the boot worker runs the seventeen steps in order, and the
+// boot ends with Boot.start.
 TEST(BootProgram, TheWindowOpensAndTheBootRunsItsStepsThenStarts) {
     const fs::path here = buildFolder();
-    if (!fs::exists(here / "pellmoor") || !sampleWorldBuilt()) GTEST_SKIP() << "program or sample world not built";
+    if (!fs::exists(here / "pellmoor_with_test_switches") || !sampleWorldBuilt()) GTEST_SKIP() << "program or sample world not built";
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no X display (the test command runs under xvfb-run)";
 
     const e2e::WorkFolder work("BootProgram");
     const fs::path& folder = work.path();
-    const harness::ChildProgram program(here / "pellmoor", folder);
+    const harness::ChildProgram program(here / "pellmoor_with_test_switches", folder, "pellmoor");
     program.linkBeside({"manifest", "assets", "mobile"});
     const std::string out = (folder / "stdout.txt").string();
     // The store client takes the game language from the system locale. Without a saved game the

@@ -81,10 +81,9 @@ public:
         scenes::DiaryMenu::i = nullptr;
         scenes::ArtefactsMenu::i = nullptr;
         scenes::OptionsMenu::i = nullptr;
-        Controls::diaryMenu = nullptr;
-        Controls::artefactsMenu = nullptr;
-        Controls::pauseScene = nullptr;
-        Controls::mapMenu = nullptr;
+        Scenes::diary = nullptr;
+        Scenes::artefacts = nullptr;
+        Scenes::map = nullptr;
         gui::MenuBar::_inst = nullptr;
         NativePreloader::instance = nullptr;
         Progress::artefacts.clear();

@@ -1,4 +1,4 @@
-// The real program, run as a child process: its window, an error during the start-up (message
+// The game program (built with the test switches), run as a child process: its window, an error during the start-up (message
 // "Error", exit code -1) and an error during play (crash report with its attachments, sent to a
 // server the test starts, alert, exit code 1). Each run gets a folder of its own holding a link
 // to the program, since the crash reports go beside the program; runs that get as far as the boot
@@ -28,11 +28,11 @@ using harness::ProgramRun;
 class ProgramTest : public ::testing::Test {
 public:
     void SetUp() override {
-        program = e2e::buildFolder() / "pellmoor";
+        program = e2e::buildFolder() / "pellmoor_with_test_switches";
         if (!fs::exists(program)) GTEST_SKIP() << "the program is not built next to the tests";
         work_ = std::make_unique<e2e::WorkFolder>(::testing::UnitTest::GetInstance()->current_test_info()->name());
         folder = work_->path();
-        child_ = std::make_unique<harness::ChildProgram>(program, folder);
+        child_ = std::make_unique<harness::ChildProgram>(program, folder, "pellmoor");
     }
     void TearDown() override { work_.reset(); }
 

@@ -98,13 +98,14 @@ TEST_F(SaveResumeTest, ACheckpointedGameResumesAfterARestart) {
     });
     if (HasFailure()) return;
 
-    // The second start is the program itself, in a folder of its own holding the saved files.
+    // The second start is the program itself (built with the test switches), in a folder of its
+    // own holding the saved files.
     const char* display = std::getenv("DISPLAY");
-    if (!fs::exists(here / "pellmoor") || !display || !*display)
+    if (!fs::exists(here / "pellmoor_with_test_switches") || !display || !*display)
         GTEST_SKIP() << "the program or an X display is missing (the test command runs under xvfb-run)";
     const fs::path folder = store / "program";
     fs::create_directories(folder);
-    const harness::ChildProgram program(here / "pellmoor", folder);
+    const harness::ChildProgram program(here / "pellmoor_with_test_switches", folder, "pellmoor");
     program.linkBeside({"manifest", "assets", "mobile"});
     for (const char* name : {"data.sav", "data.sav.bak"}) fs::copy_file(store / name, folder / name);
     const auto before = utils::CustomSharedObject::getLocal("data", "/", false, store.string());

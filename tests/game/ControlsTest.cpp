@@ -10,6 +10,7 @@
 #include "game/scenes/SceneSupport.hpp"
 #include "game//Boot.hpp"
 #include "game/Controls.hpp"
+#include "game/Scenes.hpp"
 #include "game/modules/visuals/InteractionVisualModule.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "platform/core/AtomicFile.hpp"
@@ -631,7 +632,7 @@ TEST_F(ControlsTest, PauseHotkeyOpensThePauseScreenAndReturnsToTheGame) {
     EngineGlobals::engine = engine.get();
     const auto previousGame = scenes::GameScene::i;
     scenetest::makeGameScene();
-    Controls::pauseScene = std::make_shared<platform::engine::EngineScene>();
+    Scenes::pause = std::make_shared<platform::engine::EngineScene>();
     int hidden = 0;
     bool shown = false;
     Controls::newGameConfirmationShown = [&shown] { return shown; };
@@ -649,18 +650,50 @@ TEST_F(ControlsTest, PauseHotkeyOpensThePauseScreenAndReturnsToTheGame) {
         frame();
     };
     pressAndRelease(KeyCodes::P);
-    EXPECT_EQ(engine->get_scene(), Controls::pauseScene);
+    EXPECT_EQ(engine->get_scene(), Scenes::pause);
     pressAndRelease(KeyCodes::P);
     EXPECT_EQ(engine->get_scene(), scenes::GameScene::i);
     // Escape pauses too; with the popup shown, it is closed first.
     shown = true;
     pressAndRelease(KeyCodes::Escape);
-    EXPECT_EQ(engine->get_scene(), Controls::pauseScene);
+    EXPECT_EQ(engine->get_scene(), Scenes::pause);
     EXPECT_EQ(hidden, 1);
 
-    Controls::pauseScene = nullptr;
+    Scenes::pause = nullptr;
     Controls::newGameConfirmationShown = nullptr;
     Controls::hideNewGameConfirmation = nullptr;
+    engine->set_scene(nullptr);
+    engine->update();
+    scenetest::dropGameScene();
+    scenes::GameScene::i = previousGame;
+    EngineGlobals::engine = nullptr;
+}
+
+TEST_F(ControlsTest, EachMenuHotkeyOpensItsScreenKeptInScenes) {
+    using ScenePtr = std::shared_ptr<platform::engine::EngineScene>;
+    boot();
+    auto engine = std::make_shared<platform::engine::EngineCore>();
+    EngineGlobals::engine = engine.get();
+    const auto previousGame = scenes::GameScene::i;
+    scenetest::makeGameScene();
+    struct Case {
+        int key;
+        ScenePtr* screen;
+    };
+    const Case cases[] = {{KeyCodes::M, &Scenes::map},          {KeyCodes::H, &Scenes::hints},
+                          {KeyCodes::K, &Scenes::achievements}, {KeyCodes::J, &Scenes::diary},
+                          {KeyCodes::I, &Scenes::artefacts}};
+    for (const Case& c : cases) *c.screen = std::make_shared<platform::engine::EngineScene>();
+    for (const Case& c : cases) {
+        EngineInput::keyDown(c.key);
+        frame();
+        EngineInput::keyUp(c.key);
+        Controls::updateHotkeys();
+        engine->update();
+        frame();
+        EXPECT_EQ(engine->get_scene(), *c.screen) << KeyCodes::nameOfKey(c.key);
+    }
+    for (const Case& c : cases) *c.screen = nullptr;
     engine->set_scene(nullptr);
     engine->update();
     scenetest::dropGameScene();

@@ -25,10 +25,11 @@ std::string childOutput(const fs::path& path) {
 
 }  // namespace
 
-ChildProgram::ChildProgram(const fs::path& program, fs::path folder) : program_(program), folder_(std::move(folder)) {
+ChildProgram::ChildProgram(const fs::path& program, fs::path folder, std::string name)
+    : program_(program), folder_(std::move(folder)), name_(name.empty() ? program.filename().string() : std::move(name)) {
     std::error_code ec;
-    fs::create_hard_link(program_, folder_ / program_.filename(), ec);
-    if (ec) fs::copy_file(program_, folder_ / program_.filename());
+    fs::create_hard_link(program_, folder_ / name_, ec);
+    if (ec) fs::copy_file(program_, folder_ / name_);
 }
 
 void ChildProgram::linkBeside(std::initializer_list<const char*> names) const {
@@ -48,7 +49,7 @@ ProgramRun ChildProgram::run(const std::map<std::string, std::string>& environme
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    const std::string path = (folder_ / program_.filename()).string();
+    const std::string path = (folder_ / name_).string();
     args.insert(args.begin(), path);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

@@ -21,8 +21,9 @@ struct ProgramRun {
 
 class ChildProgram {
 public:
-    /// Links `program` into `folder`, which must exist.
-    ChildProgram(const std::filesystem::path& program, std::filesystem::path folder);
+    /// Links `program` into `folder`, which must exist, under the name `name` (its own name
+    /// when empty).
+    ChildProgram(const std::filesystem::path& program, std::filesystem::path folder, std::string name = {});
 
     /// Links the entries of the program's own folder that exist into the run's folder.
     void linkBeside(std::initializer_list<const char*> names) const;
@@ -36,6 +37,7 @@ public:
 private:
     std::filesystem::path program_;
     std::filesystem::path folder_;
+    std::string name_;
 };
 
 }  // namespace harness

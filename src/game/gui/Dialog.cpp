@@ -134,12 +134,10 @@ Dialog::Dialog() {
     graphics = std::make_shared<ExtGraphiclist>(ExtGraphiclist::GraphicArray{background, close, next, accept, deny, text});
     gui = std::make_shared<EngineEntity>(REST_X, REST_Y, graphics);
 
-    if (GuiServices::registerSfx) {
-        GuiServices::registerSfx("dialog", {"dialog"});
-        GuiServices::registerSfx("dialog_high", {"p4/dialog_high"});
-        GuiServices::registerSfx("dialog_low", {"p4/dialog_low"});
-        GuiServices::registerSfx("dialog_demon", {"p4/dialog_demon"});
-    }
+    GuiServices::registerSfx("dialog", {"dialog"});
+    GuiServices::registerSfx("dialog_high", {"p4/dialog_high"});
+    GuiServices::registerSfx("dialog_low", {"p4/dialog_low"});
+    GuiServices::registerSfx("dialog_demon", {"p4/dialog_demon"});
 }
 
 void Dialog::setVoices(const std::vector<SoundPtr>& list) { voices = list; }
@@ -205,7 +203,7 @@ void Dialog::showTexts(std::vector<std::string>& pages, const std::string& iconN
     texts.resize(pages.size());
     for (std::size_t k = 0; k < pages.size(); ++k)
         texts[k] = render::BlitText::wordWrapText(pages[k], font, TEXT_WIDTH);
-    if (GuiServices::playCachedSfx) GuiServices::playCachedSfx("scroll");
+    GuiServices::playCachedSfx("scroll");
 
     this->iconName = iconName;
     if (icon) graphics->remove(icon);
@@ -257,7 +255,7 @@ void Dialog::showNext() {
     if (soundMode) GuiController::noSoundOnce = true;
     if (proceedDisabled) return;
     if (soundMode) {
-        if (GuiServices::playSfx) GuiServices::playSfx("click_old");
+        GuiServices::playSfx("click_old");
     } else {
         soundMode = true;
     }
@@ -280,15 +278,14 @@ void Dialog::showNext() {
         if (alive.lock() && id == revealId_) autoshowNextLetter();
     });
     if (voices && !voices->empty()) {
-        if (voice && GuiServices::isPlaying && GuiServices::isPlaying(voice) && GuiServices::stopSound)
-            GuiServices::stopSound(voice);
+        if (voice && GuiServices::isPlaying(voice)) GuiServices::stopSound(voice);
         voice = voices->front();
         voices->erase(voices->begin());
-        if (GuiServices::playSound) GuiServices::playSound(voice);
+        GuiServices::playSound(voice);
     } else {
         // Without a voice line left for this page the chatter loops instead.
-        if (GuiServices::stopSfx) GuiServices::stopSfx(activeSound);
-        if (GuiServices::loopSfx) GuiServices::loopSfx(dialogSound);
+        GuiServices::stopSfx(activeSound);
+        GuiServices::loopSfx(dialogSound);
         activeSound = dialogSound;
     }
 }
@@ -322,7 +319,7 @@ void Dialog::showLetter(int count) {
             text->addFormattedText(UnicodeTools::lookup(letter, UnicodeTools::lowerToUpper), text->get_color(), font);
     }
     if (!revealing()) {
-        if (GuiServices::stopSfx) GuiServices::stopSfx(activeSound);
+        GuiServices::stopSfx(activeSound);
         if (onTextShown) onTextShown();
     }
 }
@@ -332,16 +329,16 @@ void Dialog::update() { (this->*updateFn)(); }
 void Dialog::updateStandart() {
     if (Controls::hotkey("gui")) {
         btn->click();
-        if (GuiServices::playSfx) GuiServices::playSfx("click_old");
+        GuiServices::playSfx("click_old");
     } else if (Controls::hotkey("fire") || Controls::hotkey("back")) {
         skipAllBtn->button->click();
-        if (GuiServices::playSfx) GuiServices::playSfx("click");
+        GuiServices::playSfx("click");
     }
 }
 
 void Dialog::updateAccept() {
     if (Controls::hotkey("fire") || Controls::hotkey("back")) {
-        if (GuiServices::playSfx) GuiServices::playSfx("click_old");
+        GuiServices::playSfx("click_old");
         deny->button->click();
     }
 }
@@ -364,27 +361,19 @@ void Dialog::updateSkipAll() {
     skipAllBtn->x = static_cast<int>((platform::engine::EngineGlobals::width - skipAllBG->width) * 0.5);
 }
 
-void Dialog::onAccept() {
-    GuiController::noSoundOnce = true;
-    if (proceedDisabled) return;
-    if (GuiServices::playSfx) GuiServices::playSfx("click_old");
-    if (revealing()) {
-        showLetter(static_cast<int>(tmpText->size()) - tmpCaret);
-        return;
-    }
-    accepted = true;
-    hide();
-}
+void Dialog::onAccept() { answer(true); }
 
-void Dialog::onDeny() {
+void Dialog::onDeny() { answer(false); }
+
+void Dialog::answer(bool yes) {
     GuiController::noSoundOnce = true;
     if (proceedDisabled) return;
-    if (GuiServices::playSfx) GuiServices::playSfx("click_old");
+    GuiServices::playSfx("click_old");
     if (revealing()) {
         showLetter(static_cast<int>(tmpText->size()) - tmpCaret);
         return;
     }
-    accepted = false;
+    accepted = yes;
     hide();
 }
 
@@ -392,22 +381,19 @@ void Dialog::hide(bool immediate) {
     if (!shown) return;
     shown = false;
     // A page still being revealed ends here, with its chatter.
-    if (revealing()) {
-        if (GuiServices::stopSfx) GuiServices::stopSfx(activeSound);
-    }
+    if (revealing()) GuiServices::stopSfx(activeSound);
     tmpText.reset();
     tmpCaret = 0;
     ++revealId_;
     if (diary) {
-        if (GuiServices::unlockDiary) GuiServices::unlockDiary(*diary);
+        GuiServices::unlockDiary(*diary);
         diary.reset();
     }
-    if (GuiServices::playCachedSfx) GuiServices::playCachedSfx("scroll");
+    GuiServices::playCachedSfx("scroll");
     dialogSound = "dialog";
     keys.reset();
     voices.reset();
-    if (voice && GuiServices::isPlaying && GuiServices::isPlaying(voice) && GuiServices::stopSound)
-        GuiServices::stopSound(voice);
+    if (voice && GuiServices::isPlaying(voice)) GuiServices::stopSound(voice);
     voice = nullptr;
     if (auto* controller = GuiController::i) {
         controller->removeLayer();
@@ -417,15 +403,7 @@ void Dialog::hide(bool immediate) {
     Main::next(Main::Callback::bind(this, &Dialog::unlockPlayer));
     if (auto* g = game()) g->hideCoins();
     if (immediate) {
-        if (auto* g = game()) {
-            g->remove(gui);
-            g->remove(skipAll);
-        }
-        if (onComplete) {
-            const Handler done = onComplete;
-            onComplete = nullptr;
-            done();
-        }
+        leaveAndComplete();
         return;
     }
     busy = true;
@@ -435,6 +413,10 @@ void Dialog::hide(bool immediate) {
 
 void Dialog::onHide() {
     busy = false;
+    leaveAndComplete();
+}
+
+void Dialog::leaveAndComplete() {
     if (auto* g = game()) {
         g->remove(gui);
         g->remove(skipAll);

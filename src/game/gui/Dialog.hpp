@@ -128,6 +128,11 @@ public:
     Handler onTextShown;
 
 private:
+    /// The answer buttons: a page still being revealed is shown whole, else the box closes with
+    /// `accepted` set to `yes`.
+    void answer(bool yes);
+    /// Takes the box off the in-game scene and runs onComplete once (cleared before the call).
+    void leaveAndComplete();
     /// Tweens the y of an entity on the in-game scene's tweener.
     void slide(const std::shared_ptr<platform::engine::EngineEntity>& entity, double toY,
                double (*ease)(double), Step completion);

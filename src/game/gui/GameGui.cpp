@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/Controls.hpp"
+#include "game/Scenes.hpp"
 #include "game/Main.hpp"
 #include "game/Progress.hpp"
 #include "game/Util.hpp"
@@ -259,12 +259,12 @@ void GameGui::onSettingsClick() {
 
 void GameGui::onArtefactsClick() {
     if (game && game->cutsceneLock) return;
-    openScene(Controls::artefactsMenu);
+    openScene(Scenes::artefacts);
 }
 
 void GameGui::onDiaryClick() {
     if (game && game->cutsceneLock) return;
-    openScene(Controls::diaryMenu);
+    openScene(Scenes::diary);
 }
 
 void GameGui::updateInventory() {

@@ -7,10 +7,10 @@
 #include "game/Scenes.hpp"
 #include "game/gui/GuiController.hpp"
 #include "game/gui/GuiLinker.hpp"
+#include "game/gui/PictureFallback.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/OptionsMenu.hpp"
 #include "game/utils/GuiUtil.hpp"
-#include "game/utils/ImageUtil.hpp"
 #include "game/utils/SoundUtil.hpp"
 #include "platform/engine/EngineCore.hpp"
 #include "platform/engine/EngineGlobals.hpp"
@@ -40,15 +40,9 @@ using ScenePtr = MenuBar::ScenePtr;
 
 namespace {
 
-void setTint(render::BlitText& text, int color) {
-    text.red = ((color >> 16) & 0xFF) / 255.0;
-    text.green = ((color >> 8) & 0xFF) / 255.0;
-    text.blue = (color & 0xFF) / 255.0;
-}
-
 std::shared_ptr<render::BlitText> label(const std::string& key, int height, int color, int x) {
     auto text = std::make_shared<render::BlitText>("hooge", 100, height);
-    setTint(*text, color);
+    text->set_color(color);
     text->align = render::Align::Center;
     text->listenLocale(key);
     text->x = x;
@@ -71,18 +65,15 @@ MenuBar::MenuBar() : EngineEntity(0, 9) {
     settings = makeButton("assets/gui/btn_options", "assets/gui/navigation/options_on.png", "#MENU_SETTINGS", 49,
                           &MenuBar::onSettingsClick, [] { return ScenePtr(scenes::OptionsMenu::i); });
     hints = makeButton("assets/gui/navigation/hints", "assets/gui/navigation/hints_on.png", "#MENU_HINTS", 84,
-                       &MenuBar::onHintClick, [] { return Controls::hintsMenu; });
+                       &MenuBar::onHintClick, [] { return Scenes::hints; });
     diary = makeButton("assets/gui/navigation/diary", "assets/gui/navigation/diary_on.png", "#MENU_DIARY", 119,
-                       &MenuBar::onDiaryClick, [] { return Controls::diaryMenu; });
+                       &MenuBar::onDiaryClick, [] { return Scenes::diary; });
     items = makeButton("assets/gui/btn_artefacts", "assets/gui/navigation/artefacts_on.png", "#MENU_ITEMS", 154,
-                       &MenuBar::onItemsClick, [] { return Controls::artefactsMenu; });
+                       &MenuBar::onItemsClick, [] { return Scenes::artefacts; });
     map = makeButton("assets/gui/btn_map", "assets/gui/navigation/map_on.png", "#MENU_MAP", 189, &MenuBar::onMapClick,
-                     [] { return Controls::mapMenu; });
+                     [] { return Scenes::map; });
     achievement = makeButton("assets/gui/navigation/medal", "assets/gui/navigation/medal_on.png", "#MENU_MEDALS", 224,
-                             &MenuBar::onAchievementsClick, [] {
-                                 return Scenes::achievements ? ScenePtr(Scenes::achievements)
-                                                             : Controls::achievementsScene;
-                             });
+                             &MenuBar::onAchievementsClick, [] { return Scenes::achievements; });
     set_layer(1);
     back = utils::GuiUtil::backButton(nullptr);
     altBack = utils::GuiUtil::altBack(nullptr, [this] { onAltBackClick(); });
@@ -91,9 +82,9 @@ MenuBar::MenuBar() : EngineEntity(0, 9) {
 std::shared_ptr<ComposedButton> MenuBar::makeButton(const std::string& image, const std::string& current,
                                                     const std::string& key, int x, void (MenuBar::*action)(),
                                                     std::function<ScenePtr()> screen) {
-    auto currentImage = picture(current, 0, -1);
-    auto idleImage = picture(image + ".png", 1, 0);
-    auto hoverImage = picture(image + "_hover.png", 1, 0);
+    auto currentImage = PictureFallback::stamp(current, 0, -1);
+    auto idleImage = PictureFallback::stamp(image + ".png", 1, 0);
+    auto hoverImage = PictureFallback::stamp(image + "_hover.png", 1, 0);
 
     const std::string text = LocaleImpl::tongue ? LocaleImpl::get(key) : key;
     const int h = render::BlitText::calculateDimensions(text, "hooge").y;
@@ -119,15 +110,8 @@ std::shared_ptr<ComposedButton> MenuBar::makeButton(const std::string& image, co
     return tab;
 }
 
-std::shared_ptr<render::ExtStamp> MenuBar::picture(const std::string& name, int x, int y) {
-    if (utils::ImageUtil::hasImage(name) || !utils::ImageUtil::whiteReg) return utils::ImageUtil::stamp(name, x, y);
-    auto standIn = std::make_shared<render::ExtStamp>(utils::ImageUtil::whiteReg, x, y);
-    standIn->visible = false;
-    return standIn;
-}
-
 void MenuBar::colorize(render::BlitText& label, int color) {
-    setTint(label, color);
+    label.set_color(color);
     const std::string raw = label.textRaw;
     label.set_text(std::nullopt);
     label.addText(raw);

@@ -6,14 +6,11 @@
 // while the bar is in the current scene it also runs the global menu hotkeys.
 //
 // Which screen a tab opens is looked up at each click, from the statics that the global hotkeys
-// read as well: pause Scenes::pause, settings OptionsMenu::i, hints Controls::hintsMenu, diary
-// Controls::diaryMenu, artefacts Controls::artefactsMenu, world map Controls::mapMenu,
-// achievements Scenes::achievements (else Controls::achievementsScene). A tab whose screen is
-// null does nothing. A screen is wired to its tab and its hotkey by one line in Boot::bootScenes,
-// after it is made, for example
-//     Controls::diaryMenu = scenes::DiaryMenu::i;
-// and its `begin` calls `menuBar->inject(this)` (and `injectBack(this)`, or `injectAltBack`)
-// between GuiLinker::begin and GuiLinker::end, which marks its tab and hands the tabs over.
+// read as well: settings OptionsMenu::i, every other tab its screen in Scenes (pause, hints,
+// diary, artefacts, map, achievements). A tab whose screen is null does nothing. A screen is
+// wired to its tab and its hotkey by setting that static when it is made, and its `begin` calls
+// `menuBar->inject(this)` (and `injectBack(this)`, or `injectAltBack`) between GuiLinker::begin
+// and GuiLinker::end, which marks its tab and hands the tabs over.
 
 #include <functional>
 #include <memory>
@@ -59,10 +56,6 @@ public:
     static bool checkBack(const ScenePtr& screen);
     /// Tints the label with 0xRRGGBB and lays its text out again.
     static void colorize(render::BlitText& label, int color);
-    /// A picture of the tab bar and the menu screens at (x, y). An atlas without it (a test
-    /// atlas holding only the white picture) gets a hidden stamp on the white region instead,
-    /// so that the screens can still be made at boot.
-    static std::shared_ptr<render::ExtStamp> picture(const std::string& name, int x = 0, int y = 0);
 
     void onPauseClick();
     void onSettingsClick();

@@ -7,6 +7,7 @@
 #include "game/Progress.hpp"
 #include "game/Util.hpp"
 #include "game/gui/GameGui.hpp"
+#include "game/modules/HookScan.hpp"
 #include "game/modules/base/GravityModule.hpp"
 #include "game/modules/base/GridModule.hpp"
 #include "game/modules/base/InteractionModule.hpp"
@@ -300,10 +301,10 @@ void PlayerModule::init() {
     onLoopEnd("ladder_1", &PlayerModule::onLadderClimb);
     onLoopEnd("ladder_2", &PlayerModule::onLadderClimb);
     onLoopEnd("ladder_exit", &PlayerModule::onLadderExit);
-    onFrameEndSound("ladder_1", 0, SFX_LADDER_STEP);
-    onFrameEndSound("ladder_1", 3, SFX_LADDER_STEP);
-    onFrameEndSound("ladder_2", 2, SFX_LADDER_STEP);
-    onFrameEndSound("ladder_2", 5, SFX_LADDER_STEP);
+    onFrameSound("ladder_1", 0, SFX_LADDER_STEP, false);
+    onFrameSound("ladder_1", 3, SFX_LADDER_STEP, false);
+    onFrameSound("ladder_2", 2, SFX_LADDER_STEP, false);
+    onFrameSound("ladder_2", 5, SFX_LADDER_STEP, false);
     onFrameStart("jump", 3, &PlayerModule::onJumpHighSpot);
     onLoopEnd("jump", &PlayerModule::onJumpFinish);
     onLoopEnd("climb_high", &PlayerModule::onMovementActionComplete);
@@ -316,12 +317,12 @@ void PlayerModule::init() {
     onFrameStart("fire_2", 13, &PlayerModule::onPullBack);
     onFrameStart("fire_3", 13, &PlayerModule::onPullBack);
     for (const char* shot : HOOK_SHOTS) onLoopEnd(shot, &PlayerModule::onNonMovementActionComplete);
-    for (const char* shot : HOOK_SHOTS) onFrameStartSound(shot, 2, SFX_HOOK_START);
+    for (const char* shot : HOOK_SHOTS) onFrameSound(shot, 2, SFX_HOOK_START, true);
     onFrameStart("fire_1", 4, &PlayerModule::hookStick);
     onFrameStart("fire_2", 5, &PlayerModule::hookStick);
     onFrameStart("fire_3", 5, &PlayerModule::hookStick);
     onLoopEnd("warp", &PlayerModule::onWarpFinish);
-    onFrameEndSound("warp", 0, SFX_WARP);
+    onFrameSound("warp", 0, SFX_WARP, false);
 
     hookPull1Tile = hookPullTime("fire_1", 12);
     hookPull2Tiles = hookPullTime("fire_2", 13);
@@ -350,18 +351,15 @@ void PlayerModule::onFrameStart(const std::string& animation, int frame, void (P
     anim->addOnFrameStart(animation, frame, guarded(method));
 }
 
-void PlayerModule::onFrameStartSound(const std::string& animation, int frame, const char* sound) {
+void PlayerModule::onFrameSound(const std::string& animation, int frame, const char* sound, bool atStart) {
     std::weak_ptr<visuals::SfxModule> weakSfx = sfx;
-    anim->addOnFrameStart(animation, frame, Callback<>([weakSfx, sound] {
-                              if (auto s = weakSfx.lock()) s->play(sound);
-                          }));
-}
-
-void PlayerModule::onFrameEndSound(const std::string& animation, int frame, const char* sound) {
-    std::weak_ptr<visuals::SfxModule> weakSfx = sfx;
-    anim->addOnFrameEnd(animation, frame, Callback<>([weakSfx, sound] {
-                            if (auto s = weakSfx.lock()) s->play(sound);
-                        }));
+    Callback<> play([weakSfx, sound] {
+        if (auto s = weakSfx.lock()) s->play(sound);
+    });
+    if (atStart)
+        anim->addOnFrameStart(animation, frame, std::move(play));
+    else
+        anim->addOnFrameEnd(animation, frame, std::move(play));
 }
 
 double PlayerModule::hookPullTime(const std::string& animation, int from) const {
@@ -512,24 +510,18 @@ bool PlayerModule::stepIsTime(const char* timeKey) const { return playerConfig()
 // ---------------------------------------------------------------------------------------------
 // Walking, turning and pushing
 
-void PlayerModule::walkLeft(bool force) {
-    if (movement->moving || movement->locked) return;
-    if (!force && facing() == -1 && turnTimeout > 0) return;
-    if (facing() == 1) {
-        flip();
-        return;
-    }
-    moveHorizontally(-1);
-}
+void PlayerModule::walkLeft(bool force) { walkTowards(-1, force); }
 
-void PlayerModule::walkRight(bool force) {
+void PlayerModule::walkRight(bool force) { walkTowards(1, force); }
+
+void PlayerModule::walkTowards(int dir, bool force) {
     if (movement->moving || movement->locked) return;
-    if (!force && facing() == 1 && turnTimeout > 0) return;
-    if (facing() == -1) {
+    if (!force && facing() == dir && turnTimeout > 0) return;
+    if (facing() == -dir) {
         flip();
         return;
     }
-    moveHorizontally(1);
+    moveHorizontally(dir);
 }
 
 void PlayerModule::flip() {
@@ -779,24 +771,19 @@ void PlayerModule::onJumpFinish() {
 // ---------------------------------------------------------------------------------------------
 // Ladders and vertical moves
 
-void PlayerModule::goUp() {
-    const bool free = get_controllable();
-    if (!free && !lockedBy("ladder")) return;
-    if (ladderAxis == gravity()) {
-        climbOtherDirection();
-        return;
-    }
-    if (free && !movement->moving && !movement->locked) moveVertically(-gravity());
-}
+void PlayerModule::goUp() { goVertically(-1); }
 
-void PlayerModule::goDown() {
+void PlayerModule::goDown() { goVertically(1); }
+
+void PlayerModule::goVertically(int way) {
     const bool free = get_controllable();
     if (!free && !lockedBy("ladder")) return;
-    if (ladderAxis == -gravity()) {
+    // A climb the other way along the ladder turns round on it.
+    if (ladderAxis == -way * gravity()) {
         climbOtherDirection();
         return;
     }
-    if (free && !movement->moving && !movement->locked) moveVertically(gravity());
+    if (free && !movement->moving && !movement->locked) moveVertically(way * gravity());
 }
 
 void PlayerModule::moveVertically(int dir) {
@@ -978,69 +965,31 @@ bool PlayerModule::hookCatches(int x, int y) const {
 void PlayerModule::fireHook() {
     const auto scene = gameScene();
     if (!scene) return;
-    const int gx = gridX(), gy = gridY(), f = facing();
-    int open = 0;
-    int passed = 0;
-    bool gap = false;
-    bool hit = false;
-    std::shared_ptr<PushableModule> candidate;
-    int pullCount = 0;
-    int distance = 1;
-    for (; distance <= HOOK_RANGE; ++distance) {
-        const int x = wrapColumn(gx + distance * f);
-        const objects::Tile* tile = tileAt(x, gy);
-        if (movement->canStandIn(x, gy)) {
-            if (tile && tile->hasObjectOfAnyType(canHookTo) && hookCatches(x, gy)) {
-                hit = true;
-                break;
-            }
-            if (!gap) ++open;
-        } else if (tile && gy >= 0 && tile->isType("passable")) {
-            gap = true;
-        } else {
-            hit = true;
-            if (const auto p = scene->moduleAt<PushableModule>(x, gy)) {
-                const int count = canPull(p, -f);
-                if (count != CANNOT_PULL) {
-                    candidate = p;
-                    pullCount = count;
-                }
-            }
-            break;
-        }
-        ++passed;
-    }
-    if (distance > HOOK_RANGE) hit = gap;
-    if (distance == 1) return;
+    const HookScan scan(*this, *scene);
+    if (scan.distance == 1) return;
 
-    const char* shot = "fire_3";
-    double pullTime = HOOK_FULL_RANGE_PULL;
-    if (distance == 2) {
-        shot = "fire_1";
-        pullTime = hookPull1Tile;
-    } else if (distance == 3) {
-        shot = "fire_2";
-        pullTime = hookPull2Tiles;
-    } else if (distance == 4) {
-        pullTime = hookPull3Tiles;
-    }
-
-    auto isHookSurface = [this](int x, int y) {
+    // A shot over the whole range that caught nothing but a gap pulls for HOOK_FULL_RANGE_PULL.
+    const double pullTime = scan.distance == 2   ? hookPull1Tile
+                            : scan.distance == 3 ? hookPull2Tiles
+                            : scan.distance == 4 ? hookPull3Tiles
+                                                 : HOOK_FULL_RANGE_PULL;
+    const int f = facing();
+    const auto isHookSurface = [this](int x, int y) {
         const objects::Tile* tile = tileAt(x, y);
         return tile && (tile->isOneOf(canHookTo) || tile->hasObjectOfAnyType(canHookTo));
     };
-    if (candidate) {
-        hookedObject = candidate;
-        hookSize = pullCount;
-        anim->playDeferred(shot, true);
+    if (scan.candidate) {
+        hookedObject = scan.candidate;
+        hookSize = scan.pullCount;
+        anim->playDeferred(scan.shot(), true);
         hookPullDuration = pullTime;
-    } else if (hit && open > 0 && isHookSurface(wrapColumn(gx + (open + 1) * f), wrapRow(gy))) {
+    } else if (scan.hit && scan.open > 0 && isHookSurface(wrapColumn(gridX() + (scan.open + 1) * f), wrapRow(gridY()))) {
         hookedObject = nullptr;
-        hookSize = open * f;
-        anim->playDeferred(shot, true);
+        hookSize = scan.open * f;
+        anim->playDeferred(scan.shot(), true);
         hookPullDuration = pullTime;
     } else {
-        anim->playDeferred(passed == 1 ? "fire_1_fail" : passed == 2 ? "fire_2_fail" : "fire_3_fail", true);
+        anim->playDeferred(scan.failedShot(), true);
     }
     lock("fire");
 }

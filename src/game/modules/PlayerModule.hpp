@@ -132,6 +132,9 @@ public:
     // ---- walking, turning and pushing
     void walkLeft(bool force = false);
     void walkRight(bool force = false);
+    /// One step of walking towards dir (-1 left, 1 right): a hero facing the other way turns
+    /// instead, and right after a turn it waits out the turn delay unless `force`.
+    void walkTowards(int dir, bool force = false);
     void flip();
     void moveHorizontally(int dir);
     bool canWalk(int dir) const;
@@ -173,6 +176,9 @@ public:
     // ---- ladders and vertical moves
     void goUp();
     void goDown();
+    /// Up (way -1) or down (way 1) as the hero sees it, so against or along its gravity: on a
+    /// ladder climbed the other way it turns round, else a free hero moves vertically.
+    void goVertically(int way);
     void moveVertically(int dir);
     bool canClimbLadder(int axis) const;
     void climbLadder(int axis, bool fromTransit);
@@ -235,6 +241,8 @@ public:
     bool marioMode = false;
 
 private:
+    friend class HookScan;
+
     /// A listener that calls the method while this component exists, keyed like a bound method.
     platform::core::Callback<> guarded(void (PlayerModule::*method)());
     /// The in-game scene of the hero's entity (the current one when the entity has none).
@@ -266,8 +274,8 @@ private:
     void detachPushedObject();
     /// Adds the listener to the start of a frame, or to its end, of the animation in every look.
     void onFrameStart(const std::string& animation, int frame, void (PlayerModule::*method)());
-    void onFrameStartSound(const std::string& animation, int frame, const char* sound);
-    void onFrameEndSound(const std::string& animation, int frame, const char* sound);
+    /// Plays the sound at the start (else the end) of a frame of the animation in every look.
+    void onFrameSound(const std::string& animation, int frame, const char* sound, bool atStart);
     void onLoopEnd(const std::string& animation, void (PlayerModule::*method)());
     /// The duration of the animation of the "hook" look from `from` to its last frame; 0 without it.
     double hookPullTime(const std::string& animation, int from) const;

@@ -1,6 +1,5 @@
 #include "game/scenes/AchievementsMenu.hpp"
 
-#include "game/Controls.hpp"
 #include "game/LocaleImpl.hpp"
 #include "game/Main.hpp"
 #include "game/Scenes.hpp"
@@ -68,7 +67,6 @@ AchievementsMenu::~AchievementsMenu() {
 std::shared_ptr<AchievementsMenu> AchievementsMenu::create() {
     auto screen = std::make_shared<AchievementsMenu>();
     Scenes::achievements = screen;
-    Controls::achievementsScene = screen;
     return screen;
 }
 

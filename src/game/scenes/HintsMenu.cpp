@@ -1,7 +1,7 @@
 #include "game/scenes/HintsMenu.hpp"
 
 #include "game/Boot.hpp"
-#include "game/Controls.hpp"
+#include "game/Scenes.hpp"
 #include "game/LocaleImpl.hpp"
 #include "game/gui/GuiController.hpp"
 #include "game/gui/GuiLinker.hpp"
@@ -69,7 +69,7 @@ HintsMenu::~HintsMenu() {
 std::shared_ptr<HintsMenu> HintsMenu::create() {
     auto screen = std::make_shared<HintsMenu>();
     i = screen;
-    Controls::hintsMenu = screen;
+    Scenes::hints = screen;
     return screen;
 }
 

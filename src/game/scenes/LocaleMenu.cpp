@@ -3,6 +3,7 @@
 #include "game/LocaleImpl.hpp"
 #include "game/gui/GuiController.hpp"
 #include "game/gui/GuiLinker.hpp"
+#include "game/gui/PictureFallback.hpp"
 #include "game/scenes/OptionsMenu.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "platform/core/TextTools.hpp"
@@ -21,7 +22,7 @@ using gui::components::ComposedButton;
 using platform::core::TextTools;
 
 LocaleMenu::LocaleMenu() {
-    addGraphic(gui::MenuBar::picture("assets/gui/back.png"), BACKGROUND_LAYER);
+    addGraphic(gui::PictureFallback::stamp("assets/gui/back.png"), BACKGROUND_LAYER);
     menuBar = gui::MenuBar::instance();
     flagIcons = parseFlags(platform::display::AssetAccess::instance().getText(FLAGS_PATH));
     if (LocaleImpl::tongue)

@@ -13,7 +13,7 @@
 #include "game/gui/GameGui.hpp"
 #include "game/gui/GuiController.hpp"
 #include "game/gui/GuiLinker.hpp"
-#include "platform/core/Function.hpp"
+#include "game/gui/PictureFallback.hpp"
 #include "game/gui/shared/Button.hpp"
 #include "game/gui/shared/Hint.hpp"
 #include "game/modules/interactive/Scroll.hpp"
@@ -21,6 +21,7 @@
 #include "game/utils/GuiUtil.hpp"
 #include "game/utils/SoundUtil.hpp"
 #include "platform/app/WindowControl.hpp"
+#include "platform/core/Function.hpp"
 #include "platform/core/TextTools.hpp"
 #include "platform/display/SystemServices.hpp"
 #include "platform/engine/EngineCore.hpp"
@@ -74,7 +75,7 @@ std::shared_ptr<render::BlitText> rowText(const std::string& key, int width, ren
 }  // namespace
 
 OptionsMenu::OptionsMenu() {
-    addGraphic(gui::MenuBar::picture("assets/gui/back.png"), BACKGROUND_LAYER);
+    addGraphic(gui::PictureFallback::stamp("assets/gui/back.png"), BACKGROUND_LAYER);
     menuBar = gui::MenuBar::instance();
 
     sfxButton = makeButton("#SETTINGS_SFX", 10, 45, 106);
@@ -143,8 +144,8 @@ std::shared_ptr<ComposedToggleButton> OptionsMenu::makeToggleButton(const std::s
                                                                     int width) {
     auto idle = rowText(text, width, render::Align::Center, false);
     auto hover = rowText(text, width, render::Align::Center, true);
-    auto off = gui::MenuBar::picture("assets/gui/options/toggle_off.png", width - 6, 0);
-    auto on = gui::MenuBar::picture("assets/gui/options/toggle_on.png", width - 6, 0);
+    auto off = gui::PictureFallback::stamp("assets/gui/options/toggle_off.png", width - 6, 0);
+    auto on = gui::PictureFallback::stamp("assets/gui/options/toggle_on.png", width - 6, 0);
     auto row = std::make_shared<ComposedToggleButton>(
         ComposedButton::Set{idle, off}, ComposedButton::Set{hover, off}, std::nullopt, ComposedButton::Set{idle, on},
         ComposedButton::Set{hover, on}, std::nullopt,

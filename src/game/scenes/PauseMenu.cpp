@@ -8,6 +8,7 @@
 #include "game/Scenes.hpp"
 #include "game/gui/GuiController.hpp"
 #include "game/gui/GuiLinker.hpp"
+#include "game/gui/PictureFallback.hpp"
 #include "game/gui/shared/RainbowText.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/utils/ImageUtil.hpp"
@@ -46,7 +47,7 @@ std::shared_ptr<render::BlitText> rowText(const std::string& key, double r, doub
 }  // namespace
 
 PauseMenu::PauseMenu() {
-    addGraphic(gui::MenuBar::picture("assets/gui/pause_back.png"), BACKGROUND_LAYER);
+    addGraphic(gui::PictureFallback::stamp("assets/gui/pause_back.png"), BACKGROUND_LAYER);
     menuBar = gui::MenuBar::instance();
     makeButton("#START_NEW_GAME", [this] { onNewGameClick(); });
     continueBtn = makeButton("#START_CONTINUE", [this] { onContinueClick(); });
@@ -68,7 +69,7 @@ std::shared_ptr<ComposedButton> PauseMenu::makeButton(const std::string& text, H
     updateRainbow(*hover, text);
     hoverTexts_.push_back({hover, text});
     auto disabled = rowText(text, 0.10980392156862745, 0.21568627450980393, 0.3058823529411765);
-    auto line = gui::MenuBar::picture("assets/gui/selection_line.png");
+    auto line = gui::PictureFallback::stamp("assets/gui/selection_line.png");
 
     auto row = std::make_shared<ComposedButton>(ComposedButton::Set{idle}, ComposedButton::Set{line, hover},
                                                 std::nullopt,

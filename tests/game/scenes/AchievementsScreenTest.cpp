@@ -98,7 +98,6 @@ TEST_F(AchievementsScreenTest, BuildingTakesTheAchievedFlagsFromTheStoreClientAn
     EXPECT_FALSE(AchievementsMenu::data[1]->achieved);
     EXPECT_TRUE(AchievementsMenu::data[2]->achieved);
     EXPECT_EQ(Scenes::achievements, menu);
-    EXPECT_EQ(Controls::achievementsScene, menu);
     ASSERT_EQ(menu->icons.size(), 3u);
     ASSERT_EQ(menu->portraits.size(), 3u);
     EXPECT_EQ(menu->portraits[1]->width, 40) << "a portrait found with the \".gif\" ending";

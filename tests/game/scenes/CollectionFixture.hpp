@@ -9,6 +9,7 @@
 
 #include "MenuFixture.hpp"
 #include "game/LocaleImpl.hpp"
+#include "game/Scenes.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "platform/locale/LocaleTables.hpp"
 
@@ -23,8 +24,8 @@ struct Picture {
 class CollectionTest : public menutest::MenuTest {
 protected:
     void TearDown() override {
-        Controls::achievementsScene = nullptr;
-        Controls::hintsMenu = nullptr;
+        Scenes::achievements = nullptr;
+        Scenes::hints = nullptr;
         render::BlitText::localeLookup = nullptr;
         render::BlitText::localeName = nullptr;
         render::BlitText::localeListen = nullptr;

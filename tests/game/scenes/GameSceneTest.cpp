@@ -274,7 +274,7 @@ TEST_F(GameSceneTest, LocksAndFadesHoldBackTheHudToggleAndTheReset) {
 
 TEST_F(GameSceneTest, MenuHotkeysWorkOnlyWithoutTheCutsceneLock) {
     EngineInput::define("map", {KeyCodes::M});
-    Controls::mapMenu = other;
+    Scenes::map = other;
     playing();
     scene->cutsceneLock = true;
     tap(KeyCodes::M);
@@ -284,7 +284,7 @@ TEST_F(GameSceneTest, MenuHotkeysWorkOnlyWithoutTheCutsceneLock) {
     tap(KeyCodes::M);
     frame();
     EXPECT_EQ(main->pendingScene(), other);
-    Controls::mapMenu = nullptr;
+    Scenes::map = nullptr;
 }
 
 TEST_F(GameSceneTest, AFadeOutRunsItsCallbackOnceAtFullOpacityAndFadesBack) {

@@ -61,7 +61,7 @@ TEST_F(HintsMenuTest, StartsAtTheMainHintOrElseTheFirst) {
         enter(elsewhere);
     }
     EXPECT_EQ(HintsMenu::i, menu);
-    EXPECT_EQ(Controls::hintsMenu, menu);
+    EXPECT_EQ(Scenes::hints, menu);
 }
 
 TEST_F(HintsMenuTest, ArrowsStepAndWrapAndTheScreenReopensWhereItWasLeft) {

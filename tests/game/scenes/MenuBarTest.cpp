@@ -2,6 +2,7 @@
 
 #include "MenuFixture.hpp"
 #include "SceneSupport.hpp"
+#include "game/gui/PictureFallback.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/MenuScene.hpp"
 #include "game/scenes/PauseMenu.hpp"
@@ -20,11 +21,11 @@ protected:
         hints = std::make_shared<scenes::MenuScene>();
         medals = std::make_shared<scenes::MenuScene>();
         Scenes::pause = pause;
-        Controls::hintsMenu = hints;
-        Controls::achievementsScene = medals;
+        Scenes::hints = hints;
+        Scenes::achievements = medals;
     }
     void TearDown() override {
-        Controls::achievementsScene = nullptr;
+        Scenes::achievements = nullptr;
         MenuTest::TearDown();
     }
     /// Begins a screen carrying the bar the way the menu screens do.
@@ -118,7 +119,7 @@ TEST_F(MenuBarTest, NothingRunsWhileTheControllerIsHeld) {
 
 TEST_F(MenuBarTest, GlobalHotkeysRunWhileTheBarIsShown) {
     show(hints);
-    Controls::pauseScene = pause;
+    Scenes::pause = pause;
     press(KeyCodes::P);
     EXPECT_EQ(engine_->get_scene(), pause);
 }
@@ -202,8 +203,8 @@ protected:
 TEST_F(MenuBarWithoutPicturesTest, TheBarAndThePauseScreenAreMadeWithHiddenStandIns) {
     ASSERT_FALSE(utils::ImageUtil::hasImage("assets/gui/navigation/game.png"));
     ASSERT_EQ(bar->buttonList.size(), 7u);
-    const auto stand = gui::MenuBar::picture("assets/gui/navigation/game.png", 3, 4);
-    EXPECT_FALSE(stand->visible);
+    const auto stand = gui::PictureFallback::stamp("assets/gui/navigation/game.png", 3, 4);
+    EXPECT_EQ(stand->alpha, 0);
     EXPECT_EQ(stand->x, 3);
     EXPECT_EQ(stand->y, 4);
     std::shared_ptr<scenes::PauseMenu> screen;

@@ -68,8 +68,8 @@ protected:
         gui::MenuBar::_inst = nullptr;
         Scenes::pause = nullptr;
         Scenes::achievements = nullptr;
-        Controls::pauseScene = nullptr;
-        Controls::hintsMenu = nullptr;
+        Scenes::pause = nullptr;
+        Scenes::hints = nullptr;
         Progress::memo.clear();
         GuiPictureTest::TearDown();
     }

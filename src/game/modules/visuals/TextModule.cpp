@@ -50,12 +50,7 @@ void TextModule::loadProperties(const PropertyTable& properties) {
         else if (*v == "right") txt->align = render::Align::Right;
         else if (*v == "center") txt->align = render::Align::Center;
     }
-    if (const auto* v = find("color")) {
-        const std::int32_t c = intOf(*v);
-        txt->red = ((c >> 16) & 255) / 255.0;
-        txt->green = ((c >> 8) & 255) / 255.0;
-        txt->blue = (c & 255) / 255.0;
-    }
+    if (const auto* v = find("color")) txt->set_color(intOf(*v));
     if (const auto* v = find("background")) txt->background = intOf(*v);
 }
 

@@ -1,0 +1,60 @@
+// The game with the switches the end-to-end tests steer it by, read from the environment:
+//   PELLMOOR_TEST_FAIL=startup   raises an error in start, after the asset library is
+//                                registered and before the main object is made;
+//   PELLMOOR_TEST_FAIL=frame:N   raises an error in the N-th frame of the loop (N from 1);
+//   PELLMOOR_TEST_EXIT_AFTER_FRAMES=N  after N frames prints the program window's state
+//                                ("window: title=... width=... height=... resizable=...
+//                                fullscreen=...") to the standard output and ends the loop.
+// Everything else is the game's own start-up.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "game/ApplicationMain.hpp"
+#include "platform/app/AppHost.hpp"
+#include "platform/app/AppWindow.hpp"
+#include "platform/core/Error.hpp"
+#include "platform/display/SystemServices.hpp"
+
+namespace {
+
+using platform::core::Error;
+
+std::string environment(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+/// A positive whole number from an environment variable, or 0.
+int positiveNumber(const std::string& text) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+    return std::stoi(text);
+}
+
+void installSwitches() {
+    const std::string fail = environment("PELLMOOR_TEST_FAIL");
+    if (fail == "startup") throw Error("Start-up failure requested by the test switch");
+    const int failFrame = fail.rfind("frame:", 0) == 0 ? positiveNumber(fail.substr(6)) : 0;
+    const int exitFrame = positiveNumber(environment("PELLMOOR_TEST_EXIT_AFTER_FRAMES"));
+    platform::app::AppHost* host = ApplicationMain::host();
+    if (!host || (failFrame == 0 && exitFrame == 0)) return;
+    host->onFrame.add([host, failFrame, exitFrame, frames = 0]() mutable {
+        ++frames;
+        if (frames == failFrame) throw Error("Failure requested by the test switch in frame " + std::to_string(frames));
+        if (frames == exitFrame) {
+            const platform::app::AppWindow& w = *host->windows().front();
+            std::printf("window: title=%s width=%d height=%d resizable=%d fullscreen=%d\n", w.title().c_str(),
+                        w.width(), w.height(), w.resizable() ? 1 : 0, w.fullscreen() ? 1 : 0);
+            std::fflush(stdout);
+            platform::display::SystemServices::exit(0);
+        }
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ApplicationMain::onAssetsReady = installSwitches;
+    return ApplicationMain::run(argc, argv);
+}
