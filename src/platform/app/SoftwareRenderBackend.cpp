@@ -219,18 +219,25 @@ void SoftwareRenderBackend::beginFrame(const engine::FrameInfo& frame) {
     const int w = std::max(0, frame.windowWidth);
     const int h = std::max(0, frame.windowHeight);
     if (!image_ || image_->width() != w || image_->height() != h) {
-        image_ = std::make_shared<display::PixelImage>(w, h, true, frame.stageColor);
-    } else {
-        image_->fill(frame.stageColor);
+        image_ = std::make_shared<display::PixelImage>(w, h);
     }
     clipLeft_ = std::clamp(frame.screenX, 0, w);
     clipTop_ = std::clamp(frame.screenY, 0, h);
     clipRight_ = std::clamp(frame.screenX + std::max(0, frame.screenWidth), clipLeft_, w);
     clipBottom_ = std::clamp(frame.screenY + std::max(0, frame.screenHeight), clipTop_, h);
-    image_->fillRect(display::Rect{static_cast<double>(clipLeft_), static_cast<double>(clipTop_),
-                                   static_cast<double>(clipRight_ - clipLeft_),
-                                   static_cast<double>(clipBottom_ - clipTop_)},
-                     frame.screenColor);
+    // The stage around the screen and the screen itself, each pixel written once.
+    std::uint32_t* pixels = image_->pixels().data();
+    for (int y = 0; y < h; ++y) {
+        std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * w;
+        if (y < clipTop_ || y >= clipBottom_) {
+            std::fill_n(row, w, frame.stageColor);
+            continue;
+        }
+        std::fill_n(row, clipLeft_, frame.stageColor);
+        std::fill_n(row + clipLeft_, clipRight_ - clipLeft_, frame.screenColor);
+        std::fill_n(row + clipRight_, w - clipRight_, frame.stageColor);
+    }
+    image_->markChanged();
 }
 
 void SoftwareRenderBackend::draw(const engine::DrawList& list) {
