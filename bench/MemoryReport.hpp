@@ -1,6 +1,6 @@
 #pragma once
-// The resident memory of the running program and what its largest parts take, printed once by
-// the benchmarks that boot the sample world.
+// The resident memory of the running program and what its largest parts take, printed by the
+// benchmarks that boot the sample world.
 
 #include <cstdio>
 #include <fstream>
@@ -8,6 +8,8 @@
 
 #include "game/utils/ImageUtil.hpp"
 #include "game/utils/system/TextRender.hpp"
+#include "platform/app/AudioDevice.hpp"
+#include "platform/display/AssetAccess.hpp"
 #include "platform/engine/AtlasTexture.hpp"
 
 namespace bench {
@@ -26,15 +28,27 @@ inline double megabytes(double bytes) { return bytes / (1024.0 * 1024.0); }
 
 inline void reportMemory(const char* where) {
     double sheets = 0;
+    std::size_t held = 0;
     for (const auto& sheet : utils::ImageUtil::sources) {
-        if (sheet && sheet->image()) sheets += 4.0 * sheet->width() * sheet->height();
+        if (!sheet || !sheet->holdsPixels()) continue;   // let go after the OpenGL upload
+        sheets += 4.0 * sheet->width() * sheet->height();
+        ++held;
     }
     double glyphs = 0;
     if (const auto sheet = utils::system::TextRender::surfaceSource()) glyphs = 4.0 * sheet->width() * sheet->height();
-    std::printf("Memory in the %s: resident %.1f MB (peak %.1f MB); atlas sheets %zu, %.1f MB of pixels; "
-                "glyph sheet %.1f MB of pixels (and as much again in its drawing surface)\n",
-                where, statusKilobytes("VmRSS") / 1024.0, statusKilobytes("VmHWM") / 1024.0,
-                utils::ImageUtil::sources.size(), megabytes(sheets), megabytes(glyphs));
+    double cachedImages = 0, fonts = 0;
+    if (platform::display::AssetAccess::hasInstance()) {
+        cachedImages = static_cast<double>(platform::display::AssetAccess::instance().cachedImageBytes());
+        fonts = static_cast<double>(platform::display::AssetAccess::instance().cachedFontBytes());
+    }
+    double sounds = 0;
+    if (const auto* audio = platform::app::AudioDevice::current()) sounds = static_cast<double>(audio->clipBytes());
+    std::printf("Memory in the %s: resident %.1f MB (peak %.1f MB); atlas sheets %zu of %zu held, %.1f MB of pixels; "
+                "glyph sheet %.1f MB; other cached pictures %.1f MB; font files %.1f MB; sounds handed to the "
+                "audio device %.1f MB\n",
+                where, statusKilobytes("VmRSS") / 1024.0, statusKilobytes("VmHWM") / 1024.0, held,
+                utils::ImageUtil::sources.size(), megabytes(sheets), megabytes(glyphs), megabytes(cachedImages),
+                megabytes(fonts), megabytes(sounds));
     std::fflush(stdout);
 }
 

@@ -8,8 +8,9 @@
 //   frame_software / frame_opengl   update, quads and drawing together.
 // Times are the CPU time of the game's own thread (Google Benchmark's CPU column); with Mesa's
 // software driver, the driver's own threads that fill pixels are not counted.
-// The program also reports, once, the resident memory in the entry room and what its largest
-// parts take. Run from the build folder that holds the sample world.
+// The program also reports the resident memory in the entry room and what its largest parts
+// take, once drawn by the software back end and again after a few frames drawn with OpenGL
+// (with an X display). Run from the build folder that holds the sample world.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -187,7 +188,15 @@ void roomFrame(benchmark::State& state, const std::string& room, Part part) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!bootWorld()) return 1;
-    bench::reportMemory("entry room");
+    bench::reportMemory("entry room, software back end");
+    // The same room drawn in a window with OpenGL for a few frames, as the game runs it.
+    if (platform::engine::RenderBackend* gl = glBackend()) {
+        World& w = world();
+        w.main->setRenderBackend(gl);
+        for (int i = 0; i < 30; ++i) w.main->frame(kFrame);
+        bench::reportMemory("entry room, OpenGL back end");
+        w.main->setRenderBackend(&w.software);
+    }
 
     std::vector<std::string> rooms = scenes::MapMenu::index.keys();
     std::sort(rooms.begin(), rooms.end());

@@ -89,7 +89,11 @@ void ImageUtil::init() {
         if (!name.isText()) fail(entry + " is not a text");
         const std::string path = "mobile/" + name.asText();
         try {
-            sheets.push_back(std::make_shared<platform::engine::AtlasTexture>(assets.getImage(path), name.asText()));
+            // Read past the asset cache: the texture alone holds the sheet's pixels, so that it can
+            // let them go once a back end has its own copy, and read them again from the file.
+            auto sheet = std::make_shared<platform::engine::AtlasTexture>(assets.getImage(path, false), name.asText());
+            sheet->setReread([path] { return platform::display::AssetAccess::instance().getImage(path, false); });
+            sheets.push_back(std::move(sheet));
         } catch (const Error& e) {
             fail(entry + ", sheet " + quotedPath(path) + ": " + e.text());
         }

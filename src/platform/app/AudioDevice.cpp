@@ -180,6 +180,16 @@ std::vector<std::int16_t> AudioDevice::render(int frames) {
     return out;
 }
 
+std::size_t AudioDevice::clipBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [path, c] : clips_) {
+        ALint size = 0;
+        if (c.buffer) alGetBufferi(c.buffer, AL_SIZE, &size);
+        bytes += static_cast<std::size_t>(std::max(size, 0));
+    }
+    return bytes;
+}
+
 std::size_t AudioDevice::busySources() const { return shared_->allSources.size() - shared_->freeSources.size(); }
 
 const AudioDevice::Clip& AudioDevice::clip(const std::string& path) {

@@ -46,6 +46,9 @@ public:
 
     std::shared_ptr<engine::SoundChannel> play(const std::string& path, double gain, double pan, bool loop) override;
 
+    /// The bytes of the sounds handed to the device so far (their samples live in OpenAL's buffers).
+    std::size_t clipBytes() const;
+
     /// Sources that effects may use at once.
     static constexpr std::size_t kMaxEffectSources = 64;
     /// Sources in use by effects now.

@@ -243,10 +243,10 @@ void GlRenderBackend::beginFrame(const engine::FrameInfo& frame) {
 unsigned GlRenderBackend::textureFor(engine::AtlasTexture& texture) {
     auto& data = texture.backendData();
     auto* gl = dynamic_cast<GlTexture*>(data.get());
-    const display::PixelImage& image = *texture.image();
     if (gl && gl->serial == serial_) {
-        const std::uint64_t version = image.version();
+        const std::uint64_t version = texture.version();
         if (gl->version != version) {
+            const display::PixelImage& image = *texture.image();
             glBindTexture(GL_TEXTURE_2D, gl->id);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
             glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -258,10 +258,11 @@ unsigned GlRenderBackend::textureFor(engine::AtlasTexture& texture) {
         return gl->id;
     }
 
+    const display::PixelImage& image = *texture.image();
     GLuint id = 0;
     glGenTextures(1, &id);
     auto made = std::make_unique<GlTexture>(id, serial_, released_);
-    made->version = image.version();
+    made->version = texture.version();
     glBindTexture(GL_TEXTURE_2D, id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -273,6 +274,8 @@ unsigned GlRenderBackend::textureFor(engine::AtlasTexture& texture) {
                  image.pixels().data());
     ++uploads_;
     data = std::move(made);   // drops a texture of an earlier back end, if any
+    // OpenGL keeps its own copy now: pixels that can be read again from their file go.
+    texture.releasePixels();
     return id;
 }
 

@@ -10,7 +10,14 @@
 //   both taken to 8 bits;
 // - the result is blended source-over, in submission order, clipped to the screen rectangle.
 // Quads are placed relative to the screen's top-left corner.
+//
+// An upright quad (not turned) works out the inks of a row once per texel row and lays them on
+// every window row that shows it: opaque stretches are copied, clear ones skipped, translucent
+// ones blended in 16-bit integer lanes. A turned quad steps its samples along each row in fixed
+// point and sums them in full only next to a texel edge, so both give the pixels the plain
+// per-pixel sums would.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -29,6 +36,9 @@ public:
     /// The drawing surface (windowWidth x windowHeight of the last frame begun).
     const std::shared_ptr<display::PixelImage>& image() const { return image_; }
 
+    /// What a stretch of inks (texels as they are laid down) does to the pixels under it.
+    enum class Cover : std::uint8_t { Clear, Opaque, Translucent };
+
 private:
     void drawQuad(const display::PixelImage& texture, const engine::DrawQuad& quad);
 
@@ -40,6 +50,20 @@ private:
         int begin, end, column;
     };
     std::vector<Run> runs_;   // of the quad being drawn
+    /// The inks of the pixels of one row of the quad being drawn.
+    std::vector<std::uint32_t> line_;
+    /// Pixels [begin, end) of line_ whose inks are all opaque, all clear, or all translucent.
+    struct Stretch {
+        int begin, end;
+        Cover cover;
+    };
+    std::vector<Stretch> stretches_;
+    /// The inks of line_ premultiplied for blending, four bytes to a pixel.
+    std::vector<std::uint16_t> weighted_;
+    std::vector<std::uint8_t> remainder_;
+    /// The texel column of each covered column and the texel row of each covered row of an
+    /// upright quad.
+    std::vector<int> columns_, rows_;
 };
 
 }  // namespace platform::app

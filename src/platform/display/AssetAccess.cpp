@@ -143,6 +143,20 @@ std::vector<AssetAccess::AnimatedFrame> AssetAccess::getFrames(const std::string
     return result;
 }
 
+std::size_t AssetAccess::cachedImageBytes() const {
+    std::lock_guard lock(cacheMutex_);
+    std::size_t bytes = 0;
+    for (const auto& [path, image] : images_) bytes += image->pixels().size_bytes();
+    return bytes;
+}
+
+std::size_t AssetAccess::cachedFontBytes() const {
+    std::lock_guard lock(cacheMutex_);
+    std::size_t bytes = 0;
+    for (const auto& [path, font] : fonts_) bytes += font->size();
+    return bytes;
+}
+
 std::shared_ptr<const std::vector<std::uint8_t>> AssetAccess::getFont(const std::string& path, bool useCache) {
     if (useCache) {
         std::lock_guard lock(cacheMutex_);

@@ -47,6 +47,10 @@ public:
     /// The raw bytes of a font file.
     std::shared_ptr<const std::vector<std::uint8_t>> getFont(const std::string& path, bool useCache = true);
 
+    /// The bytes held by the cache: decoded images (4 bytes a pixel) and font files.
+    std::size_t cachedImageBytes() const;
+    std::size_t cachedFontBytes() const;
+
     /// The asset layer of the program (set once at start-up).
     static void setInstance(std::shared_ptr<AssetAccess> instance);
     /// core::Error when none was set.

@@ -3,8 +3,14 @@
 // Textures may be made on any thread; the render back end turns the pixels into whatever it
 // draws from (an OpenGL texture) on the main thread when the texture is first drawn, and again
 // whenever the image's version has changed since.
+//
+// A texture whose pixels can be read again from their file (setReread) need not keep them once
+// a back end holds its own copy: releasePixels lets them go, and image() reads them again when
+// a back end next needs them (another back end, or a new OpenGL context). Both run on the main
+// thread; the size and the version stay known meanwhile.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,11 +35,22 @@ public:
     AtlasTexture(const AtlasTexture&) = delete;
     AtlasTexture& operator=(const AtlasTexture&) = delete;
 
-    const std::shared_ptr<display::PixelImage>& image() const { return image_; }
+    /// The pixels, read again first when they were released.
+    const std::shared_ptr<display::PixelImage>& image();
     const std::string& name() const { return name_; }
-    int width() const { return image_->width(); }
-    int height() const { return image_->height(); }
-    std::uint64_t version() const { return image_->version(); }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    /// Raised by every change of the pixels; a release and a re-read keep it.
+    std::uint64_t version() const { return versionBase_ + (image_ ? image_->version() : 0); }
+
+    /// How to read the same pixels again (a picture of the same size), which lets releasePixels
+    /// drop them.
+    void setReread(std::function<std::shared_ptr<display::PixelImage>()> reread) { reread_ = std::move(reread); }
+    /// Drops the pixels when they can be read again and nothing outside this texture holds the
+    /// image; whether they were dropped.
+    bool releasePixels();
+    /// Whether the pixels are in memory.
+    bool holdsPixels() const { return image_ != nullptr; }
 
     /// Appends a quad on this texture to the frame's draw list (DrawList::current()).
     void drawQuad(const DrawQuad& quad) { DrawList::current().add(*this, quad); }
@@ -46,6 +63,9 @@ public:
 
 private:
     std::shared_ptr<display::PixelImage> image_;
+    int width_, height_;
+    std::uint64_t versionBase_ = 0;   // the versions of pixels released before
+    std::function<std::shared_ptr<display::PixelImage>()> reread_;
     std::string name_;
     std::unique_ptr<BackendData> backendData_;
 };

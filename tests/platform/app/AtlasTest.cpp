@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "platform/core/Error.hpp"
@@ -52,6 +53,48 @@ TEST(AtlasTexture, DrawQuadAppendsToTheFrameListBatchedByTexture) {
     EXPECT_EQ(list.batches()[1].texture, &b);
     EXPECT_EQ(list.batches()[2].texture, &a);
     list.clear();
+}
+
+TEST(AtlasTexture, PixelsGoOnlyWhenTheyCanBeReadAgainAndComeBackUnchanged) {
+    struct Case {
+        const char* name;
+        bool canReread;
+        bool heldElsewhere;
+        std::function<std::shared_ptr<display::PixelImage>()> reread;   // with canReread
+        bool released;
+        std::uint32_t pixelAfter;   // pixel (1, 1) after image() brought the pixels back
+    };
+    const std::uint32_t kDrawn = 0xFF336699;
+    auto fromFile = [&] { return std::make_shared<display::PixelImage>(3, 2, true, kDrawn); };
+    const Case cases[] = {
+        {"no way to read them again", false, false, nullptr, false, kDrawn},
+        {"image held by someone else", true, true, fromFile, false, kDrawn},
+        {"read again", true, false, fromFile, true, kDrawn},
+        // A file that fails or changed size later still gives a picture of the texture's size.
+        {"file gone", true, false, []() -> std::shared_ptr<display::PixelImage> { throw core::Error("gone"); }, true, 0},
+        {"file of another size", true, false, [] { return std::make_shared<display::PixelImage>(5, 5, true, 0xFFFFFFFF); },
+         true, 0},
+    };
+    for (const Case& c : cases) {
+        auto pixels = std::make_shared<display::PixelImage>(3, 2, true, kDrawn);
+        pixels->setPixel32(0, 0, kDrawn);   // version 1
+        AtlasTexture texture(pixels);
+        std::shared_ptr<display::PixelImage> elsewhere = c.heldElsewhere ? pixels : nullptr;
+        pixels.reset();
+        if (c.canReread) texture.setReread(c.reread);
+        const std::uint64_t version = texture.version();
+        EXPECT_EQ(texture.releasePixels(), c.released) << c.name;
+        EXPECT_EQ(texture.holdsPixels(), !c.released) << c.name;
+        EXPECT_EQ(texture.width(), 3) << c.name;
+        EXPECT_EQ(texture.height(), 2) << c.name;
+        EXPECT_EQ(texture.version(), version) << c.name;
+        const auto& image = texture.image();
+        ASSERT_TRUE(image) << c.name;
+        EXPECT_EQ(image->width(), 3) << c.name;
+        EXPECT_EQ(image->height(), 2) << c.name;
+        EXPECT_EQ(image->getPixel32(1, 1), c.pixelAfter) << c.name;
+        EXPECT_EQ(texture.version(), version) << c.name << ": pixels read again are not a change";
+    }
 }
 
 TEST(TextureRegion, SizeIsCutToIntegersAndClipsStayInside) {

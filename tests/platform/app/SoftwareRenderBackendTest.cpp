@@ -160,40 +160,56 @@ TEST(SoftwareRenderBackend, PlacesTransformedQuads) {
     }
 }
 
+// Each case is drawn upright and turned a quarter, which the back end draws by different means.
 TEST(SoftwareRenderBackend, TintsAndBlends) {
     const std::uint32_t orange = 0xFFC86432;   // 200, 100, 50
     struct Case {
         const char* name;
         std::uint32_t texelColor;
         float red, green, blue, alpha;
-        bool overWhite;   // drawn over an opaque white quad instead of the black screen
+        bool overWhite;   // drawn over an opaque white quad instead of the screen
+        std::uint32_t screen;
         std::uint32_t expected;
     };
     const Case cases[] = {
-        {"untinted", orange, 1, 1, 1, 1, false, orange},
-        {"tint", orange, 0.5f, 1, 0, 1, false, 0xFF646400},                 // 200 x 128 / 255 = 100
-        {"alpha over black", orange, 1, 1, 1, 0.5f, false, 0xFF643219},     // 100, 50, 25
-        {"alpha over white", orange, 1, 1, 1, 0.5f, true, 0xFFE3B198},      // 227, 177, 152
-        {"texel alpha", 0x80C86432, 1, 1, 1, 1, false, 0xFF643219},
-        {"texel and quad alpha", 0x80C86432, 1, 1, 1, 0.5f, true, 0xFFF1D8CC},   // alpha 64
-        {"zero alpha", orange, 1, 1, 1, 0, true, 0xFFFFFFFF},
-        {"transparent texel", 0x00C86432, 1, 1, 1, 1, true, 0xFFFFFFFF},
+        {"untinted", orange, 1, 1, 1, 1, false, kScreen, orange},
+        {"tint", orange, 0.5f, 1, 0, 1, false, kScreen, 0xFF646400},                 // 200 x 128 / 255 = 100
+        {"alpha over black", orange, 1, 1, 1, 0.5f, false, kScreen, 0xFF643219},     // 100, 50, 25
+        {"alpha over white", orange, 1, 1, 1, 0.5f, true, kScreen, 0xFFE3B198},      // 227, 177, 152
+        {"texel alpha", 0x80C86432, 1, 1, 1, 1, false, kScreen, 0xFF643219},
+        {"texel and quad alpha", 0x80C86432, 1, 1, 1, 0.5f, true, kScreen, 0xFFF1D8CC},   // alpha 64
+        {"tint and alpha", orange, 0.5f, 1, 0, 0.5f, true, kScreen, 0xFFB1B17F},      // 177, 177, 127
+        {"zero alpha", orange, 1, 1, 1, 0, true, kScreen, 0xFFFFFFFF},
+        {"transparent texel", 0x00C86432, 1, 1, 1, 1, true, kScreen, 0xFFFFFFFF},
+        // Over a screen that is not opaque the alpha adds up: a + (1 - a) x old alpha.
+        {"alpha over clear", orange, 1, 1, 1, 0.5f, false, 0x00000000, 0x80643219},
+        {"alpha over half-clear white", orange, 1, 1, 1, 0.5f, false, 0x80FFFFFF, 0xC0E3B198},
+        {"opaque over half-clear", orange, 1, 1, 1, 1, false, 0x80FFFFFF, orange},
     };
+    const struct Placement {
+        const char* name;
+        DrawQuad q;   // covers screen pixels (0, 0) to (1, 1)
+    } placements[] = {{"upright", quad(0, 0, 1, 0, 0, 1, 2, 2)}, {"turned", quad(2, 0, 0, 1, -1, 0, 2, 2)}};
     auto white = solidTexture(0xFFFFFFFF);
-    for (const Case& c : cases) {
-        auto tex = solidTexture(c.texelColor);
-        DrawList list;
-        if (c.overWhite) list.add(*white, quad(0, 0, 1, 0, 0, 1, 2, 2));
-        DrawQuad q = quad(0, 0, 1, 0, 0, 1, 2, 2);
-        q.red = c.red;
-        q.green = c.green;
-        q.blue = c.blue;
-        q.alpha = c.alpha;
-        list.add(*tex, q);
-        auto image = render(list);
-        EXPECT_EQ(image->getPixel32(2, 1), c.expected) << c.name << ": " << std::hex << image->getPixel32(2, 1);
-        EXPECT_EQ(image->getPixel32(3, 2), c.expected) << c.name;
-        EXPECT_EQ(image->getPixel32(4, 1), kScreen) << c.name;
+    for (const Placement& placement : placements) {
+        for (const Case& c : cases) {
+            auto tex = solidTexture(c.texelColor);
+            DrawList list;
+            if (c.overWhite) list.add(*white, quad(0, 0, 1, 0, 0, 1, 2, 2));
+            DrawQuad q = placement.q;
+            q.red = c.red;
+            q.green = c.green;
+            q.blue = c.blue;
+            q.alpha = c.alpha;
+            list.add(*tex, q);
+            engine::FrameInfo f = smallFrame();
+            f.screenColor = c.screen;
+            auto image = render(list, f);
+            const std::string label = std::string(placement.name) + ", " + c.name;
+            EXPECT_EQ(image->getPixel32(2, 1), c.expected) << label << ": " << std::hex << image->getPixel32(2, 1);
+            EXPECT_EQ(image->getPixel32(3, 2), c.expected) << label;
+            EXPECT_EQ(image->getPixel32(4, 1), c.screen) << label;
+        }
     }
 }
 

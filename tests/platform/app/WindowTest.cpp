@@ -256,6 +256,43 @@ TEST_F(Window, TexturesUploadOnFirstDrawAndAfterAChange) {
     EXPECT_EQ(gl.uploadCount(), 2u);
 }
 
+TEST_F(Window, TexturesThatCanBeReadAgainLetTheirPixelsGoOnceUploaded) {
+    int reads = 0;
+    auto tex = std::make_shared<AtlasTexture>(std::make_shared<display::PixelImage>(2, 2, true, 0xFFFF0000));
+    tex->setReread([&reads] {
+        ++reads;
+        return std::make_shared<display::PixelImage>(2, 2, true, 0xFFFF0000);
+    });
+    DrawList list;
+    list.add(*tex, quad(0, 0, 2, 2, 8, 0, 0, 8, 0, 0));
+    const engine::FrameInfo frame = sceneFrame();
+    auto drawGl = [&](app::GlRenderBackend& gl) {
+        gl.beginFrame(frame);
+        gl.draw(list);
+        const auto rgb = gl.readRgb(frame.screenX + 8, 480 - frame.screenY - 8, 1, 1);
+        gl.endFrame();
+        return (std::uint32_t{rgb[0]} << 16) | (std::uint32_t{rgb[1]} << 8) | rgb[2];
+    };
+    {
+        app::GlRenderBackend gl(*window);
+        EXPECT_EQ(drawGl(gl), 0xFF0000u);
+        EXPECT_FALSE(tex->holdsPixels()) << "OpenGL holds the pixels";
+        EXPECT_EQ(drawGl(gl), 0xFF0000u);
+        EXPECT_EQ(gl.uploadCount(), 1u);
+        EXPECT_EQ(reads, 0);
+    }
+    // The software back end and a new OpenGL context need the pixels again.
+    app::SoftwareRenderBackend software;
+    software.beginFrame(frame);
+    software.draw(list);
+    EXPECT_EQ(software.image()->getPixel32(frame.screenX + 8, frame.screenY + 8), 0xFFFF0000u);
+    EXPECT_EQ(reads, 1);
+    app::GlRenderBackend again(*window);
+    EXPECT_EQ(drawGl(again), 0xFF0000u);
+    EXPECT_EQ(reads, 1) << "the pixels the software back end read were still there";
+    EXPECT_FALSE(tex->holdsPixels());
+}
+
 TEST_F(Window, LoopTranslatesInputAndRunsFrames) {
     std::vector<std::string> seen;
     host->onKeyDown.add([&](int code) { seen.push_back("down " + std::to_string(code)); });

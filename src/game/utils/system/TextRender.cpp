@@ -1,5 +1,6 @@
 #include "game/utils/system/TextRender.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -26,8 +27,6 @@ struct TextRender::GlyphSheet {
     int surfaceHeight = 0;
     std::shared_ptr<PixelImage> surfaceSource;
     std::shared_ptr<TextureRegion> surfaceAtlas;
-    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cairo{nullptr, &cairo_destroy};
-    std::unique_ptr<CairoSurface> surface;
 };
 
 namespace {
@@ -77,9 +76,10 @@ void TextRender::init() {
     std::lock_guard guard(lock());
     GlyphSheet& s = sheet();
     auto image = std::make_shared<PixelImage>(sheetSize, sheetSize, true, 0);
-    auto surface = std::make_unique<CairoSurface>(image);
-    s.cairo.reset(makeContext(surface->surface()));
-    s.surface = std::move(surface);
+    // Fail here rather than at the first glyph when cairo cannot draw at all.
+    auto probe = std::make_shared<PixelImage>(1, 1, true, 0);
+    CairoSurface probeSurface(probe);
+    cairo_destroy(makeContext(probeSurface.surface()));
     s.surfaceSource = image;
     s.surfaceAtlas = platform::engine::EngineAtlas::loadImageAsRegion(std::make_shared<platform::engine::AtlasTexture>(image));
     s.surfaceX = 0;
@@ -144,9 +144,9 @@ std::shared_ptr<TextureRegion> TextRender::renderChar(std::string_view character
                                                       TextRender& renderer) {
     std::lock_guard guard(lock());
     GlyphSheet& s = sheet();
-    if (!s.surface) throw platform::core::Error("The glyph sheet is not made");
+    if (!s.surfaceSource) throw platform::core::Error("The glyph sheet is not made");
     const FontFace& font = renderer.font();
-    const int width = s.surface->width(), height = s.surface->height();
+    const int width = s.surfaceSource->width(), height = s.surfaceSource->height();
     if (size <= 0 || size > height || advance < 0 || advance > width) return nullptr;
 
     int x = s.surfaceX, y = s.surfaceY, rowHeight = s.surfaceHeight;
@@ -162,8 +162,14 @@ std::shared_ptr<TextureRegion> TextRender::renderChar(std::string_view character
     if (!face) return nullptr;
     char32_t code = 0;
     const std::string text = firstCodePoint(character, code);
-    cairo_t* cr = s.cairo.get();
-    cairo_save(cr);
+    // The glyph is drawn by cairo into a surface of its cell alone (the cell's pixels are still
+    // clear), placed so that its pixels fall where they would on a surface of the whole sheet,
+    // then copied into the sheet: the sheet is kept once, as the image the back ends read.
+    auto cellImage = std::make_shared<PixelImage>(std::max(advance, 1), std::max(h, 1), true, 0);
+    CairoSurface cellSurface(cellImage);
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(makeContext(cellSurface.surface()), &cairo_destroy);
+    cairo_t* cr = context.get();
+    cairo_translate(cr, -x, -y);
     cairo_rectangle(cr, x, y, advance, h);
     cairo_clip(cr);
     cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 1.0);
@@ -171,15 +177,11 @@ std::shared_ptr<TextureRegion> TextRender::renderChar(std::string_view character
     cairo_set_font_size(cr, size);
     cairo_move_to(cr, x, y + static_cast<double>(font.ascender()) / font.unitsPerEM() * size);
     cairo_show_text(cr, text.c_str());
-    cairo_restore(cr);
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
-        // A context in error draws nothing more: start a fresh one and leave this glyph out.
-        s.cairo.reset(makeContext(s.surface->surface()));
-        return nullptr;
-    }
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) return nullptr;   // cairo failed: leave this glyph out
     const Rect cell{static_cast<double>(x), static_cast<double>(y), static_cast<double>(advance),
                     static_cast<double>(h)};
-    s.surface->commit(cell);
+    cellSurface.commit(cellImage->rect());
+    s.surfaceSource->copyPixels(*cellImage, {0, 0, cell.width, cell.height}, {cell.x, cell.y});
 
     s.surfaceX = x + advance;
     s.surfaceY = y;

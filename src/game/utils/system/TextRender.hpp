@@ -9,8 +9,8 @@
 // refused (getGlyph returns null) and nothing is drawn.
 //
 // Threads: the boot worker and the main thread may both ask for glyphs. Every operation here
-// (the sheet, the pen, the cairo context, the layout and the caches) runs under one lock. A
-// glyph is drawn into cairo's own surface and only then copied into the sheet image, whose
+// (the sheet, the pen, the layout and the caches) runs under one lock. A glyph is drawn
+// into a cairo surface of its own cell and only then copied into the sheet image, whose
 // version is raised after the copy; the render back end uploads the image on the main thread
 // whenever the version changed. An upload that overlaps a copy may read pixels of the cell being
 // written, but no region of that cell has been handed out yet, and the version raised after the

@@ -1,0 +1,173 @@
+// Every room of the sample world, booted in-process on the headless host, drawn by both render
+// back ends: the picture the software back end gives (the one screenshots and headless tests see)
+// and the one OpenGL draws in a window agree pixel by pixel, up to rounding of the colours.
+// Needs an X display (the tests run under xvfb-run); without one the test is skipped.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PrivateSaveFolder.hpp"
+#include "game/DefaultAssetLibrary.hpp"
+#include "game/Main.hpp"
+#include "game/NativePreloader.hpp"
+#include "game/Progress.hpp"
+#include "game/Scenes.hpp"
+#include "game/objects/MapLoader.hpp"
+#include "game/scenes/CutsceneMenu.hpp"
+#include "game/scenes/GameScene.hpp"
+#include "game/scenes/MapMenu.hpp"
+#include "game/utils/ImageUtil.hpp"
+#include "harness/HeadlessHost.hpp"
+#include "platform/app/AppHost.hpp"
+#include "platform/app/GlRenderBackend.hpp"
+#include "platform/app/SoftwareRenderBackend.hpp"
+#include "platform/display/AssetAccess.hpp"
+#include "platform/engine/DrawBatch.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path buildFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+bool sampleWorldBuilt() {
+    const fs::path here = buildFolder();
+    return fs::exists(here / "manifest") && fs::exists(here / "mobile" / "atlas.json") &&
+           fs::exists(here / "assets" / "globalConfig.json");
+}
+
+/// How far the two pictures of one room are apart.
+struct Agreement {
+    int far = 0;        // pixels whose colours differ by more than rounding
+    int differing = 0;  // pixels that differ at all
+    std::string firstFar;
+};
+
+/// Compares the software picture with OpenGL's rows (RGB, from the bottom) of the same window.
+Agreement compare(const platform::display::PixelImage& software, const std::vector<std::uint8_t>& rgb) {
+    Agreement a;
+    const int w = software.width(), h = software.height();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* p = &rgb[(static_cast<std::size_t>(h - 1 - y) * w + x) * 3];
+            const std::uint32_t want = software.getPixel32(x, y);
+            const int diff = std::max({std::abs(p[0] - static_cast<int>((want >> 16) & 255)),
+                                       std::abs(p[1] - static_cast<int>((want >> 8) & 255)),
+                                       std::abs(p[2] - static_cast<int>(want & 255))});
+            a.differing += diff > 0;
+            if (diff > 2 && a.far++ == 0) {
+                a.firstFar = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            }
+        }
+    }
+    return a;
+}
+
+// The sample world boots once for the suite, as the other in-process tests do.
+class RoomBackendsAgreeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!sampleWorldBuilt() || std::getenv("DISPLAY") == nullptr) return;
+        previous_ = fs::current_path();
+        fs::current_path(buildFolder());
+        platform::display::AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>(buildFolder().string(), false));
+        Main::boot();
+        saves_ = std::make_unique<e2e::PrivateSaveFolder>(buildFolder(), "RoomBackendsAgree");
+        scenes::GameScene::noMainMenu = true;
+        main_ = std::make_shared<Main>();
+        host_ = std::make_unique<harness::HeadlessHost>(main_, 768, 480);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!main_->bootReady && std::chrono::steady_clock::now() < deadline) {
+            host_->run(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        host_->run(2);
+        if (auto intro = std::dynamic_pointer_cast<scenes::CutsceneMenu>(main_->get_scene())) {
+            intro->finish();
+            host_->run(3);
+        }
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        window_ = std::make_unique<platform::app::AppHost>();
+        platform::app::AppConfig config;
+        config.windows.front().title = "Pellmoor back ends";
+        config.windows.front().width = 768;
+        config.windows.front().height = 480;
+        window_->create(config);
+    }
+    static void TearDownTestSuite() {
+        if (previous_.empty()) return;
+        window_.reset();
+        host_.reset();
+        main_.reset();
+        saves_.reset();
+        Progress::memo.clear();
+        scenes::GameScene::noMainMenu = false;
+        Scenes::global = nullptr;
+        scenes::GameScene::i = nullptr;
+        scenes::MapMenu::i = nullptr;
+        NativePreloader::instance = nullptr;
+        objects::MapLoader::tilesets->clear();
+        utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
+        utils::ImageUtil::sources.clear();
+        utils::ImageUtil::whiteReg = nullptr;
+        platform::engine::DrawList::current().clear();
+        platform::display::AssetAccess::setInstance(nullptr);
+        Main::boot();
+        fs::current_path(previous_);
+        previous_.clear();
+    }
+    void SetUp() override {
+        if (!sampleWorldBuilt()) GTEST_SKIP() << "sample world not built";
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display: run the tests under xvfb-run";
+        ASSERT_TRUE(main_ && main_->bootReady) << "the boot did not end";
+        ASSERT_EQ(main_->get_scene(), scenes::GameScene::i);
+        ASSERT_EQ(window_->windows().size(), 1u);
+    }
+
+    static inline std::shared_ptr<Main> main_;
+    static inline std::unique_ptr<harness::HeadlessHost> host_;
+    static inline std::unique_ptr<platform::app::AppHost> window_;
+    static inline fs::path previous_;
+    static inline std::unique_ptr<e2e::PrivateSaveFolder> saves_;
+};
+
+}  // namespace
+
+TEST_F(RoomBackendsAgreeTest, EveryRoomLooksTheSameWithOpenGl) {
+    std::vector<std::string> rooms = scenes::MapMenu::index.keys();
+    std::sort(rooms.begin(), rooms.end());
+    ASSERT_FALSE(rooms.empty());
+    platform::app::GlRenderBackend gl(*window_->windows().front());
+    platform::app::SoftwareRenderBackend software;
+    for (const std::string& room : rooms) {
+        scenes::GameScene::i->loadMap(scenes::MapMenu::room(room));
+        host_->run(90);   // the fade and the hero's arrival
+        // The room's frame laid out once more, then drawn by each back end.
+        platform::engine::RenderBackend* headless = main_->renderBackend();
+        main_->setRenderBackend(nullptr);
+        main_->render();
+        main_->setRenderBackend(headless);
+        const platform::engine::FrameInfo frame = main_->frameInfo();
+        const platform::engine::DrawList& list = platform::engine::DrawList::current();
+        ASSERT_GT(list.quadCount(), 0u) << room;
+        software.beginFrame(frame);
+        software.draw(list);
+        software.endFrame();
+        gl.beginFrame(frame);
+        gl.draw(list);
+        const std::vector<std::uint8_t> rgb = gl.readRgb(0, 0, frame.windowWidth, frame.windowHeight);
+        gl.endFrame();
+        ASSERT_EQ(rgb.size(), static_cast<std::size_t>(frame.windowWidth) * frame.windowHeight * 3) << room;
+        const Agreement a = compare(*software.image(), rgb);
+        EXPECT_EQ(a.far, 0) << "room " << room << ": " << a.far << " pixels differ by more than rounding, the first at "
+                            << a.firstFar;
+        RecordProperty("differingPixels_" + room, a.differing);
+    }
+}
