@@ -5,43 +5,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+
 #include <cstdlib>
-#include <filesystem>
+
 #include <memory>
 #include <string>
-#include <thread>
+
 #include <vector>
 
-#include "PrivateSaveFolder.hpp"
-#include "game/DefaultAssetLibrary.hpp"
+#include "BootedSampleWorld.hpp"
+#include "BuildFolder.hpp"
+#include "WorkFolder.hpp"
 #include "game/Main.hpp"
-#include "game/NativePreloader.hpp"
-#include "game/Progress.hpp"
-#include "game/Scenes.hpp"
-#include "game/objects/MapLoader.hpp"
 #include "game/scenes/CutsceneMenu.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/MapMenu.hpp"
-#include "game/utils/ImageUtil.hpp"
-#include "harness/HeadlessHost.hpp"
 #include "platform/app/AppHost.hpp"
 #include "platform/app/GlRenderBackend.hpp"
 #include "platform/app/SoftwareRenderBackend.hpp"
-#include "platform/display/AssetAccess.hpp"
 #include "platform/engine/DrawBatch.hpp"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-fs::path buildFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
-
-bool sampleWorldBuilt() {
-    const fs::path here = buildFolder();
-    return fs::exists(here / "manifest") && fs::exists(here / "mobile" / "atlas.json") &&
-           fs::exists(here / "assets" / "globalConfig.json");
-}
 
 /// How far the two pictures of one room are apart.
 struct Agreement {
@@ -74,20 +58,13 @@ Agreement compare(const platform::display::PixelImage& software, const std::vect
 class RoomBackendsAgreeTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!sampleWorldBuilt() || std::getenv("DISPLAY") == nullptr) return;
-        previous_ = fs::current_path();
-        fs::current_path(buildFolder());
-        platform::display::AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>(buildFolder().string(), false));
-        Main::boot();
-        saves_ = std::make_unique<e2e::PrivateSaveFolder>(buildFolder(), "RoomBackendsAgree");
-        scenes::GameScene::noMainMenu = true;
-        main_ = std::make_shared<Main>();
-        host_ = std::make_unique<harness::HeadlessHost>(main_, 768, 480);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!main_->bootReady && std::chrono::steady_clock::now() < deadline) {
-            host_->run(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
+        if (!e2e::sampleWorldBuilt() || std::getenv("DISPLAY") == nullptr) return;
+        saves_ = std::make_unique<e2e::WorkFolder>("RoomBackendsAgree");
+        world_ = std::make_unique<e2e::BootedSampleWorld>(saves_->path(),
+                                                          e2e::BootedSampleWorld::Options{.noMainMenu = true});
+        main_ = &world_->main();
+        host_ = &world_->host();
+        if (!world_->finishBoot()) return;
         host_->run(2);
         if (auto intro = std::dynamic_pointer_cast<scenes::CutsceneMenu>(main_->get_scene())) {
             intro->finish();
@@ -102,40 +79,25 @@ protected:
         window_->create(config);
     }
     static void TearDownTestSuite() {
-        if (previous_.empty()) return;
         window_.reset();
-        host_.reset();
-        main_.reset();
+        main_ = nullptr;
+        host_ = nullptr;
+        world_.reset();
         saves_.reset();
-        Progress::memo.clear();
-        scenes::GameScene::noMainMenu = false;
-        Scenes::global = nullptr;
-        scenes::GameScene::i = nullptr;
-        scenes::MapMenu::i = nullptr;
-        NativePreloader::instance = nullptr;
-        objects::MapLoader::tilesets->clear();
-        utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
-        utils::ImageUtil::sources.clear();
-        utils::ImageUtil::whiteReg = nullptr;
-        platform::engine::DrawList::current().clear();
-        platform::display::AssetAccess::setInstance(nullptr);
-        Main::boot();
-        fs::current_path(previous_);
-        previous_.clear();
     }
     void SetUp() override {
-        if (!sampleWorldBuilt()) GTEST_SKIP() << "sample world not built";
+        if (!e2e::sampleWorldBuilt()) GTEST_SKIP() << "sample world not built";
         if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display: run the tests under xvfb-run";
         ASSERT_TRUE(main_ && main_->bootReady) << "the boot did not end";
         ASSERT_EQ(main_->get_scene(), scenes::GameScene::i);
         ASSERT_EQ(window_->windows().size(), 1u);
     }
 
-    static inline std::shared_ptr<Main> main_;
-    static inline std::unique_ptr<harness::HeadlessHost> host_;
+    static inline std::unique_ptr<e2e::WorkFolder> saves_;
+    static inline std::unique_ptr<e2e::BootedSampleWorld> world_;
+    static inline Main* main_ = nullptr;
+    static inline harness::HeadlessHost* host_ = nullptr;
     static inline std::unique_ptr<platform::app::AppHost> window_;
-    static inline fs::path previous_;
-    static inline std::unique_ptr<e2e::PrivateSaveFolder> saves_;
 };
 
 }  // namespace
