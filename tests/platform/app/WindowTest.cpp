@@ -264,7 +264,7 @@ TEST_F(Window, TexturesThatCanBeReadAgainLetTheirPixelsGoOnceUploaded) {
         return std::make_shared<display::PixelImage>(2, 2, true, 0xFFFF0000);
     });
     DrawList list;
-    list.add(*tex, quad(0, 0, 2, 2, 8, 0, 0, 8, 0, 0));
+    list.add(*tex, placedQuad(0, 0, 2, 2, 8, 0, 0, 8, 0, 0));
     const engine::FrameInfo frame = sceneFrame();
     auto drawGl = [&](app::GlRenderBackend& gl) {
         gl.beginFrame(frame);
