@@ -136,6 +136,8 @@ const Member members[] = {
     {"SaveManager", "save", Kind::StaticMethod}, {"SaveManager", "load", Kind::StaticMethod},
     {"SaveManager", "loadSettings", Kind::StaticMethod}, {"SaveManager", "bootGame", Kind::StaticMethod},
     {"SaveManager", "resetProgress", Kind::StaticMethod}, {"SaveManager", "showIntro", Kind::StaticMethod},
+    {"utils.CustomSharedObject", "getLocal", Kind::StaticMethod}, {"utils.CustomSharedObject", "getData", Kind::Method},
+    {"utils.CustomSharedObject", "data", Kind::Field}, {"utils.CustomSharedObject", "flush", Kind::Method},
     {"utils.SaveState", "isGlobal", Kind::Field}, {"utils.SaveState", "stateName", Kind::Field},
     {"utils.SaveState", "save", Kind::Method}, {"utils.SaveState", "load", Kind::Method},
     {"utils.InventoryManager", "coins", Kind::Field}, {"utils.InventoryManager", "crystalls", Kind::Field},

@@ -6,12 +6,29 @@
 
 #include "game/utils/CustomSerializer.hpp"
 #include "game/utils/CustomUnserializer.hpp"
+#include "platform/core/ByteBuffer.hpp"
+#include "platform/core/ClassBuilder.hpp"
 #include "platform/core/AtomicFile.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/FileAccess.hpp"
 #include "platform/core/TraceLog.hpp"
 #include "platform/display/SystemServices.hpp"
 #include "platform/formats/ClassResolver.hpp"
+
+// By name: the store of `getLocal`, and `getData` as a byte buffer (null when there is nothing).
+PM_REGISTER_CLASS(utils::CustomSharedObject, "utils.CustomSharedObject", platform::display::LocalStore) {
+    using T = utils::CustomSharedObject;
+    using platform::core::Value;
+    c.staticMethod("getLocal", [](const platform::core::Arguments& a) {
+        const std::string localPath = a[1].isNull() ? std::string() : a.get<std::string>(1, "");
+        return Value(std::static_pointer_cast<platform::core::Object>(T::getLocal(a.get<std::string>(0, ""), localPath)));
+    });
+    c.method("getData", [](T& self, const platform::core::Arguments&) {
+        std::vector<std::uint8_t> bytes = self.getData();
+        if (bytes.empty()) return Value();
+        return Value(std::make_shared<platform::core::ByteBuffer>(std::move(bytes)));
+    });
+}
 
 namespace utils {
 

@@ -21,6 +21,8 @@
 namespace utils {
 
 class CustomSharedObject : public platform::display::LocalStore {
+    PM_CLASS(CustomSharedObject)
+
 public:
     /// A store with empty `data` whose files are under `folder` (empty: the program's folder).
     CustomSharedObject(std::string name, std::string localPath, std::string folder = "");

@@ -5,12 +5,15 @@
 
 #include <string>
 
+#include "platform/core/ClassMacro.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Value.hpp"
 
 namespace platform::display {
 
 class LocalStore : public core::Object {
+    PM_CLASS(LocalStore)
+
 public:
     LocalStore(std::string name, std::string localPath);
 

@@ -10,6 +10,7 @@
 
 #include "game/utils/CustomSharedObject.hpp"
 #include "platform/core/AtomicFile.hpp"
+#include "platform/core/FieldAccess.hpp"
 #include "platform/core/FileAccess.hpp"
 
 namespace fs = std::filesystem;
@@ -160,6 +161,19 @@ TEST_F(CustomSharedObjectTest, FlushWritesBothFilesAlike) {
     EXPECT_EQ(FileAccess::readBytes(backup()), expected);
     EXPECT_EQ(store->getData(), expected);
     EXPECT_FALSE(fs::exists(main() + ".tmp"));
+    EXPECT_EQ(open()->data.get("a").asInt(), 1);
+}
+
+// By name the store is its data, its flush and its bytes (null when there is nothing to write).
+TEST_F(CustomSharedObjectTest, TheStoreByNameWritesAndGivesItsBytes) {
+    using platform::core::FieldAccess;
+    const Value store(std::static_pointer_cast<platform::core::Object>(open()));
+    EXPECT_TRUE(FieldAccess::call(store, "getData").isNull());
+    FieldAccess::get(store, "data").set("a", Value(1));
+    EXPECT_EQ(FieldAccess::call(store, "flush", std::vector<Value>{Value(0)}), Value(0));
+    const Value bytes = FieldAccess::call(store, "getData");
+    ASSERT_TRUE(bytes.isBytes());
+    EXPECT_EQ(bytes.asBytes()->length(), FileAccess::readBytes(main()).size());
     EXPECT_EQ(open()->data.get("a").asInt(), 1);
 }
 
