@@ -217,11 +217,11 @@ bool DefaultAssetLibrary::readFile(const std::string& id, std::vector<std::uint8
             relative = p.asText();
         }
     }
-    const std::string file = filePath(relative);
+    // A listed file that is missing or unreadable has no bytes, as an asset that is not listed.
     try {
-        out = FileAccess::readBytes(file);
+        out = FileAccess::readBytes(filePath(relative));
     } catch (const Error&) {
-        throw Error("Asset \"" + id + "\": its file \"" + file + "\" cannot be read");
+        return false;
     }
     return true;
 }
