@@ -89,11 +89,10 @@ protected:
         map->tileWidth = kTile;
         map->tileHeight = kTile;
         map->backgroundColor = kRoomColor;
-        platform::formats::TiledTileset tiles;
+        auto& tiles = map->tilesets.emplace_back();
         tiles.firstGID = 1;
         tiles.image.emplace();
         tiles.image->source = "tileset.png";
-        map->tilesets.push_back(tiles);
         std::vector<std::tuple<int, int, int>> back;
         for (int r = 0; r < rows_; ++r)
             for (int c = 0; c < 16; ++c) back.emplace_back(c, r, kBack);

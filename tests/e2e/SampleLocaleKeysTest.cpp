@@ -11,7 +11,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -24,6 +23,7 @@
 #include "game/ObjectInitData.hpp"
 #include "game/UnicodeTools.hpp"
 #include "platform/core/ClassRegistry.hpp"
+#include "platform/core/Regex.hpp"
 #include "platform/core/Value.hpp"
 #include "platform/display/AssetAccess.hpp"
 #include "platform/formats/RelaxedJson.hpp"
@@ -73,12 +73,11 @@ protected:
             if (file.path().extension() == ".cpp" || file.path().extension() == ".hpp") collectLiterals(file.path());
     }
     void collectLiterals(const fs::path& file) {
-        const std::regex literal(R"re("(#[A-Za-z][A-Za-z0-9_]*)"(\s*,\s*"auto")?)re");
-        const std::string text = readFile(file);
-        for (std::sregex_iterator m(text.begin(), text.end(), literal), end; m != end; ++m) {
-            const std::string key = (*m)[1];
+        const platform::core::Regex literal(R"re("(#[A-Za-z][A-Za-z0-9_]*)"(\s*,\s*"auto")?)re");
+        for (const auto& m : literal.searchAll(readFile(file))) {
+            const std::string key = m.group(1);
             if (key.back() == '_') continue;
-            add(key, (*m)[2].matched ? "auto" : "data", file.filename().string());
+            add(key, m.groups[2] ? "auto" : "data", file.filename().string());
         }
     }
 

@@ -54,8 +54,6 @@ using platform::engine::EngineEntity;
 using render::ExtGraphiclist;
 using shared::Button;
 
-bool minimalUI() { return GuiServices::minimalUI ? GuiServices::minimalUI() : false; }
-
 platform::engine::EngineScene* currentScene() {
     auto* engine = platform::engine::EngineGlobals::engine;
     return engine ? engine->get_scene().get() : nullptr;
@@ -164,7 +162,7 @@ void GameGui::setMode(GuiMode mode) {
         guiMode = mode;
         if (game) {
             for (const auto& e : guiSets[mode]) game->add(e);
-            if (minimalUI()) game->add(superbuttonEnt);
+            if (GuiServices::minimalUI()) game->add(superbuttonEnt);
             game->updateLists(true);
         }
     }
@@ -180,9 +178,9 @@ void GameGui::disableMode(GuiMode mode) {
 }
 
 void GameGui::updateUIState() {
-    double offset = minimalUI() ? MINIMAL_X : FULL_X;
+    double offset = GuiServices::minimalUI() ? MINIMAL_X : FULL_X;
     disableMode(guiMode);
-    if (minimalUI()) {
+    if (GuiServices::minimalUI()) {
         guiSets[GuiMode::GInactive] = minimal;
         guiButtons[GuiMode::GInactive] = minimalBtn;
     } else {
@@ -211,7 +209,7 @@ void GameGui::link() {
         if (b.get() == cur) chosen = b.get();
         GuiLinker::buttons->push_back(b);
     }
-    if (minimalUI()) GuiLinker::buttons->push_back(superbutton->button);
+    if (GuiServices::minimalUI()) GuiLinker::buttons->push_back(superbutton->button);
     GuiLinker::end();
     auto* controller = GuiController::i;
     if (!controller) return;
@@ -335,7 +333,7 @@ void GameGui::showNotice(const std::string& text, platform::core::Callback<> han
         noticeButton->setRect(x - 10, 21, w + 2 * noticeLeft->width + 20, 46);
         noticeButton->show();
     }
-    if (sfx && GuiServices::playCachedSfx) GuiServices::playCachedSfx(*sfx);
+    if (sfx) GuiServices::playCachedSfx(*sfx);
     // The banner joins the scene at its next list update. Applying the lists here would also
     // apply removals that other objects queued in the middle of their own step (a notice may
     // come from an achievement unlocked mid-step), and such an object could then step on after

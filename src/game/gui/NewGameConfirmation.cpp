@@ -89,7 +89,7 @@ void NewGameConfirmation::onCancel() { hide(); }
 
 void NewGameConfirmation::onAccept() {
     hide();
-    if (GuiServices::resetProgress) GuiServices::resetProgress();
+    GuiServices::resetProgress();
     if (resetClickHandler) resetClickHandler();
 }
 

@@ -108,12 +108,11 @@ inline std::shared_ptr<TiledMap> roomMap(std::vector<TiledLayer> layers, std::in
     map->tileHeight = 16;
     map->backgroundColor = backgroundColor;
     map->properties = std::move(properties);
-    platform::formats::TiledTileset tileset;
+    auto& tileset = map->tilesets.emplace_back();
     tileset.firstGID = 1;
-    tileset.name.emplace("tiles");
+    tileset.name = "tiles";
     tileset.image.emplace();
     tileset.image->source = "tileset.png";
-    map->tilesets.push_back(tileset);
     map->layers = std::move(layers);
     return map;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -23,10 +24,11 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes withPrefix(std::int32_t length, const std::string& text) {
-    Bytes bytes;
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(static_cast<std::uint8_t>((static_cast<std::uint32_t>(length) >> shift) & 0xFF));
-    bytes.insert(bytes.end(), text.begin(), text.end());
+    // The length first, four bytes with the lowest first, then the text.
+    Bytes bytes(4 + text.size());
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[i] = static_cast<std::uint8_t>((static_cast<std::uint32_t>(length) >> (8 * i)) & 0xFF);
+    std::copy(text.begin(), text.end(), bytes.begin() + 4);
     return bytes;
 }
 

@@ -67,7 +67,7 @@ using bynametest::Lamp;
 Value recorder(std::vector<std::string>& calls, std::string tag) {
     return Value(std::make_shared<Function>([&calls, tag](std::span<const Value> args) {
         std::string line = tag;
-        for (const Value& a : args) line += " " + a.toText();
+        for (const Value& a : args) line.append(" ").append(a.toText());
         calls.push_back(line);
         return Value();
     }));

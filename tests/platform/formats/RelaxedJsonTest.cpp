@@ -108,7 +108,10 @@ TEST(RelaxedJson, HugeAndTinyFloatsSaturate) {
 
 TEST(RelaxedJson, ObjectsWithManyFieldsKeepOrderAndLookups) {
     std::string text = "{";
-    for (int i = 0; i < 40; ++i) text += "k" + std::to_string(i) + ": " + std::to_string(i) + " ";
+    for (int i = 0; i < 40; ++i) {
+        const std::string number = std::to_string(i);
+        text.append("k").append(number).append(": ").append(number).append(" ");
+    }
     text += "k7: 'again'}";
     Value v = RelaxedJson::parse(text);
     ASSERT_EQ(v.size(), 40u);

@@ -15,7 +15,10 @@ std::string show(const ScriptNode* e);
 
 std::string showList(const std::vector<ScriptNodePtr>& list, std::size_t from = 0) {
     std::string s;
-    for (std::size_t i = from; i < list.size(); ++i) s += " " + show(list[i].get());
+    for (std::size_t i = from; i < list.size(); ++i) {
+        s += ' ';
+        s += show(list[i].get());
+    }
     return s;
 }
 

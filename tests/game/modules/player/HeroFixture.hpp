@@ -164,19 +164,20 @@ public:
         assets->put(utils::ImageUtil::ATLAS_PATH, R"({"sources": ["sheet.png"], "images": [)" + images + "]}");
         utils::ImageUtil::init();
     }
-    static std::string entries(const std::map<std::string, Clip>& clips) {
-        std::string text;
+    /// An animation file: `head` (the opening brace and any shared file), then an entry per clip.
+    static std::string animationFile(std::string head, const std::map<std::string, Clip>& clips) {
+        std::string text = std::move(head);
         for (const auto& [name, clip] : clips)
             text += name + R"(: {sprite: "p/)" + name + R"(.gif", origin: {x: 8, y: 20}}, )";
-        return text;
+        return text + "}";
     }
     /// The six looks: the plain file with every common animation, the weapon files sharing it,
     /// and the costume files sharing the plain ones with an idle picture of their own.
     void putLooks() {
-        assets->put("assets/player/animation.json", "{" + entries(baseClips()) + "}");
-        assets->put("assets/player/animation.hook.json", R"({"@shared": "animation.json", )" + entries(hookClips()) + "}");
+        assets->put("assets/player/animation.json", animationFile("{", baseClips()));
+        assets->put("assets/player/animation.hook.json", animationFile(R"({"@shared": "animation.json", )", hookClips()));
         assets->put("assets/player/animation.rocket.json",
-                    R"({"@shared": "animation.json", )" + entries(rocketClips()) + "}");
+                    animationFile(R"({"@shared": "animation.json", )", rocketClips()));
         const std::string altIdle = R"(idle: {sprite: "p/alt_idle.gif", origin: {x: 8, y: 20}})";
         assets->put("assets/player/alt/animation.json", R"({"@shared": "../animation.json", )" + altIdle + "}");
         assets->put("assets/player/alt/animation.hook.json", R"({"@shared": "../animation.hook.json", )" + altIdle + "}");
