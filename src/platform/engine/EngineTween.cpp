@@ -21,6 +21,14 @@ PM_REGISTER_CLASS(platform::engine::EngineTween, "platform.engine.EngineTween", 
 
 namespace platform::engine {
 
+EngineTween::Listener EngineTween::listenerOf(const core::Value& function) {
+    if (!function.isFunction()) return {};
+    return [function](EngineTween& tween) {
+        const core::Value args[] = {core::Value(tween.shared_from_this())};
+        function.asFunction()->call(args);
+    };
+}
+
 EngineTween::EngineTween(double duration, TweenMode mode, Listener complete, EaseFunction ease)
     : duration(duration), mode(mode), ease(ease), complete(std::move(complete)) {}
 

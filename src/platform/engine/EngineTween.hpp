@@ -33,6 +33,9 @@ public:
 
     explicit EngineTween(double duration = 0, TweenMode mode = TweenMode::Persist, Listener complete = {},
                          EaseFunction ease = nullptr);
+    /// The completion listener of a tween made by name: a function value called with the tween;
+    /// anything else is no listener.
+    static Listener listenerOf(const core::Value& function);
     ~EngineTween() override;
 
     /// Restarts from the beginning: elapsed time 0, active, event "start".

@@ -8,15 +8,7 @@ using platform::engine::TweenMode;
 PM_REGISTER_CLASS(scenes::motions::PositionTween, "scenes.motions.PositionTween", platform::engine::EngineLinearMotion) {
     using T = scenes::motions::PositionTween;
     c.constructor([](const platform::core::Arguments& a) {
-        T::Listener complete;
-        if (a[0].isFunction()) {
-            const platform::core::Value callback = a[0];
-            complete = [callback](platform::engine::EngineTween& tween) {
-                const platform::core::Value args[] = {platform::core::Value(tween.shared_from_this())};
-                callback.asFunction()->call(args);
-            };
-        }
-        return std::make_shared<T>(std::move(complete), a.get<TweenMode>(1, TweenMode::Persist));
+        return std::make_shared<T>(T::listenerOf(a[0]), a.get<TweenMode>(1, TweenMode::Persist));
     });
     c.field("target", &T::target);
     c.field("delay", &T::delay);
