@@ -8,6 +8,9 @@
 #include "game/render/SizedGraphic.hpp"
 #include "game/scenes/motions/AlphaTween.hpp"
 #include "game/scenes/motions/ExtEvent.hpp"
+#include "platform/core/Arguments.hpp"
+#include "platform/core/ClassRegistry.hpp"
+#include "platform/core/Function.hpp"
 #include "platform/engine/Easing.hpp"
 #include "platform/engine/EngineEntity.hpp"
 #include "platform/engine/EngineGlobals.hpp"
@@ -43,6 +46,33 @@ TEST_F(AlphaTweenTest, FadesTheTargetsAlphaLinearly) {
     tween->tween(target, 1, 0, 1, platform::engine::Easing::quadIn);
     step(0.5);
     EXPECT_NEAR(target->alpha, 0.75, 1e-12);
+}
+
+// Made by name, a tween calls its completion function with itself; without a function it has none.
+TEST_F(AlphaTweenTest, MadeByNameItCallsItsCompletionFunctionWithItself) {
+    std::vector<platform::core::Value> calls;
+    const platform::core::Value done(std::make_shared<platform::core::Function>([&calls](std::span<const platform::core::Value> a) {
+        calls.push_back(a[0]);
+        return platform::core::Value();
+    }));
+    const auto* info = platform::core::ClassRegistry::findClass("scenes.motions.AlphaTween");
+    ASSERT_NE(info, nullptr);
+    for (const platform::core::Value& first : {done, platform::core::Value(7)}) {
+        calls.clear();
+        const platform::core::Value args[] = {first};
+        auto tween = std::dynamic_pointer_cast<AlphaTween>(info->create(platform::core::Arguments(args)));
+        ASSERT_NE(tween, nullptr);
+        owner->addTween(tween);
+        tween->tween(target, 0, 1, 0.1);
+        step(0.2);
+        EXPECT_FALSE(tween->active);
+        if (first.isFunction()) {
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0].as<AlphaTween>(), tween);
+        } else {
+            EXPECT_TRUE(calls.empty());
+        }
+    }
 }
 
 TEST_F(AlphaTweenTest, AutoVisibleFollowsTheAlpha) {
