@@ -4,8 +4,23 @@
 #include "game/Main.hpp"
 #include "platform/app/MainThread.hpp"
 #include "platform/app/SteamApi.hpp"
+#include "platform/core/ClassBuilder.hpp"
 #include "platform/core/TraceLog.hpp"
 #include "platform/display/DisplayStage.hpp"
+
+PM_REGISTER_CLASS(utils::integrations::IntegrationSteam, "utils.integrations.IntegrationSteam", platform::core::Object) {
+    using T = utils::integrations::IntegrationSteam;
+    using platform::core::Arguments;
+    using platform::core::Value;
+    c.staticMethod("init", [](const Arguments&) { return Value(T::init()); });
+    c.staticMethod("hasAchievement", [](const Arguments& a) { return Value(T::hasAchievement(a.get<std::string>(0, ""))); });
+    c.staticMethod("unlockAchievement",
+                   [](const Arguments& a) { return Value(T::unlockAchievement(a.get<std::string>(0, ""))); });
+    c.staticMethod("progressAchievement", [](const Arguments& a) {
+        T::progressAchievement(a.get<std::string>(0, ""), a.get<int>(1, 0), a.get<int>(2, 0));
+        return Value();
+    });
+}
 
 namespace utils::integrations {
 

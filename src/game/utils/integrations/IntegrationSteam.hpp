@@ -5,11 +5,16 @@
 
 #include <string>
 
+#include "platform/core/ClassMacro.hpp"
+#include "platform/core/Object.hpp"
 #include "platform/display/NamedEvent.hpp"
 
 namespace utils::integrations {
 
-class IntegrationSteam {
+/// Its operations are statics; the class is an Object only so that it is reachable by name.
+class IntegrationSteam : public platform::core::Object {
+    PM_CLASS(IntegrationSteam)
+
 public:
     /// The store's application id given to the client.
     static constexpr unsigned APP_ID = 1'000'000;
