@@ -25,6 +25,7 @@
 #include "game/modules/base/GridModule.hpp"
 #include "game/objects/MapLoader.hpp"
 #include "game/scenes/ArtefactsMenu.hpp"
+#include "game/scenes/CutsceneMenu.hpp"
 #include "game/scenes/DiaryMenu.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/MapMenu.hpp"
@@ -120,6 +121,18 @@ public:
                 if (preloader->barWidth() >= preloader->targetX) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return main_->bootReady;
+    }
+
+    /// Finishes the boot and, when no game was saved, skips the intro that plays first, so the
+    /// game starts in the entry room. False when the boot did not end.
+    bool startNewGame() {
+        if (!finishBoot()) return false;
+        host_->run(2);
+        if (auto intro = std::dynamic_pointer_cast<scenes::CutsceneMenu>(main_->get_scene())) {
+            intro->finish();
+            host_->run(3);
+        }
+        return true;
     }
 
     /// The key held for one frame, released in the next, then `framesAfter` frames in all.

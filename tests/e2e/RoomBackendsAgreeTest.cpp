@@ -17,7 +17,6 @@
 #include "BuildFolder.hpp"
 #include "WorkFolder.hpp"
 #include "game/Main.hpp"
-#include "game/scenes/CutsceneMenu.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/MapMenu.hpp"
 #include "platform/app/AppHost.hpp"
@@ -64,12 +63,7 @@ protected:
                                                           e2e::BootedSampleWorld::Options{.noMainMenu = true});
         main_ = &world_->main();
         host_ = &world_->host();
-        if (!world_->finishBoot()) return;
-        host_->run(2);
-        if (auto intro = std::dynamic_pointer_cast<scenes::CutsceneMenu>(main_->get_scene())) {
-            intro->finish();
-            host_->run(3);
-        }
+        if (!world_->startNewGame()) return;
         ::setenv("SDL_VIDEODRIVER", "x11", 1);
         window_ = std::make_unique<platform::app::AppHost>();
         platform::app::AppConfig config;

@@ -23,7 +23,6 @@
 #include "game/scenes/MapLink.hpp"
 #include "game/scenes/MapMenu.hpp"
 #include "game/scenes/MapNode.hpp"
-#include "game/scenes/CutsceneMenu.hpp"
 #include "harness/HeadlessHost.hpp"
 #include "platform/engine/EngineInput.hpp"
 #include "platform/engine/KeyCodes.hpp"
@@ -43,13 +42,7 @@ protected:
                                                           e2e::BootedSampleWorld::Options{.noMainMenu = true});
         main_ = &world_->main();
         host_ = &world_->host();
-        if (!world_->finishBoot()) return;
-        host_->run(2);
-        // No saved game: the intro plays first; skipping it starts the game in the entry room.
-        if (auto intro = std::dynamic_pointer_cast<scenes::CutsceneMenu>(main_->get_scene())) {
-            intro->finish();
-            host_->run(3);
-        }
+        if (!world_->startNewGame()) return;
     }
     static void TearDownTestSuite() {
         main_ = nullptr;
