@@ -48,7 +48,7 @@
 #include "game/utils/SoundUtil.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/Function.hpp"
-#include "platform/core/IntKeyMap.hpp"
+#include "platform/core/IntMapBinding.hpp"
 #include "platform/core/NumberText.hpp"
 #include "platform/core/PathText.hpp"
 #include "platform/core/TraceLog.hpp"
@@ -107,7 +107,10 @@ PM_REGISTER_CLASS(scenes::GameScene, "scenes.GameScene", scenes::SceneWrapper) {
     c.field("temporaryObjects", &T::temporaryObjects);
     c.field("prevMap", &T::prevMap);
     c.field("activeMap", &T::activeMap);
-    c.property("guids", &T::get_guids);
+    using Guids = platform::core::IntMapBinding<std::shared_ptr<objects::ModularEntity>>;
+    c.property(
+        "guids", [](T& self) { return Guids::of(self, &T::guids, "guids"); },
+        [](T& self, const Value& v) { Guids::assign(self.guids, v, "guids"); });
     c.field("singletoneReset", &T::singletoneReset);
     c.field("leftMap", &T::leftMap);
     c.field("rightMap", &T::rightMap);
@@ -299,12 +302,6 @@ void GameScene::build() {
 
     gui = std::make_shared<gui::GameGui>(this);
     Progress::inventory = std::make_shared<utils::InventoryManager>();
-}
-
-Value GameScene::get_guids() const {
-    auto table = std::make_shared<platform::core::IntKeyMap>();
-    for (const auto& [id, entity] : guids) table->set(id, Value(entity));
-    return Value(table);
 }
 
 Value GameScene::get_color() const { return color ? Value(static_cast<std::int32_t>(*color)) : Value(); }

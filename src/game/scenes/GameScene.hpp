@@ -350,7 +350,6 @@ public:
     std::weak_ptr<utils::Scripter> scripter;
 
     /// The object ids as a table (IntKeyMap) of entities, for scripts.
-    platform::core::Value get_guids() const;
     /// `color` by name: an Int, or null.
     platform::core::Value get_color() const;
     platform::core::Value set_color(const platform::core::Value& value);

@@ -8,6 +8,7 @@
 #include "platform/core/Error.hpp"
 #include "platform/core/Function.hpp"
 #include "platform/core/IntKeyMap.hpp"
+#include "platform/core/IntMapValue.hpp"
 #include "platform/core/ListValue.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/TextKeyMap.hpp"
@@ -461,12 +462,16 @@ Value ScriptEvaluation::forLoop(const ScriptNode& e) {
         }
         return Value();
     }
-    // Maps by text or by number give their values in their order, as they were when the loop began.
+    // Maps by text or by number give their values in their order (a live map by number in key
+    // order), as they were when the loop began.
     const auto byText = iterated.as<platform::core::TextKeyMap>();
     const auto byNumber = iterated.as<platform::core::IntKeyMap>();
-    if (byText || byNumber) {
+    const auto liveMap = iterated.as<platform::core::IntMapValue>();
+    if (byText || byNumber || liveMap) {
         std::vector<Value> values;
-        if (byText)
+        if (liveMap)
+            values = liveMap->values();
+        else if (byText)
             for (const auto& entry : byText->entries()) values.push_back(entry.second);
         else
             for (const auto& entry : byNumber->entries()) values.push_back(entry.second);

@@ -2,6 +2,7 @@
 // tileset, tile types and object registry, with a main object running the deferred calls.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,12 +22,15 @@
 #include "game/utils/Scripter.hpp"
 #include "game/utils/SoundUtil.hpp"
 #include "platform/core/ByteBuffer.hpp"
+#include "platform/core/FieldAccess.hpp"
+#include "platform/core/IntKeyMap.hpp"
 #include "GameRoomFixture.hpp"
 
 using namespace roomtest;
 using modules::base::GridModule;
 using modules::levelBridges::Exit;
 using objects::ModularEntity;
+using platform::core::Value;
 using scenes::GameScene;
 using scenes::MapNode;
 using utils::structs::Direction;
@@ -256,6 +260,35 @@ TEST_F(RoomLoadingTest, TheCleanStateIsTakenBeforeTheSavedStateAndTheScriptRunsA
     ASSERT_NE(game->scripter.lock(), nullptr);
     EXPECT_GE(countTraces("odd ran"), 2);
     EXPECT_GE(countTraces("Running map post-loading script."), 2);
+}
+
+// The room's objects by id, as a level script sees them: the scene's own map, read and changed
+// in place, and looped over in id order.
+TEST_F(RoomLoadingTest, TheRoomScriptReadsAndChangesTheObjectsByIdInPlace) {
+    const auto map = roomMap({objectLayer("o", {tileObject(7, GRID, 32, 32), tileObject(4, GRID, 64, 32)})}, 0,
+                             {{"load", "assets/scripts/ids.lvs"}});
+    world.assets->put("assets/scripts/ids.lvs",
+                      "var ids = game.guids;\n"
+                      "var seen = '';\n"
+                      "for (e in ids) seen += e.guid + ',';\n"
+                      "trace('ids ' + seen + ' count ' + ids.length + ' has7 ' + ids.exists(7));\n"
+                      "ids.set(40, ids.get(7));\n"
+                      "ids.remove(4);\n");
+    game->loadMap(room("ids", map));
+    EXPECT_EQ(countTraces("ids 4,7, count 2 has7 true"), 1) << "both objects, in id order";
+    ASSERT_TRUE(game->guids.contains(40)) << "a key the script set is in the scene's map";
+    EXPECT_EQ(game->guids.at(40), game->guids.at(7));
+    EXPECT_FALSE(game->guids.contains(4)) << "a key the script removed is gone";
+
+    // A map read by name sees later changes, and replaces the scene's map when written whole.
+    const Value ids = platform::core::FieldAccess::get(Value(game), "guids");
+    game->guids.erase(40);
+    EXPECT_EQ(platform::core::FieldAccess::get(ids, "length").toInt(), 1);
+    auto table = std::make_shared<platform::core::IntKeyMap>();
+    table->set(9, Value(game->playerOwner));
+    platform::core::FieldAccess::set(Value(game), "guids", Value(table));
+    EXPECT_EQ(game->guids, (std::map<std::int32_t, std::shared_ptr<ModularEntity>>{{9, game->playerOwner}}));
+    EXPECT_THROW(platform::core::FieldAccess::set(Value(game), "guids", Value("ids")), platform::core::Error);
 }
 
 TEST_F(RoomLoadingTest, TheCheckpointFollowsOneFrameLater) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +11,8 @@
 #include "platform/core/EventValue.hpp"
 #include "platform/core/FieldAccess.hpp"
 #include "platform/core/Function.hpp"
+#include "platform/core/IntKeyMap.hpp"
+#include "platform/core/IntMapBinding.hpp"
 #include "platform/core/ListValue.hpp"
 #include "platform/core/TypedEvent.hpp"
 
@@ -24,6 +28,7 @@ public:
     TypedEvent<const std::shared_ptr<Lamp>&> onLinked;
     std::vector<std::string> tags;
     std::vector<int> steps;
+    std::map<std::int32_t, std::string> labels;
     std::vector<TypedEvent<>> onStep = std::vector<TypedEvent<>>(2);
     int setterCalls = 0;
     std::vector<std::string>& colours() { return colours_; }
@@ -58,6 +63,10 @@ PM_REGISTER_CLASS(bynametest::Lamp, "test.byname.Lamp", Object) {
     c.method("lit", &T::lit);
     c.staticEvent("onSwitch", &T::onSwitch);
     c.staticList("palette", &T::palette);
+    using Labels = IntMapBinding<std::string>;
+    c.property(
+        "labels", [](T& self) { return Labels::of(self, &T::labels, "labels"); },
+        [](T& self, const Value& v) { Labels::assign(self.labels, v, "labels"); });
 }
 
 namespace {
@@ -235,6 +244,39 @@ TEST(ListsByName, WritesByNameTakeArraysOrListsAndConvertItems) {
     const Value kept = FieldAccess::get(Value(lamp), "tags");
     lamp.reset();
     EXPECT_THROW(call(kept, "push", {Value("late")}), Error);
+}
+
+TEST(MapsByName, AMapReadByNameIsTheOwnersMapItself) {
+    auto lamp = std::make_shared<Lamp>();
+    lamp->labels = {{3, "c"}, {1, "a"}};
+    const Value labels = FieldAccess::get(Value(lamp), "labels");
+    EXPECT_EQ(call(labels, "get", {Value(3)}).toText(), "c");
+    EXPECT_TRUE(call(labels, "get", {Value(2)}).isNull());
+    EXPECT_TRUE(call(labels, "exists", {Value(1)}).asBool());
+    call(labels, "set", {Value(-7), Value("minus")});
+    EXPECT_TRUE(call(labels, "remove", {Value(3)}).asBool());
+    EXPECT_FALSE(call(labels, "remove", {Value(3)}).asBool());
+    EXPECT_EQ(lamp->labels, (std::map<std::int32_t, std::string>{{-7, "minus"}, {1, "a"}}));
+    lamp->labels[5] = "e";  // the owner's changes are seen through the value
+    EXPECT_EQ(FieldAccess::get(labels, "length").asInt(), 3);
+    EXPECT_EQ(call(labels, "keys").toText(), "[-7,1,5]");
+
+    // Written whole from a map by number, from itself, or null; anything else is refused.
+    auto table = std::make_shared<IntKeyMap>();
+    table->set(9, Value("i"));
+    FieldAccess::set(Value(lamp), "labels", Value(table));
+    EXPECT_EQ(lamp->labels, (std::map<std::int32_t, std::string>{{9, "i"}}));
+    FieldAccess::set(Value(lamp), "labels", labels);
+    EXPECT_EQ(lamp->labels, (std::map<std::int32_t, std::string>{{9, "i"}}));
+    const Value copy = call(labels, "copy");
+    FieldAccess::set(Value(lamp), "labels", Value());
+    EXPECT_TRUE(lamp->labels.empty());
+    EXPECT_EQ(copy.as<IntKeyMap>()->get(9).toText(), "i") << "the copy keeps the entries it had";
+    EXPECT_THROW(FieldAccess::set(Value(lamp), "labels", Value(4)), Error);
+
+    // A map kept after its owner went away gives an error, never freed memory.
+    lamp.reset();
+    EXPECT_THROW(call(labels, "set", {Value(1), Value("late")}), Error);
 }
 
 }  // namespace

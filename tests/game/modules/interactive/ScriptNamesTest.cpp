@@ -62,7 +62,7 @@ TEST_F(ScriptNamesTest, ScriptsReachEveryNamedMemberOnLiveObjects) {
          {{"map", W}, {"textDisp", W}, {"singletoneObjects", W}, {"singletoneSaver", W}, {"mapObjects", W},
           {"tileLayers", W}, {"temporaryObjects", W}, {"singletoneReset", W}, {"transitImage", W},
           {"fadingOverlay", W}, {"fadingOverlayAlpha", W}, {"gui", W}, {"mainMenu", W}, {"dialog", W},
-          {"noteDisplay", W}, {"background", W}, {"border", W}, {"coinDisplay", W}, {"guids", R},
+          {"noteDisplay", W}, {"background", W}, {"border", W}, {"coinDisplay", W}, {"guids", W},
           {"coinsShown", C}, {"showCoins", C}, {"hideCoins", C}, {"updateTweens", C}}},
         {"a room", [&] { return Value(node); },
          {{"local", W}, {"global", W}, {"cleanState", W}, {"ambient", W}, {"save", C}, {"load", C},
