@@ -8,6 +8,8 @@
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/MapLink.hpp"
 #include "game/utils/SaveState.hpp"
+#include "platform/core/Error.hpp"
+#include "platform/formats/TiledMapView.hpp"
 
 PM_REGISTER_CLASS(scenes::MapNode, "scenes.MapNode", platform::core::Object) {
     using T = scenes::MapNode;
@@ -20,6 +22,7 @@ PM_REGISTER_CLASS(scenes::MapNode, "scenes.MapNode", platform::core::Object) {
                                    a.get<int>(8), a.get<int>(9), a.get<int>(10));
     });
     c.readonlyField("name", &T::name);
+    c.property("tmx", &T::get_tmx, &T::set_tmx);
     c.field("index", &T::index);
     c.field("preview", &T::preview);
     c.field("node", &T::node);
@@ -85,6 +88,23 @@ platform::core::Value MapNode::set_ambient(const platform::core::Value& value) {
     else
         ambient = value.toText();
     return get_ambient();
+}
+
+platform::core::Value MapNode::get_tmx() const {
+    if (!tmx) return platform::core::Value();
+    return platform::core::Value(std::make_shared<platform::formats::TiledMapView>(tmx));
+}
+
+platform::core::Value MapNode::set_tmx(const platform::core::Value& value) {
+    if (value.isNull()) {
+        tmx = nullptr;
+    } else if (const auto view = value.as<platform::formats::TiledMapView>()) {
+        tmx = view->map;
+    } else {
+        throw platform::core::Error("The map of room " + name + " takes a map or null, not " +
+                                    platform::core::kindName(value.kind()) + " " + value.toText());
+    }
+    return get_tmx();
 }
 
 namespace {

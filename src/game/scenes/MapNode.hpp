@@ -95,6 +95,11 @@ public:
     /// The ambient as a value: its text, or null.
     platform::core::Value get_ambient() const;
     platform::core::Value set_ambient(const platform::core::Value& value);
+    /// The map as a value: a read-only view of the kept map, or null while it is not read.
+    platform::core::Value get_tmx() const;
+    /// Null forgets the map (the next Boot::bootMap reads it again); a map view keeps that view's
+    /// map. Anything else is an error.
+    platform::core::Value set_tmx(const platform::core::Value& value);
 };
 
 }  // namespace scenes
