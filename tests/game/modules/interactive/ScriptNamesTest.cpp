@@ -65,7 +65,7 @@ TEST_F(ScriptNamesTest, ScriptsReachEveryNamedMemberOnLiveObjects) {
           {"noteDisplay", W}, {"background", W}, {"border", W}, {"coinDisplay", W}, {"guids", W},
           {"coinsShown", C}, {"showCoins", C}, {"hideCoins", C}, {"updateTweens", C}}},
         {"a room", [&] { return Value(node); },
-         {{"local", W}, {"global", W}, {"cleanState", W}, {"ambient", W}, {"save", C}, {"load", C},
+         {{"tmx", W}, {"local", W}, {"global", W}, {"cleanState", W}, {"ambient", W}, {"save", C}, {"load", C},
           {"checkpoint", C}, {"clean", C}, {"restore", C}}},
         {"a link", [&] { return Value(link); }, {{"left", W}, {"right", W}, {"stamp", W}, {"visited", W}}},
         {"the world map", [&] { return Value(std::make_shared<scenes::MapMenu>()); },
