@@ -1,18 +1,23 @@
 #include "platform/app/SoftwareRenderBackend.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
 #include "platform/engine/AtlasTexture.hpp"
 
-// The blending loops are built twice on x86-64, for AVX2 as well as the baseline, and the
-// processor's best is chosen when the program loads.
+// The vector loops are built three times on x86-64, for AVX-512 and for AVX2 as well as the
+// baseline, and the processor's best is chosen when the program loads.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define PM_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#define PM_WIDE_VECTORS __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define PM_WIDE_VECTORS
+#endif
+
+// Texel rows are spread over pixels with AVX2 shuffles where the processor has them.
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define PM_TEXEL_SHUFFLES 1
 #endif
 
 namespace platform::app {
@@ -31,6 +36,12 @@ inline std::uint32_t toChannelByte(float v) {
     return static_cast<std::uint32_t>(v * 255.0f + 0.5f);   // truncation is floor here
 }
 
+/// Scratch lines are worked in whole blocks of this many pixels, so that the vector loops over
+/// them need no tail; their storage is rounded up to match.
+constexpr int kBlock = 8;
+
+constexpr int wholeBlocks(int n) { return (n + kBlock - 1) / kBlock * kBlock; }
+
 /// Tint and alpha of one quad, as 8-bit factors.
 struct Tint {
     std::uint32_t r, g, b, a;
@@ -40,12 +51,35 @@ struct Tint {
 /// A texel as it is laid down ("ink"): its channels tinted and its alpha scaled, straight alpha,
 /// packed as 0xAARRGGBB.
 inline std::uint32_t inkOf(std::uint32_t texel, const Tint& t) {
-    if (t.plain) return texel;
     const std::uint32_t a = div255((texel >> 24) * t.a);
     const std::uint32_t r = div255(((texel >> 16) & 255) * t.r);
     const std::uint32_t g = div255(((texel >> 8) & 255) * t.g);
     const std::uint32_t b = div255((texel & 255) * t.b);
     return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+/// Turns the texels of wholeBlocks(n) pixels into inks, in place.
+PM_WIDE_VECTORS void tintTexels(std::uint32_t* __restrict texels, int n, Tint tint) {
+    for (int i = 0; i < n; i += kBlock) {
+        for (int j = 0; j < kBlock; ++j) texels[i + j] = inkOf(texels[i + j], tint);
+    }
+}
+
+/// What the alphas of n inks have in common: their AND (255 when all are opaque), their OR (0
+/// when all are clear), and whether any is 0 or 255 (none is when all are translucent).
+struct AlphaSummary {
+    std::uint32_t all, any, someSolid;
+};
+
+PM_WIDE_VECTORS AlphaSummary summariseAlphas(const std::uint32_t* __restrict inks, int n) {
+    std::uint32_t all = 255, any = 0, someSolid = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t a = inks[i] >> 24;
+        all &= a;
+        any |= a;
+        someSolid |= static_cast<std::uint32_t>(a - 1 >= 254);   // 0 wraps round
+    }
+    return {all, any, someSolid};
 }
 
 /// Lays an ink on a pixel, source-over as GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA does for the
@@ -68,38 +102,53 @@ PM_WIDE_VECTORS void blendSpan(std::uint32_t* __restrict dst, const std::uint32_
     for (int i = 0; i < n; ++i) dst[i] = blendInk(dst[i], inks[i]);
 }
 
-/// count pixels of one ink made ready for blendBytes: for each byte of each pixel (in memory
-/// order), the ink's channel times its alpha (its alpha times 255 for the alpha byte) and
-/// 255 - alpha.
-void premultiplyInk(std::uint32_t ink, int count, std::uint16_t* weighted, std::uint8_t* remainder) {
-    constexpr int kAlphaByte = std::endian::native == std::endian::little ? 3 : 0;
-    const std::uint32_t a = ink >> 24;
-    std::uint8_t bytes[4];
-    std::memcpy(bytes, &ink, sizeof ink);
-    bytes[kAlphaByte] = 255;
-    std::uint16_t pixel[4];
-    for (int k = 0; k < 4; ++k) pixel[k] = static_cast<std::uint16_t>(bytes[k] * a);
-    std::uint64_t pixelWeights;
-    std::memcpy(&pixelWeights, pixel, sizeof pixel);
-    const std::uint32_t pixelRemainders = (255 - a) * 0x01010101u;
-    for (int i = 0; i < count; ++i) {
-        std::memcpy(weighted + 4 * i, &pixelWeights, sizeof pixelWeights);
-        std::memcpy(remainder + 4 * i, &pixelRemainders, sizeof pixelRemainders);
-    }
-}
-
-/// blendInk byte by byte from premultiplied inks: each byte becomes (old * remainder + weighted)
-/// / 255 rounded, all in 16 bits (at most 255 * 255 + 255), which compilers turn into wide
-/// vector arithmetic.
-PM_WIDE_VECTORS void blendBytes(std::uint8_t* __restrict dst, const std::uint16_t* __restrict weighted,
-                                const std::uint8_t* __restrict remainder, int n) {
-    for (int i = 0; i < n; ++i) {
-        const auto x = static_cast<std::uint16_t>(dst[i] * remainder[i] + weighted[i] + 128);
-        dst[i] = static_cast<std::uint8_t>((x + (x >> 8)) >> 8);
-    }
-}
-
 using Cover = SoftwareRenderBackend::Cover;
+using TexelGroup = SoftwareRenderBackend::TexelGroup;
+
+/// line[i] = source[columns[i]] for the pixels of groups that could not be shuffled, and for the
+/// pixels after the last whole group.
+void gatherTexels(const std::uint32_t* __restrict source, const int* __restrict columns, int from, int to,
+                  std::uint32_t* __restrict line) {
+    for (int i = from; i < to; ++i) line[i] = source[columns[i]];
+}
+
+#ifdef PM_TEXEL_SHUFFLES
+/// spreadTexelRow with AVX2: one load and one shuffle for each group of eight pixels.
+__attribute__((target("avx2"))) void shuffleTexelRow(const std::uint32_t* __restrict source,
+                                                      const int* __restrict columns, const TexelGroup* groups, int n,
+                                                      std::uint32_t* __restrict line) {
+    const int whole = n / 8;
+    for (int g = 0; g < whole; ++g) {
+        if (groups[g].base < 0) {
+            gatherTexels(source, columns, 8 * g, 8 * g + 8, line);
+            continue;
+        }
+        const __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + groups[g].base));
+        const __m256i picks = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(groups[g].picks));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + 8 * g), _mm256_permutevar8x32_epi32(texels, picks));
+    }
+    gatherTexels(source, columns, 8 * whole, n, line);
+}
+
+const bool kHasTexelShuffles = [] {
+    __builtin_cpu_init();   // this may run before the library's own start-up code
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+/// The texels of one texel row under the n covered pixels of an upright quad:
+/// line[i] = source[columns[i]], eight pixels at a time where their groups allow it.
+void spreadTexelRow(const std::uint32_t* source, const int* columns, const TexelGroup* groups, int n,
+                    std::uint32_t* line) {
+#ifdef PM_TEXEL_SHUFFLES
+    if (kHasTexelShuffles) {
+        shuffleTexelRow(source, columns, groups, n, line);
+        return;
+    }
+#endif
+    (void)groups;
+    gatherTexels(source, columns, 0, n, line);
+}
 
 inline Cover coverOf(std::uint32_t ink) {
     const std::uint32_t a = ink >> 24;
@@ -146,69 +195,187 @@ constexpr std::int64_t kSub = 256;
 /// OpenGL back end's shader adds the same.
 constexpr double kTexelBias = 1.0 / 512;
 
-/// The texel index (column or row) that the pixels of a row sample, one after another: for
-/// pixel x = from + i, texelIndex(origin + (slope * (x + 0.5 - ox) + rowTerm) + bias).
-/// The sample is stepped along the row in 32.32 fixed point; only where a step lands so close
-/// to a texel edge that the rounding of the full sum could fall on its other side is the sum
-/// worked out in full, so the result is the full sum's at every pixel.
+/// Texel indices from fixed-point samples: out[i] is the whole part of sample + i * step (32.32
+/// fixed point) kept in [first, last], for i < n. Returns whether any sample's fraction lies
+/// within `near` of a texel edge, where its index must be worked out in full.
+PM_WIDE_VECTORS bool stepTexelIndices(std::int64_t sample, std::int64_t step, int n, int first, int last,
+                                      std::uint32_t near, int* __restrict out) {
+    std::uint32_t anyNear = 0;
+    for (int i = 0; i < n; ++i) {
+        const auto fraction = static_cast<std::uint32_t>(sample);
+        const auto whole = static_cast<std::int32_t>(static_cast<std::uint64_t>(sample) >> 32);
+        // fraction < near or fraction >= 2^32 - near, in one unsigned comparison.
+        anyNear |= static_cast<std::uint32_t>(fraction + near) < 2 * near;
+        out[i] = whole < first ? first : (whole > last ? last : whole);
+        sample += step;
+    }
+    return anyNear != 0;
+}
+
+/// Where the texels of a turned quad may be read: columns [uFirst, uLast] and rows [vFirst,
+/// vLast] of a texture `width` texels wide; and how near a texel edge each walk's samples may
+/// come before they are summed in full.
+struct TexelBox {
+    int uFirst, uLast, vFirst, vLast, width;
+    std::uint32_t nearU, nearV;
+};
+
+/// Texel offsets (row * width + column) from a column walk and a row walk stepped together, each
+/// as stepTexelIndices does it, for i < n. Returns whether any sample lies near a texel edge.
+PM_WIDE_VECTORS bool stepTexelOffsets(std::int64_t u, std::int64_t du, std::int64_t v, std::int64_t dv, int n,
+                                      TexelBox box, std::ptrdiff_t* __restrict out) {
+    std::uint32_t anyNear = 0;
+    for (int i = 0; i < n; ++i) {
+        const auto uFraction = static_cast<std::uint32_t>(u), vFraction = static_cast<std::uint32_t>(v);
+        const auto uWhole = static_cast<std::int32_t>(static_cast<std::uint64_t>(u) >> 32);
+        const auto vWhole = static_cast<std::int32_t>(static_cast<std::uint64_t>(v) >> 32);
+        anyNear |= static_cast<std::uint32_t>(uFraction + box.nearU) < 2 * box.nearU;
+        anyNear |= static_cast<std::uint32_t>(vFraction + box.nearV) < 2 * box.nearV;
+        const int column = uWhole < box.uFirst ? box.uFirst : (uWhole > box.uLast ? box.uLast : uWhole);
+        const int row = vWhole < box.vFirst ? box.vFirst : (vWhole > box.vLast ? box.vLast : vWhole);
+        out[i] = static_cast<std::ptrdiff_t>(row) * box.width + column;
+        u += du;
+        v += dv;
+    }
+    return anyNear != 0;
+}
+
+/// The texel index (column or row) that pixel centres sample along one axis of the texture,
+/// over the pixels of one quad: for pixel (x, y),
+///   texelIndex(origin + (slopeX * px + slopeY * py) + bias),  px = x + 0.5 - ox, py = y + 0.5 - oy.
+/// The sample is stepped from the quad's first pixel in 32.32 fixed point, along rows and down
+/// columns; only where a sample lands so close to a texel edge that the rounding of the full sum
+/// could fall on its other side is the sum worked out in full, so the result is the full sum's
+/// at every pixel.
 class TexelWalk {
 public:
-    TexelWalk(int n, int from, double ox, double slope, double rowTerm, double origin, int first, int last)
-        : from_(from), first_(first), last_(last), ox_(ox), slope_(slope), rowTerm_(rowTerm), origin_(origin) {
-        const double pxFirst = from + 0.5 - ox;
-        const double start = origin + (slope * pxFirst + rowTerm) + kTexelBias;
-        // Each of the sum's five roundings is within 2^-53 of the largest magnitude involved, at
-        // the first pixel and at any other; the fixed-point start and step add 2^-33 each per pixel.
-        const double magnitude = std::abs(origin) + std::abs(slope) * (std::abs(pxFirst) + n) + std::abs(rowTerm) + 1;
-        const double slack = magnitude * 0x1p-49 + (n + 2) * 0x1p-32;
-        const double reach = std::abs(start) + std::abs(slope) * n;
+    /// For the pixels of the box [x0, x0 + columns) x [y0, y0 + rows).
+    TexelWalk(double origin, double slopeX, double slopeY, double ox, double oy, int x0, int y0, int columns, int rows,
+              int first, int last)
+        : x0_(x0), y0_(y0), first_(first), last_(last), origin_(origin), slopeX_(slopeX), slopeY_(slopeY), ox_(ox), oy_(oy) {
+        const double px0 = x0 + 0.5 - ox, py0 = y0 + 0.5 - oy;
+        const double start = origin + (slopeX * px0 + slopeY * py0) + kTexelBias;
+        // Each of the full sum's roundings (seven, with those of px and py) is within 2^-53 of the
+        // largest magnitude involved, so the sum is within 2^-50 of it from the true value, and so
+        // is the fixed-point start; rounding the start and the steps to 2^-32 adds 2^-33 per step
+        // taken. A sample farther than `slack` from a texel edge has the true value's index, and so
+        // has the full sum.
+        const double magnitude = std::abs(origin) + std::abs(slopeX) * (std::abs(px0) + columns) +
+                                 std::abs(slopeY) * (std::abs(py0) + rows) + 1;
+        const double slack = magnitude * 0x1p-49 + (columns + rows + 2) * 0x1p-32;
+        const double reach = std::abs(start) + std::abs(slopeX) * columns + std::abs(slopeY) * rows;
         if (!(reach < 0x1p20) || !(slack < 0x1p-10)) {
-            near_ = 0x80000000u;   // every fraction counts as near: each sample is summed in full
+            exact_ = true;   // each sample is summed in full
             return;
         }
         constexpr double kOne = 0x1p32;
-        step_ = std::llround(slope * kOne);
+        stepX_ = std::llround(slopeX * kOne);
+        stepY_ = std::llround(slopeY * kOne);
         near_ = static_cast<std::uint32_t>(slack * kOne) + 2;
-        sample_ = std::llround(start * kOne);
+        base_ = std::llround(start * kOne);
     }
 
-    /// The index for pixel from + i; called for i = 0, 1, 2, ... in turn.
-    int next(int i) {
-        const auto fraction = static_cast<std::uint32_t>(sample_);
-        const auto whole = static_cast<int>(sample_ >> 32);
-        sample_ += step_;
-        if (fraction < near_ || fraction > ~near_) {
-            const double px = (from_ + i) + 0.5 - ox_;
-            return texelIndex(origin_ + (slope_ * px + rowTerm_) + kTexelBias, first_, last_);
+    /// The indices of the n pixels (x, y), (x + 1, y), ... of one row; out holds wholeBlocks(n),
+    /// the last ones some index inside the texture.
+    void fillRow(int x, int y, int n, int* out) const { fill(x, y, n, 1, 0, out); }
+    /// The indices of the n pixels (x, y), (x, y + 1), ... of one column.
+    void fillColumn(int x, int y, int n, int* out) const { fill(x, y, n, 0, 1, out); }
+
+    /// The texel offsets (row * width + column) of the n pixels (x, y), (x + 1, y), ... of one
+    /// row, from the walk of its columns and the walk of its rows; out holds wholeBlocks(n), the
+    /// last ones some offset inside the texture.
+    static void fillOffsets(const TexelWalk& columns, const TexelWalk& rows, int width, int x, int y, int n,
+                            std::ptrdiff_t* out) {
+        const auto exactOffset = [&](int px, int py) {
+            return static_cast<std::ptrdiff_t>(rows.exactIndex(px, py)) * width + columns.exactIndex(px, py);
+        };
+        if (columns.exact_ || rows.exact_) {
+            for (int i = 0; i < n; ++i) out[i] = exactOffset(x + i, y);
+            std::fill(out + n, out + wholeBlocks(n), exactOffset(x, y));
+            return;
         }
-        return whole < first_ ? first_ : (whole > last_ ? last_ : whole);
+        const std::int64_t u = columns.sampleAt(x, y), v = rows.sampleAt(x, y);
+        const TexelBox box{columns.first_, columns.last_, rows.first_, rows.last_, width, columns.near_, rows.near_};
+        if (!stepTexelOffsets(u, columns.stepX_, v, rows.stepX_, wholeBlocks(n), box, out)) return;
+        for (int i = 0; i < n; ++i) {
+            if (columns.isNear(u + i * columns.stepX_) || rows.isNear(v + i * rows.stepX_)) out[i] = exactOffset(x + i, y);
+        }
     }
 
 private:
-    int from_, first_, last_;
-    double ox_, slope_, rowTerm_, origin_;
-    std::int64_t sample_ = 0, step_ = 0;
+    std::int64_t sampleAt(int x, int y) const { return base_ + (x - x0_) * stepX_ + (y - y0_) * stepY_; }
+    bool isNear(std::int64_t sample) const {
+        return static_cast<std::uint32_t>(static_cast<std::uint32_t>(sample) + near_) < 2 * near_;
+    }
+
+    void fill(int x, int y, int n, int dx, int dy, int* out) const {
+        if (exact_) {
+            for (int i = 0; i < n; ++i) out[i] = exactIndex(x + i * dx, y + i * dy);
+            std::fill(out + n, out + wholeBlocks(n), first_);
+            return;
+        }
+        const std::int64_t sample = sampleAt(x, y);
+        const std::int64_t step = dx * stepX_ + dy * stepY_;
+        // Whole blocks: the samples past n cost nothing in the vector loop, and one of them
+        // next to a texel edge only asks for the check below.
+        if (!stepTexelIndices(sample, step, wholeBlocks(n), first_, last_, near_, out)) return;
+        for (int i = 0; i < n; ++i) {
+            if (isNear(sample + i * step)) out[i] = exactIndex(x + i * dx, y + i * dy);
+        }
+    }
+
+    int exactIndex(int x, int y) const {
+        const double px = x + 0.5 - ox_, py = y + 0.5 - oy_;
+        return texelIndex(origin_ + (slopeX_ * px + slopeY_ * py) + kTexelBias, first_, last_);
+    }
+
+    int x0_, y0_, first_, last_;
+    double origin_, slopeX_, slopeY_, ox_, oy_;
+    bool exact_ = false;
+    std::int64_t base_ = 0, stepX_ = 0, stepY_ = 0;
     std::uint32_t near_ = 0;
 };
+
+/// Grows a scratch vector to at least n elements, in whole blocks, and gives its storage, kept
+/// from quad to quad.
+template <class T>
+T* grow(std::vector<T>& v, int n) {
+    const auto size = static_cast<std::size_t>(wholeBlocks(n));
+    if (v.size() < size) v.resize(size);
+    return v.data();
+}
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     const std::int64_t q = a / b;
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
-std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); }
-
 /// Narrows [from, to) to the pixels p whose centres meet coef * (p * kSub) + k >= least, the
-/// inside of one edge along a row or a column: all or none of them when coef is 0.
+/// inside of one edge along a row or a column: all or none of them when coef is 0. The boundary
+/// is guessed by a floating-point division and settled by testing pixels exactly, which is
+/// cheaper than dividing 64-bit integers.
 void narrowSpan(int& from, int& to, std::int64_t coef, std::int64_t k, std::int64_t least) {
+    if (from >= to) return;
+    const std::int64_t scaled = coef * kSub;
+    auto inside = [&](std::int64_t p) { return scaled * p + k >= least; };
+    auto boundary = [&] { return static_cast<double>(least - k) / static_cast<double>(scaled); };
     if (coef == 0) {
         if (k < least) from = to;
     } else if (coef > 0) {
-        const std::int64_t first = ceilDiv(least - k, coef * kSub);
-        if (first > from) from = static_cast<int>(std::min<std::int64_t>(first, to));
+        // The inside is p >= the first pixel inside: find it in (from, to], to when there is none.
+        if (inside(from)) return;
+        std::int64_t p = static_cast<std::int64_t>(std::clamp(std::ceil(boundary()), from + 1.0, double(to)));
+        while (p > from + 1 && inside(p - 1)) --p;
+        while (p < to && !inside(p)) ++p;
+        from = static_cast<int>(p);
     } else {
-        const std::int64_t last = floorDiv(k - least, -coef * kSub);
-        if (last + 1 < to) to = static_cast<int>(std::max<std::int64_t>(last + 1, from));
+        // The inside is p <= the last pixel inside: find it in [from - 1, to - 1), from - 1 when
+        // there is none.
+        if (inside(to - 1)) return;
+        std::int64_t p = static_cast<std::int64_t>(std::clamp(std::floor(boundary()), from - 1.0, to - 2.0));
+        while (p >= from && !inside(p)) --p;
+        while (p + 1 < to - 1 && inside(p + 1)) ++p;
+        to = static_cast<int>(p + 1);
     }
 }
 
@@ -324,8 +491,7 @@ void SoftwareRenderBackend::drawQuad(const display::PixelImage& texture, const e
 
     if (q.b == 0 && q.c == 0) {
         // Not turned: coverage and texel column depend on x only, the row on y only. Its upright
-        // edges have ny = 0 and its level edges nx = 0. The covered columns form one run, cut
-        // into runs of pixels that show the same texel column.
+        // edges have ny = 0 and its level edges nx = 0.
         int firstX = x0, endX = x1, firstY = y0, endY = y1;
         for (const Edge& e : edges) {
             const std::int64_t least = e.keepOnEdge ? 0 : 1;
@@ -333,59 +499,35 @@ void SoftwareRenderBackend::drawQuad(const display::PixelImage& texture, const e
             if (e.nx == 0) narrowSpan(firstY, endY, e.ny, e.ny * (kSub / 2) + e.c, least);
         }
         if (firstX >= endX || firstY >= endY) return;
-        const int covered = endX - firstX;
-        const auto count = static_cast<std::size_t>(std::max(covered, endY - firstY));
-        if (columns_.size() < count) columns_.resize(count);
-        if (rows_.size() < count) rows_.resize(count);
-        TexelWalk columnWalk(covered, firstX, ox, ia, 0.0, srcX, uFirst, uLast);
-        for (int i = 0; i < covered; ++i) columns_[static_cast<std::size_t>(i)] = columnWalk.next(i);
-        TexelWalk rowWalk(endY - firstY, firstY, oy, id, 0.0, srcY, vFirst, vLast);
-        for (int i = 0; i < endY - firstY; ++i) rows_[static_cast<std::size_t>(i)] = rowWalk.next(i);
-        runs_.clear();
-        for (int x = firstX; x < endX; ++x) {
-            const int column = columns_[static_cast<std::size_t>(x - firstX)];
-            if (!runs_.empty() && runs_.back().column == column) {
-                ++runs_.back().end;
-            } else {
-                runs_.push_back(Run{x, x + 1, column});
-            }
-        }
+        const int covered = endX - firstX, coveredRows = endY - firstY;
+        int* columns = grow(columns_, covered);
+        int* rows = grow(rows_, coveredRows);
+        std::uint32_t* line = grow(line_, covered);
+        TexelWalk(srcX, ia, 0.0, ox, oy, firstX, firstY, covered, coveredRows, uFirst, uLast)
+            .fillRow(firstX, firstY, covered, columns);
+        TexelWalk(srcY, 0.0, id, ox, oy, firstX, firstY, covered, coveredRows, vFirst, vLast)
+            .fillColumn(firstX, firstY, coveredRows, rows);
+        const TexelGroup* groups = groupTexels(columns, covered, texW);
         // The inks of the covered pixels depend on the texel row alone: they are worked out once
-        // per texel row, with the stretches that are opaque, clear or translucent, and laid on
-        // every window row that shows that texel row.
-        line_.resize(static_cast<std::size_t>(covered));
-        weighted_.resize(4 * line_.size());
-        remainder_.resize(4 * line_.size());
+        // per texel row, with the stretches that are opaque or translucent, and laid on every
+        // window row that shows that texel row.
         int lineTexelRow = -1;
         for (int y = firstY; y < endY; ++y) {
-            const int texelRowIndex = rows_[static_cast<std::size_t>(y - firstY)];
+            const int texelRowIndex = rows[y - firstY];
             if (texelRowIndex != lineTexelRow) {
                 lineTexelRow = texelRowIndex;
                 const std::uint32_t* source = texels + static_cast<std::ptrdiff_t>(texelRowIndex) * texW;
-                stretches_.clear();
-                for (const Run& run : runs_) {
-                    const std::uint32_t ink = inkOf(source[run.column], tint);
-                    const int begin = run.begin - firstX, length = run.end - run.begin;
-                    std::fill_n(line_.begin() + begin, length, ink);
-                    const Cover cover = coverOf(ink);
-                    if (cover == Cover::Translucent) {
-                        premultiplyInk(ink, length, weighted_.data() + 4 * begin, remainder_.data() + 4 * begin);
-                    }
-                    if (!stretches_.empty() && stretches_.back().cover == cover) {
-                        stretches_.back().end = begin + length;
-                    } else {
-                        stretches_.push_back(Stretch{begin, begin + length, cover});
-                    }
-                }
+                spreadTexelRow(source, columns, groups, covered, line);
+                if (!tint.plain) tintTexels(line, covered, tint);   // past `covered` too: harmless
+                findStretches(line, covered);
             }
             std::uint32_t* row = target + static_cast<std::ptrdiff_t>(y) * stride + firstX;
             for (const Stretch& s : stretches_) {
                 const int n = s.end - s.begin;
                 if (s.cover == Cover::Opaque) {
-                    std::memcpy(row + s.begin, line_.data() + s.begin, static_cast<std::size_t>(n) * sizeof *row);
-                } else if (s.cover == Cover::Translucent) {
-                    blendBytes(reinterpret_cast<std::uint8_t*>(row + s.begin), weighted_.data() + 4 * s.begin,
-                               remainder_.data() + 4 * s.begin, 4 * n);
+                    std::memcpy(row + s.begin, line + s.begin, static_cast<std::size_t>(n) * sizeof *row);
+                } else {
+                    blendSpan(row + s.begin, line + s.begin, n);
                 }
             }
         }
@@ -394,6 +536,11 @@ void SoftwareRenderBackend::drawQuad(const display::PixelImage& texture, const e
 
     // Turned: on each row the centres inside all four edges form one run, found exactly from
     // the edge functions; the texel is looked up pixel by pixel.
+    const int columnCount = x1 - x0, rowCount = y1 - y0;
+    const TexelWalk columnWalk(srcX, ia, ic, ox, oy, x0, y0, columnCount, rowCount, uFirst, uLast);
+    const TexelWalk rowWalk(srcY, ib, id, ox, oy, x0, y0, columnCount, rowCount, vFirst, vLast);
+    std::ptrdiff_t* offsets = grow(offsets_, columnCount);
+    std::uint32_t* inks = grow(line_, columnCount);
     for (int y = y0; y < y1; ++y) {
         const std::int64_t cy = static_cast<std::int64_t>(y) * kSub + kSub / 2;
         int from = x0, to = x1;
@@ -402,32 +549,69 @@ void SoftwareRenderBackend::drawQuad(const display::PixelImage& texture, const e
             narrowSpan(from, to, e.nx, e.nx * (kSub / 2) + e.ny * cy + e.c, e.keepOnEdge ? 0 : 1);
         }
         if (from >= to) continue;
-        const double py = y + 0.5 - oy;
-        const double uRow = ic * py, vRow = id * py;
         const int n = to - from;
-        const auto count = static_cast<std::size_t>(n);
-        if (line_.size() < count) line_.resize(count);
-        std::uint32_t* __restrict inks = line_.data();
-        TexelWalk columnWalk(n, from, ox, ia, uRow, srcX, uFirst, uLast);
-        TexelWalk rowWalk(n, from, ox, ib, vRow, srcY, vFirst, vLast);
-        for (int i = 0; i < n; ++i) {
-            const int column = columnWalk.next(i);
-            inks[i] = texels[static_cast<std::ptrdiff_t>(rowWalk.next(i)) * texW + column];
-        }
-        if (!tint.plain) {
-            for (int i = 0; i < n; ++i) inks[i] = inkOf(inks[i], tint);
-        }
-        std::uint32_t opaque = 255, any = 0;   // the AND and the OR of the inks' alphas
-        for (int i = 0; i < n; ++i) {
-            opaque &= inks[i] >> 24;
-            any |= inks[i] >> 24;
+        TexelWalk::fillOffsets(columnWalk, rowWalk, texW, from, y, n, offsets);
+        // The offsets past n (to the end of the last block) are inside the texture too, and the
+        // tint works whole blocks.
+        AlphaSummary alphas{255, 0, 0};
+        if (tint.plain) {
+            // The alphas are summed up on the way: read back at once, the inks just stored one by
+            // one would wait for the stores.
+            for (int i = 0; i < n; ++i) {
+                inks[i] = texels[offsets[i]];
+                alphas.all &= inks[i] >> 24;
+                alphas.any |= inks[i] >> 24;
+            }
+        } else {
+            for (int i = 0; i < wholeBlocks(n); ++i) inks[i] = texels[offsets[i]];
+            tintTexels(inks, n, tint);
+            alphas = summariseAlphas(inks, n);
         }
         std::uint32_t* row = target + static_cast<std::ptrdiff_t>(y) * stride + from;
-        if (opaque == 255) {
-            std::memcpy(row, inks, count * sizeof *row);
-        } else if (any != 0) {
+        if (alphas.all == 255) {
+            std::memcpy(row, inks, static_cast<std::size_t>(n) * sizeof *row);
+        } else if (alphas.any != 0) {
             blendSpan(row, inks, n);
         }
+    }
+}
+
+const SoftwareRenderBackend::TexelGroup* SoftwareRenderBackend::groupTexels(const int* columns, int n, int texW) {
+    TexelGroup* groups = grow(groups_, n / 8);
+    for (int g = 0; g < n / 8; ++g) {
+        const int* c = columns + 8 * g;
+        const auto [lo, hi] = std::minmax_element(c, c + 8);
+        if (*hi - *lo >= 8 || texW < 8) {
+            groups[g].base = -1;
+            continue;
+        }
+        // The eight texels read stay inside the texture row.
+        groups[g].base = std::min(*lo, texW - 8);
+        for (int j = 0; j < 8; ++j) groups[g].picks[j] = c[j] - groups[g].base;
+    }
+    return groups;
+}
+
+void SoftwareRenderBackend::findStretches(const std::uint32_t* inks, int n) {
+    stretches_.clear();
+    const AlphaSummary alphas = summariseAlphas(inks, n);
+    if (alphas.all == 255) {
+        stretches_.push_back(Stretch{0, n, Cover::Opaque});
+        return;
+    }
+    if (alphas.any == 0) return;
+    if (!alphas.someSolid) {
+        stretches_.push_back(Stretch{0, n, Cover::Translucent});
+        return;
+    }
+    int begin = 0;
+    Cover cover = coverOf(inks[0]);
+    for (int i = 1; i <= n; ++i) {
+        const Cover next = i < n ? coverOf(inks[i]) : Cover::Clear;
+        if (i < n && next == cover) continue;
+        if (cover != Cover::Clear) stretches_.push_back(Stretch{begin, i, cover});
+        begin = i;
+        cover = next;
     }
 }
 

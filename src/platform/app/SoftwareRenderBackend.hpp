@@ -11,11 +11,11 @@
 // - the result is blended source-over, in submission order, clipped to the screen rectangle.
 // Quads are placed relative to the screen's top-left corner.
 //
-// An upright quad (not turned) works out the inks of a row once per texel row and lays them on
-// every window row that shows it: opaque stretches are copied, clear ones skipped, translucent
-// ones blended in 16-bit integer lanes. A turned quad steps its samples along each row in fixed
-// point and sums them in full only next to a texel edge, so both give the pixels the plain
-// per-pixel sums would.
+// An upright quad (not turned) works out the inks of a row once per texel row, eight pixels at a
+// time by shuffling neighbouring texels where the processor can, and lays them on every window
+// row that shows it: opaque stretches are copied, clear ones skipped, translucent ones blended.
+// Samples are stepped along rows and down columns in fixed point and summed in full only next to
+// a texel edge, so every quad gives the pixels the plain per-pixel sums would.
 
 #include <cstdint>
 #include <memory>
@@ -39,31 +39,42 @@ public:
     /// What a stretch of inks (texels as they are laid down) does to the pixels under it.
     enum class Cover : std::uint8_t { Clear, Opaque, Translucent };
 
+    /// Eight neighbouring pixels of a row of an upright quad, which show texels
+    /// source[base + picks[0]], ..., source[base + picks[7]] of each texel row; base is -1 when
+    /// their texels lie too far apart for that (a quad drawn smaller than its source).
+    struct TexelGroup {
+        int base;
+        std::int32_t picks[8];
+    };
+
 private:
     void drawQuad(const display::PixelImage& texture, const engine::DrawQuad& quad);
 
     engine::FrameInfo frame_;
     std::shared_ptr<display::PixelImage> image_;
     int clipLeft_ = 0, clipTop_ = 0, clipRight_ = 0, clipBottom_ = 0;
-    /// Pixels [begin, end) of a row of an upright quad that show the texel column `column`.
-    struct Run {
-        int begin, end, column;
-    };
-    std::vector<Run> runs_;   // of the quad being drawn
+    /// The groups of the n covered pixels of an upright quad (whole groups of eight), from the
+    /// texel column of each, into groups_.
+    const TexelGroup* groupTexels(const int* columns, int n, int texW);
+    /// Splits a line of inks into the stretches that are all opaque or all translucent (clear
+    /// ones are left out), into stretches_.
+    void findStretches(const std::uint32_t* inks, int n);
+
     /// The inks of the pixels of one row of the quad being drawn.
     std::vector<std::uint32_t> line_;
-    /// Pixels [begin, end) of line_ whose inks are all opaque, all clear, or all translucent.
+    /// Pixels [begin, end) of line_ whose inks are all opaque or all translucent.
     struct Stretch {
         int begin, end;
         Cover cover;
     };
     std::vector<Stretch> stretches_;
-    /// The inks of line_ premultiplied for blending, four bytes to a pixel.
-    std::vector<std::uint16_t> weighted_;
-    std::vector<std::uint8_t> remainder_;
     /// The texel column of each covered column and the texel row of each covered row of an
     /// upright quad.
     std::vector<int> columns_, rows_;
+    /// The texel offset of each pixel of a row of a turned quad.
+    std::vector<std::ptrdiff_t> offsets_;
+    /// The groups of the covered pixels of an upright quad.
+    std::vector<TexelGroup> groups_;
 };
 
 }  // namespace platform::app

@@ -303,3 +303,54 @@ TEST(SoftwareRenderBackend, TranslucentTexelsOfAZoomedQuadBlendOnEachRowTheyCove
                 },
                 "translucent rows");
 }
+
+// Upright quads take a texel row's texels eight pixels at a time; each case lays those texels
+// out differently: side by side up to the texture's right edge, zoomed, spread apart (drawn
+// smaller than the source), reversed (flipped), and from a texture narrower than eight texels.
+TEST(SoftwareRenderBackend, UprightQuadsTakeTheTexelUnderEachPixelCentre) {
+    struct Case {
+        const char* label;
+        int textureWidth;
+        float srcX, srcWidth, zoom, tx;
+    };
+    const Case cases[] = {
+        {"side by side to the right edge", 40, 16, 24, 1, 3},
+        {"zoomed up to the right edge", 40, 27, 13, 3, 1},
+        {"drawn at a third", 40, 0, 39, 1.0f / 3, 5},
+        {"flipped", 40, 20, 20, -1, 30},
+        {"narrow texture", 5, 0, 5, 4, 2},
+    };
+    for (const Case& c : cases) {
+        auto image = std::make_shared<display::PixelImage>(c.textureWidth, 2);
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < c.textureWidth; ++x) {
+                image->setPixel32(x, y, 0xFF000000u | static_cast<std::uint32_t>(x * 0x0605 + y * 0x800000));
+            }
+        }
+        AtlasTexture tex(image);
+        DrawQuad q;
+        q.srcX = c.srcX;
+        q.srcWidth = c.srcWidth;
+        q.srcY = 1;
+        q.srcHeight = 1;
+        q.a = c.zoom;
+        q.d = 2;
+        q.tx = c.tx;
+        q.ty = 1;
+        DrawList list;
+        list.add(tex, q);
+        engine::FrameInfo f = smallFrame();
+        f.windowWidth = f.screenWidth = 48;
+        f.windowHeight = f.screenHeight = 4;
+        f.screenX = f.screenY = 0;
+        const float left = std::min(c.tx, c.tx + c.zoom * c.srcWidth), right = std::max(c.tx, c.tx + c.zoom * c.srcWidth);
+        expectFrame(*render(list, f), f,
+                    [&](int x, int y) -> std::optional<std::uint32_t> {
+                        const float centre = static_cast<float>(x) + 0.5f;
+                        if (y < 1 || y > 2 || centre < left || centre > right) return std::nullopt;
+                        const int u = static_cast<int>(std::floor(c.srcX + (centre - c.tx) / c.zoom));
+                        return image->getPixel32(u, 1);
+                    },
+                    c.label);
+    }
+}
