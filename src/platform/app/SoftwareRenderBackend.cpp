@@ -82,6 +82,24 @@ PM_WIDE_VECTORS AlphaSummary summariseAlphas(const std::uint32_t* __restrict ink
     return {all, any, someSolid};
 }
 
+/// The AND and the OR of the alphas of n <= kBlock inks (someSolid is not worked out); a whole
+/// block is summed in one fixed-length loop, which compilers turn into a few vector steps.
+inline AlphaSummary summariseBlock(const std::uint32_t* inks, int n) {
+    std::uint32_t all = 255, any = 0;
+    if (n == kBlock) {
+        for (int i = 0; i < kBlock; ++i) {
+            all &= inks[i] >> 24;
+            any |= inks[i] >> 24;
+        }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            all &= inks[i] >> 24;
+            any |= inks[i] >> 24;
+        }
+    }
+    return {all, any, 0};
+}
+
 /// Lays an ink on a pixel, source-over as GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA does for the
 /// colour; the alpha accumulates as a + (1 - a) * old alpha, which is the same sum with the
 /// ink's alpha standing in for its colour. Every channel is (ink * a + old * (255 - a)) / 255
@@ -148,11 +166,6 @@ void spreadTexelRow(const std::uint32_t* source, const int* columns, const Texel
 #endif
     (void)groups;
     gatherTexels(source, columns, 0, n, line);
-}
-
-inline Cover coverOf(std::uint32_t ink) {
-    const std::uint32_t a = ink >> 24;
-    return a == 255 ? Cover::Opaque : a == 0 ? Cover::Clear : Cover::Translucent;
 }
 
 /// Asks for the texels of a small source rectangle before the quad is drawn: a sprite's texel
@@ -604,14 +617,20 @@ void SoftwareRenderBackend::findStretches(const std::uint32_t* inks, int n) {
         stretches_.push_back(Stretch{0, n, Cover::Translucent});
         return;
     }
-    int begin = 0;
-    Cover cover = coverOf(inks[0]);
-    for (int i = 1; i <= n; ++i) {
-        const Cover next = i < n ? coverOf(inks[i]) : Cover::Clear;
-        if (i < n && next == cover) continue;
-        if (cover != Cover::Clear) stretches_.push_back(Stretch{begin, i, cover});
-        begin = i;
-        cover = next;
+    // A mixed line is cut in blocks: one that is all opaque is copied, one that is all clear is
+    // skipped, and any other is blended, which lays its opaque inks as they are and leaves the
+    // pixels under its clear ones, so the picture is the same as cutting it pixel by pixel.
+    // Neighbouring blocks of one kind join into one stretch.
+    for (int begin = 0; begin < n; begin += kBlock) {
+        const int end = std::min(begin + kBlock, n);
+        const AlphaSummary block = summariseBlock(inks + begin, end - begin);
+        const Cover cover = block.all == 255 ? Cover::Opaque : block.any == 0 ? Cover::Clear : Cover::Translucent;
+        if (cover == Cover::Clear) continue;
+        if (!stretches_.empty() && stretches_.back().cover == cover && stretches_.back().end == begin) {
+            stretches_.back().end = end;
+        } else {
+            stretches_.push_back(Stretch{begin, end, cover});
+        }
     }
 }
 

@@ -56,13 +56,13 @@ private:
     /// The groups of the n covered pixels of an upright quad (whole groups of eight), from the
     /// texel column of each, into groups_.
     const TexelGroup* groupTexels(const int* columns, int n, int texW);
-    /// Splits a line of inks into the stretches that are all opaque or all translucent (clear
-    /// ones are left out), into stretches_.
+    /// Splits a line of inks, block by block, into stretches that are all opaque and stretches
+    /// to blend (clear blocks are left out), into stretches_.
     void findStretches(const std::uint32_t* inks, int n);
 
     /// The inks of the pixels of one row of the quad being drawn.
     std::vector<std::uint32_t> line_;
-    /// Pixels [begin, end) of line_ whose inks are all opaque or all translucent.
+    /// Pixels [begin, end) of line_ whose inks are all opaque (copied), or are to be blended.
     struct Stretch {
         int begin, end;
         Cover cover;
