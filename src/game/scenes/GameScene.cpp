@@ -233,6 +233,13 @@ constexpr double COUNTER_OUT_TO = 22;
 constexpr double COUNTER_SLIDE_TIME = 1.0;
 constexpr double COUNTER_STAY_TIME = 3.0;
 
+/// A step of building the scene, traced as a step of the scene's own construction ("new").
+void traceConstructionStep(const char* step, int line) {
+    platform::core::TraceLog::trace(
+        Value(step), platform::core::TracePosition{std::string(platform::core::traceBaseName(__FILE__)), line,
+                                                   "GameScene", "new", {}});
+}
+
 }  // namespace
 
 GameScene::GameScene(Token) {}
@@ -258,30 +265,30 @@ void GameScene::build() {
     auto noteOwner = std::make_shared<objects::ModularEntity>();
     noteOwner->add(noteDisplay, false, true);
     add(noteOwner);
-    PM_TRACE("Note/MM/Dialog");
+    traceConstructionStep("Note/MM/Dialog", __LINE__);
 
     border = addGraphic(utils::ImageUtil::hasImage(BORDER_PICTURE) ? utils::ImageUtil::stamp(BORDER_PICTURE) : nullptr,
                         4);
     background = std::make_shared<platform::engine::EngineEntity>(0, 0);
     background->set_layer(1001);
     add(background);
-    PM_TRACE("border/bg/Game map");
+    traceConstructionStep("border/bg/Game map", __LINE__);
 
     playerOwner = std::make_shared<objects::ModularEntity>();
     player = playerOwner->request<modules::PlayerModule>();
     add(playerOwner);
-    PM_TRACE("Player");
+    traceConstructionStep("Player", __LINE__);
 
     textDisp = std::make_shared<objects::TextDisplay>();
     textDisp->set_layer(1);
     add(textDisp);
     textBuffer.clear();
-    PM_TRACE("Text display");
+    traceConstructionStep("Text display", __LINE__);
 
     transitImage = std::make_shared<render::TransitRender>();
     transitImage->visible = false;
     addGraphic(transitImage, 100);
-    PM_TRACE("Transit/warp images");
+    traceConstructionStep("Transit/warp images", __LINE__);
 
     if (!utils::ImageUtil::whiteReg) throw platform::core::Error("The in-game scene needs the white picture of the atlas");
     fadingOverlay = std::make_shared<render::ExtStamp>(utils::ImageUtil::whiteReg, 0, 0);
@@ -293,12 +300,12 @@ void GameScene::build() {
                                                                TweenMode::Persist);
     fadingOverlayAlpha->autoVisible = true;
     addTween(fadingOverlayAlpha);
-    PM_TRACE("Fade image");
+    traceConstructionStep("Fade image", __LINE__);
 
     singletoneSaver = std::make_shared<objects::SingletoneSaver>();
     singletoneObjects = {playerOwner, singletoneSaver};
     singletoneReset = std::make_shared<utils::SaveState>();
-    PM_TRACE("Singletone");
+    traceConstructionStep("Singletone", __LINE__);
 
     gui = std::make_shared<gui::GameGui>(this);
     Progress::inventory = std::make_shared<utils::InventoryManager>();

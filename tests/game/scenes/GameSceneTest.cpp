@@ -31,6 +31,7 @@
 #include "game/utils/AtlasFixture.hpp"
 #include "game/utils/InventoryManager.hpp"
 #include "platform/core/FieldAccess.hpp"
+#include "platform/core/TraceLog.hpp"
 #include "platform/engine/EngineInput.hpp"
 #include "platform/engine/EngineSound.hpp"
 #include "platform/engine/KeyCodes.hpp"
@@ -158,6 +159,16 @@ TEST_F(GameSceneTest, TheSceneIsBuiltWithItsOwnEntitiesOnTheirLayers) {
         for (const auto& mark : marks)
             if (line == mark) seen.push_back(line);
     EXPECT_EQ(seen, marks);
+
+    // Each step is traced as a step of the scene's construction, at its own line.
+    std::vector<std::string> positions;
+    using platform::core::TracePosition;
+    platform::core::TraceLog::setOutput([&](const platform::core::Value& message, const TracePosition* at) {
+        if (at && message.toText() == "Player") positions.push_back(at->className + "." + at->methodName);
+        if (at && message.toText() == "Singletone") positions.push_back(std::to_string(at->lineNumber > 0));
+    });
+    scene = GameScene::create();
+    EXPECT_EQ(positions, (std::vector<std::string>{"GameScene.new", "1"}));
 }
 
 TEST_F(GameSceneTest, TheFirstStartFadesInFromBlackAndOpensTheTitleMenuAFrameLater) {
