@@ -607,15 +607,26 @@ const SoftwareRenderBackend::TexelGroup* SoftwareRenderBackend::groupTexels(cons
 
 void SoftwareRenderBackend::findStretches(const std::uint32_t* inks, int n) {
     stretches_.clear();
-    const AlphaSummary alphas = summariseAlphas(inks, n);
-    if (alphas.all == 255) {
-        stretches_.push_back(Stretch{0, n, Cover::Opaque});
-        return;
-    }
-    if (alphas.any == 0) return;
-    if (!alphas.someSolid) {
-        stretches_.push_back(Stretch{0, n, Cover::Translucent});
-        return;
+    // Most lines are all opaque, all clear or all translucent, which one look at the whole line
+    // finds. A line whose first or last block already mixes clear or opaque inks with others (a
+    // sprite's clear edge beside its body) is not, and goes to the blocks at once.
+    auto mixes = [](const AlphaSummary& block) {
+        return block.all != 255 && block.any != 0 && (block.all == 0 || block.any == 255);
+    };
+    const int lastBlock = (n - 1) / kBlock * kBlock;
+    const bool mixedAtAnEnd =
+        mixes(summariseBlock(inks, std::min(kBlock, n))) || mixes(summariseBlock(inks + lastBlock, n - lastBlock));
+    if (!mixedAtAnEnd) {
+        const AlphaSummary alphas = summariseAlphas(inks, n);
+        if (alphas.all == 255) {
+            stretches_.push_back(Stretch{0, n, Cover::Opaque});
+            return;
+        }
+        if (alphas.any == 0) return;
+        if (!alphas.someSolid) {
+            stretches_.push_back(Stretch{0, n, Cover::Translucent});
+            return;
+        }
     }
     // A mixed line is cut in blocks: one that is all opaque is copied, one that is all clear is
     // skipped, and any other is blended, which lays its opaque inks as they are and leaves the
