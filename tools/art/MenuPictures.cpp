@@ -37,8 +37,9 @@ Frames tabIcon(int emblem, int look) {
 Frames screenBack(std::uint32_t top, std::uint32_t bottom) {
     Canvas c(256, 160);
     c.fillRect(0, 0, 256, 160, bottom);
-    c.fillRect(0, 0, 256, 34, top);
-    c.fillRect(0, 34, 256, 1, 0xFF478445);
+    // The tab bar's band ends below the descenders of its labels (they stand at y 27).
+    c.fillRect(0, 0, 256, 37, top);
+    c.fillRect(0, 37, 256, 1, 0xFF478445);
     return one(std::move(c));
 }
 

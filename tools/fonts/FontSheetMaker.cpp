@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "platform/core/Error.hpp"
 #include "platform/core/FileAccess.hpp"
@@ -19,6 +20,7 @@ namespace {
 using platform::core::Error;
 
 constexpr int kSheetWidth = 256;
+constexpr int kSmallSize = 10;   // pixel sizes at which some accents need drawing by hand
 constexpr std::uint32_t kShadowColor = 0xFF101018;
 constexpr std::uint32_t kKeyColor = 0xFFFFFFFF;
 
@@ -50,6 +52,24 @@ public:
         FT_Set_Pixel_Sizes(face_, 0, pixelSize);
         ascender = static_cast<int>((face_->size->metrics.ascender + 63) >> 6);
         descender = static_cast<int>((-face_->size->metrics.descender + 63) >> 6);
+        // The line of a bitmap font runs from the top of its capitals to the foot of its
+        // descenders, as the letters come out at this size; the outline's own ascender keeps
+        // room for accents, which would leave empty rows above every capital. Accents and the
+        // taller ascenders of some small letters stand above the line.
+        int inkTop = 0, inkBottom = 0;
+        std::vector<bool> bits;
+        int w = 0, h = 0, left = 0, top = 0, advance = 0;
+        for (char32_t c : std::u32string_view(U"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"))
+            if (render(c, bits, w, h, left, top, advance) && h > 0) inkTop = std::max(inkTop, top);
+        for (char32_t c : std::u32string_view(U"gjpqy"))
+            if (render(c, bits, w, h, left, top, advance) && h > 0) inkBottom = std::max(inkBottom, h - top);
+        if (inkTop > 0) {
+            lineAscender = inkTop;
+            lineDescender = inkBottom;
+        } else {
+            lineAscender = ascender;
+            lineDescender = descender;
+        }
     }
     ~Face() {
         FT_Done_Face(face_);
@@ -78,13 +98,33 @@ public:
         return true;
     }
 
-    int ascender = 0;
+    int ascender = 0;      // of the outline, with room for accents
     int descender = 0;
+    int lineAscender = 0;  // of the inked letters
+    int lineDescender = 0;
 
 private:
     FT_Library library_ = nullptr;
     FT_Face face_ = nullptr;
 };
+
+/// Puts a breve over a one-bit glyph: the ends of its ink span on the top row, the middle below
+/// them, then one empty row above the glyph.
+void addBreve(std::vector<bool>& bits, int w, int& h, int& top) {
+    int first = w, last = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (bits[y * w + x]) first = std::min(first, x), last = std::max(last, x);
+    if (last - first < 2) return;
+    constexpr int kRows = 3;
+    std::vector<bool> out(static_cast<std::size_t>(w * (h + kRows)), false);
+    out[first] = out[last] = true;
+    for (int x = first + 1; x < last; ++x) out[w + x] = true;
+    for (int i = 0; i < w * h; ++i) out[w * kRows + i] = bits[i];
+    bits.swap(out);
+    h += kRows;
+    top += kRows;
+}
 
 Glyph makeGlyph(const FontSheetMaker::Style& style, Face& face, char32_t code, bool& found,
                 char32_t drawn = 0) {
@@ -92,11 +132,16 @@ Glyph makeGlyph(const FontSheetMaker::Style& style, Face& face, char32_t code, b
     int w = 0, h = 0, left = 0, top = 0, advance = 0;
     Glyph g;
     g.id = code;
-    found = face.render(drawn ? drawn : code, bits, w, h, left, top, advance);
+    const char32_t source = drawn ? drawn : code;
+    // At small sizes the short i's breve runs into the letter: draw it as the plain letter with a
+    // breve of two pixel rows one row above it.
+    const bool breve = style.pixelSize <= kSmallSize && (source == 0x419 || source == 0x439);
+    found = face.render(breve ? source - 1 : source, bits, w, h, left, top, advance);
     if (!found || w == 0 || h == 0) {
         found = found && advance > 0;
         return g;
     }
+    if (breve) addBreve(bits, w, h, top);
     auto colorAt = [&](int row, int rows) {
         return blend(style.topColor, style.bottomColor, rows > 1 ? static_cast<double>(row) / (rows - 1) : 0.0);
     };
@@ -119,6 +164,21 @@ Glyph makeGlyph(const FontSheetMaker::Style& style, Face& face, char32_t code, b
         g.spacing = 1;
         return g;
     }
+    if (!style.monospaced) {
+        // Only the inked columns: the pen places the ink itself.
+        int first = w, last = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (bits[y * w + x]) first = std::min(first, x), last = std::max(last, x);
+        if (last < first) return g;
+        const int inked = last - first + 1;
+        std::vector<bool> cropped(static_cast<std::size_t>(inked * h), false);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < inked; ++x) cropped[y * inked + x] = bits[y * w + first + x];
+        bits.swap(cropped);
+        left += first;
+        w = inked;
+    }
     const int extra = style.shadow ? 1 : 0;
     g.width = w + extra;
     g.height = h + extra;
@@ -128,12 +188,23 @@ Glyph makeGlyph(const FontSheetMaker::Style& style, Face& face, char32_t code, b
             for (int x = 0; x < w; ++x)
                 if (bits[y * w + x]) g.pixels[(y + 1) * g.width + x + 1] = kShadowColor;
     }
-    for (int y = 0; y < h; ++y)
+    const int middle = face.lineAscender / 2;   // in rows below the line's top
+    for (int y = 0; y < h; ++y) {
+        const int lineRow = face.lineAscender - top + y;
+        if ((style.rows == FontSheetMaker::Style::Rows::Upper && lineRow >= middle) ||
+            (style.rows == FontSheetMaker::Style::Rows::Lower && lineRow < middle))
+            continue;
         for (int x = 0; x < w; ++x)
             if (bits[y * w + x]) g.pixels[y * g.width + x] = colorAt(y, h);
-    g.originX = -left;
-    g.originY = top - face.ascender;
-    g.spacing = advance - w - left;
+    }
+    g.originY = top - face.lineAscender;
+    if (style.monospaced) {
+        g.originX = -left;
+        g.spacing = advance - w - left;
+    } else {
+        g.originX = 0;
+        g.spacing = style.letterGap;
+    }
     return g;
 }
 
@@ -151,7 +222,8 @@ std::vector<FontSheetMaker::Style> FontSheetMaker::sampleFonts(const std::string
     const std::string mono = folder + "/DejaVuSansMono.ttf";
     const std::string monoBold = folder + "/DejaVuSansMono-Bold.ttf";
     const std::string serif = folder + "/DejaVuSerif.ttf";
-    const std::vector<std::pair<char32_t, char32_t>> text = {{33, 126}, {161, 255}, {0x401, 0x45F}, {0x2026, 0x2026}};
+    const std::vector<std::pair<char32_t, char32_t>> text = {{33, 126}, {161, 255}, {0x401, 0x45F}, {0x2026, 0x2026},
+                                                                    {0x2190, 0x2193}};
     const std::vector<std::pair<char32_t, char32_t>> digits = {{48, 57}, {43, 43}, {45, 45}, {47, 47}, {58, 58}};
     const std::vector<std::pair<char32_t, char32_t>> keys = {{48, 57}, {65, 90}, {0x2190, 0x2193}};
     const std::string dir = "assets/gui/fonts/";
@@ -168,20 +240,28 @@ std::vector<FontSheetMaker::Style> FontSheetMaker::sampleFonts(const std::string
     };
     add("font", sans, 9, text);
     add("font_shadowed", sans, 9, text).shadow = true;
+    // Counters: digits of one width, so a changing number does not shift.
     add("digits", monoBold, 8, digits).topColor = 0xFFFF4040;
     styles.back().bottomColor = 0xFFB01010;
+    styles.back().monospaced = true;
     add("digits_visited", monoBold, 8, digits).topColor = 0xFF60FF60;
     styles.back().bottomColor = 0xFF10A010;
+    styles.back().monospaced = true;
     // The artefact shelf's counters: "cx" and the coins in plain digits, "CX" and the crystals
     // in the second digit set, which sits 15 code points below the digits.
     auto& nes = add("digits_nes", mono, 8, digits);
+    nes.monospaced = true;
     nes.ranges.insert(nes.ranges.end(), {{'C', 'C'}, {'X', 'X'}, {'c', 'c'}, {'x', 'x'}});
     nes.recoloured.push_back({33, '0', 10, 0xFF9AE8FF, 0xFF3A8CD0});
     add("information", sans, 8, text);
-    add("information_shadow", sans, 8, text).shadow = true;
+    // The shadow of "information" texts: the same glyphs in dark ink, drawn by the text's
+    // owner a few pixels right of and below the light copy.
+    add("information_shadow", sans, 8, text).topColor = kShadowColor;
+    styles.back().bottomColor = kShadowColor;
     add("hooge", sans, 8, text);
-    add("hooge_top", sans, 8, text).bottomColor = 0xFF9090A0;
-    add("hooge_bottom", sans, 8, text).topColor = 0xFF9090A0;
+    // The upper and the lower half of "hooge", drawn over each other in two colours.
+    add("hooge_top", sans, 8, text).rows = Style::Rows::Upper;
+    add("hooge_bottom", sans, 8, text).rows = Style::Rows::Lower;
     add("hangyaboly", serif, 10, text);
     add("yumo_font", sansBold, 10, text);
     add("icons", sansBold, 7, keys).keyCaps = true;
@@ -232,7 +312,8 @@ void FontSheetMaker::write(const Style& style, const std::string& root) {
     const int sheetHeight = std::max(1, y + shelf);
     std::vector<std::uint32_t> sheet(static_cast<std::size_t>(kSheetWidth * sheetHeight), 0);
     std::string desc = "{\"spaceSize\": " + std::to_string(std::max(2, style.pixelSize / 3)) +
-                       ", \"lineHeight\": " + std::to_string(face.ascender + face.descender) +
+                       ", \"lineHeight\": " + std::to_string(style.keyCaps ? face.ascender + face.descender
+                                                                  : face.lineAscender + face.lineDescender) +
                        ", \"leading\": " + std::to_string(style.leading) + ", \"glyphs\": [";
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         const Glyph& g = glyphs[i];

@@ -3,9 +3,12 @@
 // from outline fonts rendered one bit deep at small pixel sizes, plus the key-cap pictures of
 // the "icons" font drawn in code.
 //
-// A glyph is stored as rendered: its rectangle on the sheet, originX = minus its left bearing,
-// originY = its top above the ascender line (negative below it), spacing = the rest of the
-// advance. lineHeight is the ascender plus the descender.
+// A glyph is stored as rendered: its rectangle on the sheet and originY = its top above the
+// line's top (negative below it); the line runs from the top of the capitals to the foot of the
+// descenders, so accents stand above it. Proportional fonts are spaced by their ink: every glyph
+// starts at the pen (originX 0) and is followed by the font's letter gap, so neighbouring letters
+// stand the same distance apart whatever side bearings the hinted outline gave them at a small
+// size. Monospaced fonts keep the outline's bearings and advance, so their digits line up.
 
 #include <cstdint>
 #include <string>
@@ -24,6 +27,11 @@ public:
         std::uint32_t bottomColor = 0xFFFFFFFF;   // ... blended to this at its last
         bool shadow = false;         // a dark copy one pixel right and down
         bool keyCaps = false;        // each glyph drawn inside a key outline
+        bool monospaced = false;     // keep the outline's bearings and advance
+        /// Which rows of each glyph are inked: all, or only those above (Upper) or from (Lower)
+        /// the middle of the capitals, for texts drawn in two colours by two fonts.
+        enum class Rows { All, Upper, Lower } rows = Rows::All;
+        int letterGap = 1;           // pixels between the ink of neighbouring letters
         std::vector<std::pair<char32_t, char32_t>> ranges;   // code point ranges, both ends included
         int leading = 1;
         /// Code points drawn as other code points in other colours: `count` glyphs from `first`
