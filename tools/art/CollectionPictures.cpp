@@ -93,8 +93,9 @@ Frames icon(int kind, std::uint32_t back, std::uint32_t ink) {
 Frames background(std::uint32_t top, std::uint32_t body, int panelTop, int panelHeight) {
     Canvas c(256, 160);
     c.fillRect(0, 0, 256, 160, body);
-    c.fillRect(0, 0, 256, 34, top);
-    c.fillRect(0, 34, 256, 1, kFrameLight);
+    // The band ends below the descenders of the tab labels (they stand at y 27).
+    c.fillRect(0, 0, 256, 37, top);
+    c.fillRect(0, 37, 256, 1, kFrameLight);
     c.fillRect(6, panelTop, 244, panelHeight, kFrameLight);
     c.fillRect(7, panelTop + 1, 242, panelHeight - 2, kPanel);
     return one(std::move(c));
@@ -125,7 +126,7 @@ void addCollectionPictures(DrawingTable& table) {
     table["achievementLockedIcon"] = [] { return icon(4, 0xFF2A3440, 0xFF6A7480); };
     // The collection screens' background (achievements, diary): the row of icons on a panel,
     // the portrait and texts below it.
-    table["collectionBack"] = [] { return background(0xFF12283A, 0xFF1C374E, 36, 24); };
+    table["collectionBack"] = [] { return background(0xFF12283A, 0xFF1C374E, 37, 23); };
     // The hints screen: the control legend on a panel, the hint row, and a light plate under the
     // hint's name (drawn in the dark menu colour).
     table["hintsBack"] = [] {

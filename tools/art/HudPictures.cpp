@@ -209,7 +209,8 @@ Frames cross(std::uint32_t color) {
     return still(std::move(c));
 }
 
-/// The skip bar: 19 pixels high; the middle is cut to the text's width.
+/// The skip bar: 19 pixels high; the middle is cut to the text's width, and each end is as wide
+/// as the text's inset (8), so the text sits inside.
 Frames skipPiece(int width, bool leftEnd, bool rightEnd, bool hover) {
     Canvas c(width, 19);
     const std::uint32_t fill = hover ? 0xFF5C2448 : 0xFFE8C890, rim = hover ? kGold : 0xFF88305B;
@@ -333,12 +334,12 @@ std::vector<std::pair<std::string, GuiDrawing>> hudDrawings() {
         {"dialogAccept", [] { return tick(kGreen); }},
         {"dialogAcceptHover", [] { return blinking(tick, kGreen); }},
         {"dialogDenyHover", [] { return blinking(cross, kRed); }},
-        {"dialogSkipLeft", [] { return skipPiece(4, true, false, false); }},
+        {"dialogSkipLeft", [] { return skipPiece(8, true, false, false); }},
         {"dialogSkipCenter", [] { return skipPiece(240, false, false, false); }},
-        {"dialogSkipRight", [] { return skipPiece(4, false, true, false); }},
-        {"dialogSkipLeftHover", [] { return skipPiece(4, true, false, true); }},
+        {"dialogSkipRight", [] { return skipPiece(8, false, true, false); }},
+        {"dialogSkipLeftHover", [] { return skipPiece(8, true, false, true); }},
         {"dialogSkipCenterHover", [] { return skipPiece(240, false, false, true); }},
-        {"dialogSkipRightHover", [] { return skipPiece(4, false, true, true); }},
+        {"dialogSkipRightHover", [] { return skipPiece(8, false, true, true); }},
         {"mugshotSage", [] { return portrait(0xFF3A5A8A, 0xFFE8E8E8, true); }},
         {"mugshotSmith", [] { return portrait(0xFF6A4A2A, 0xFF3A2418, false); }},
         {"titleBackdrop", titleBackdrop},

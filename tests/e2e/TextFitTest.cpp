@@ -1,0 +1,318 @@
+// Every text the sample world lays out stays readable in each of its three languages: on the
+// menu screens, the title menu and its confirmation, the HUD with its caption and notices, the
+// conversation box and the cutscene player, each drawn text lies inside the 256 x 160 screen,
+// keeps clear of every other text (its own shadow or second colour aside) and fits the slot its
+// screen gives it (the tab band, a toggle's row, the skip bar, a panel).
+//
+// The texts are found as the frame draws them: the visible entities of the current scene, their
+// graphics and the members of graphic lists, each text placed where the engine places it, one
+// pixel right of and below its point. A text's box is the union of its glyph quads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BootedSampleWorld.hpp"
+#include "WorkFolder.hpp"
+#include "game/LocaleImpl.hpp"
+#include "game/Scenes.hpp"
+#include "game/gui/Dialog.hpp"
+#include "game/gui/GameGui.hpp"
+#include "game/gui/MainMenu.hpp"
+#include "game/gui/NewGameConfirmation.hpp"
+#include "game/render/BlitText.hpp"
+#include "game/render/ExtGraphiclist.hpp"
+#include "game/render/ScalableGraphic.hpp"
+#include "game/scenes/AchievementsMenu.hpp"
+#include "game/scenes/CutsceneMenu.hpp"
+#include "game/scenes/GameScene.hpp"
+#include "game/scenes/HintsMenu.hpp"
+#include "game/scenes/OptionsMenu.hpp"
+#include "game/scenes/introScenes/MotionScene.hpp"
+#include "platform/engine/KeyCodes.hpp"
+#include "platform/locale/LocaleTables.hpp"
+
+namespace fs = std::filesystem;
+using platform::engine::KeyCodes;
+
+namespace {
+
+struct Box {
+    double left = 0, top = 0, right = 0, bottom = 0;   // right and bottom exclusive
+    bool empty() const { return right <= left || bottom <= top; }
+    bool inside(const Box& o) const {
+        return left >= o.left - 1e-6 && top >= o.top - 1e-6 && right <= o.right + 1e-6 && bottom <= o.bottom + 1e-6;
+    }
+    bool meets(const Box& o, double gapX, double gapY) const {
+        return left < o.right + gapX && o.left < right + gapX && top < o.bottom + gapY && o.top < bottom + gapY;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+    return out << "(" << b.left << ", " << b.top << ") - (" << b.right << ", " << b.bottom << ")";
+}
+
+/// A text as the last frame drew it.
+struct Placed {
+    const render::BlitText* text = nullptr;
+    Box box;
+    std::string name() const {
+        std::string raw = text->textRaw.substr(0, 40);
+        std::replace(raw.begin(), raw.end(), '\n', '|');
+        return "\"" + raw + "\"" + (text->localeId ? " (" + *text->localeId + ")" : "");
+    }
+};
+
+/// The glyph quads of a text drawn at a point (the point of its owner plus the text's own x, y).
+Box glyphBox(const render::BlitText& text, double x, double y) {
+    Box box{1e9, 1e9, -1e9, -1e9};
+    const double ox = std::floor(2 * (x + text.x) + 0.5) / 2 + 1;
+    const double oy = std::floor(2 * (y + text.y) + 0.5) / 2 + 1;
+    for (const auto& line : text.textFormatted) {
+        const int a = text.align == render::Align::Right    ? text.canvasWidth - line->width
+                      : text.align == render::Align::Center ? static_cast<int>(std::floor((text.canvasWidth - line->width) * 0.5))
+                                                            : 0;
+        for (const auto& piece : line->pieces)
+            for (const auto& c : piece->glyphs) {
+                if (!c->glyph) continue;
+                const double gx = ox + c->x + a + piece->x;
+                const double gy = oy + line->y - c->originY;
+                box.left = std::min(box.left, gx);
+                box.top = std::min(box.top, gy);
+                box.right = std::max(box.right, gx + c->glyph->width() * c->scale);
+                box.bottom = std::max(box.bottom, gy + c->glyph->height() * c->scale);
+            }
+    }
+    return box;
+}
+
+/// The texts the current scene draws, in drawing order of their lists.
+std::vector<Placed> drawnTexts(platform::engine::EngineScene& scene) {
+    std::vector<Placed> out;
+    std::function<void(const std::shared_ptr<platform::engine::EngineGraphic>&, double, double)> walk =
+        [&](const std::shared_ptr<platform::engine::EngineGraphic>& g, double x, double y) {
+            if (!g || !g->visible) return;
+            if (auto text = std::dynamic_pointer_cast<render::BlitText>(g)) {
+                if (text->alpha <= 0) return;
+                const Box box = glyphBox(*text, x, y);
+                if (!box.empty()) out.push_back({text.get(), box});
+            } else if (auto list = std::dynamic_pointer_cast<render::ExtGraphiclist>(g)) {
+                for (const auto& member : list->get_graphics())
+                    walk(member, member->relative ? x + list->x : 0, member->relative ? y + list->y : 0);
+            }
+        };
+    for (const auto& entity : scene.getAll()) {
+        if (!entity->visible || !scene.isLayerVisible(entity->get_layer())) continue;
+        const auto& g = entity->get_graphic();
+        if (g) walk(g, g->relative ? entity->get_x() : 0, g->relative ? entity->get_y() : 0);
+    }
+    return out;
+}
+
+/// Where the texts of a screen must stay besides the screen itself.
+struct Slot {
+    std::function<bool(const Placed&)> holds;   // the texts it holds
+    Box box;
+    const char* what;
+};
+
+constexpr Box kScreen{0, 0, 256, 160};
+/// The tab labels stand in the dark band above the line at y 37.
+const Slot kTabBand{[](const Placed& p) { return p.text->localeId && p.text->localeId->rfind("#MENU_", 0) == 0 &&
+                                                  p.box.top < 37; },
+                    {0, 10, 256, 37}, "the tab band"};
+
+class TextFitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path here = e2e::buildFolder();
+        if (!fs::exists(here / "manifest") || !fs::exists(here / "assets" / "globalConfig.json"))
+            GTEST_SKIP() << "sample world not built";
+        saves_ = std::make_unique<e2e::WorkFolder>("TextFit");
+        world_ = std::make_unique<e2e::BootedSampleWorld>(saves_->path(), e2e::BootedSampleWorld::Options{});
+        ASSERT_TRUE(world_->startNewGame()) << "the boot did not end";
+        game = scenes::GameScene::i;
+        ASSERT_NE(game, nullptr);
+        for (int i = 0; i < 600 && (game->fadingOverlayAlpha->active || game->finishing); ++i) world_->host().run(1);
+    }
+    void TearDown() override {
+        world_.reset();
+        saves_.reset();
+    }
+
+    std::shared_ptr<platform::engine::EngineScene> current() { return world_->main().get_scene(); }
+    void show(const std::shared_ptr<platform::engine::EngineScene>& scene, int frames = 3) {
+        world_->main().set_scene(scene);
+        world_->host().run(frames);
+    }
+
+    /// Checks the texts the current scene draws now.
+    void check(const std::string& where, const std::vector<Slot>& slots = {}) {
+        SCOPED_TRACE(LocaleImpl::tongue->locale() + ", " + where);
+        const auto texts = drawnTexts(*current());
+        ASSERT_FALSE(texts.empty()) << "no text drawn";
+        ++checked;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const Placed& a = texts[i];
+            EXPECT_TRUE(a.box.inside(kScreen)) << a.name() << " at " << a.box << " leaves the screen";
+            for (const Slot& slot : slots)
+                if (slot.holds(a))
+                    EXPECT_TRUE(a.box.inside(slot.box)) << a.name() << " at " << a.box << " leaves " << slot.what << " "
+                                                        << slot.box;
+            for (std::size_t k = i + 1; k < texts.size(); ++k) {
+                const Placed& b = texts[k];
+                // A shadow, a mirror or the second colour of a text shows the same characters.
+                if (a.text->textRaw == b.text->textRaw) continue;
+                // Neighbours on one row keep more than a word space apart, lines one pixel.
+                EXPECT_FALSE(a.box.meets(b.box, 3, 1))
+                    << a.name() << " at " << a.box << " runs into " << b.name() << " at " << b.box;
+            }
+        }
+    }
+
+    void checkLocale() {
+        // The pause screens, with the confirmation of a new game over the pause screen.
+        show(Scenes::pause);
+        check("pause screen", {kTabBand});
+        gui::NewGameConfirmation::show();
+        world_->host().run(2);
+        check("new game confirmation");
+        gui::NewGameConfirmation::hide();
+        world_->host().run(2);
+
+        show(scenes::OptionsMenu::i);
+        // The toggle rows stand at x 10, 106 wide, their toggles 6 pixels in from the right end.
+        const Slot toggleRows{[](const Placed& p) {
+                                  for (const char* key : {"#SETTINGS_CAPTIONS", "#SETTINGS_HINTS", "#SETTINGS_FULLSCREEN",
+                                                          "#SETTINGS_MINIMAL_GUI"})
+                                      if (p.text->localeId == key) return true;
+                                  return false;
+                              },
+                              {10, 40, 10 + 106 - 6 - 1, 140}, "the part of its row left of the toggle"};
+        check("settings screen", {kTabBand, toggleRows});
+
+        show(Scenes::hints);
+        const auto hints = std::dynamic_pointer_cast<scenes::HintsMenu>(Scenes::hints);
+        ASSERT_NE(hints, nullptr);
+        // The control legend on the panel at the top of the hints picture.
+        const Slot legend{[&](const Placed& p) {
+                              return std::any_of(hints->legend.begin(), hints->legend.end(),
+                                                 [&](const auto& t) { return t.get() == p.text; });
+                          },
+                          {7, 41, 249, 71}, "the legend panel"};
+        for (std::size_t i = 0; i < hints->hints.size(); ++i) {
+            hints->showHint(static_cast<int>(i));
+            world_->host().run(1);
+            check("hints screen, hint " + std::to_string(i), {kTabBand, legend});
+        }
+        for (const auto& [name, scene] : {std::pair{"diary", Scenes::diary}, std::pair{"artefacts", Scenes::artefacts},
+                                          std::pair{"map", Scenes::map}, std::pair{"language", Scenes::locales},
+                                          std::pair{"controls", Scenes::controls}}) {
+            ASSERT_NE(scene, nullptr) << name;
+            show(scene);
+            check(std::string(name) + " screen", {kTabBand});
+        }
+
+        // Every achievement as it shows once earned, with its condition under its description.
+        show(Scenes::achievements);
+        const auto medals = std::dynamic_pointer_cast<scenes::AchievementsMenu>(Scenes::achievements);
+        ASSERT_NE(medals, nullptr);
+        const Slot panel{[](const Placed& p) { return p.box.top > 60; }, {81, 60, 250, 150}, "the medal panel"};
+        for (std::size_t i = 0; i < scenes::AchievementsMenu::data.size(); ++i) {
+            const bool was = scenes::AchievementsMenu::data[i]->achieved;
+            scenes::AchievementsMenu::data[i]->achieved = true;
+            medals->showEntry(static_cast<int>(i));
+            world_->host().run(1);
+            check("achievement " + scenes::AchievementsMenu::data[i]->id, {kTabBand, panel});
+            scenes::AchievementsMenu::data[i]->achieved = was;
+        }
+
+        // The title menu over the game, and its confirmation of a new game.
+        show(game);
+        game->mainMenu->show();
+        world_->host().run(30);
+        check("title menu");
+        gui::NewGameConfirmation::show();
+        world_->host().run(2);
+        check("title menu confirmation");
+        gui::NewGameConfirmation::hide();
+        game->mainMenu->hide();
+        world_->host().run(30);
+
+        // The HUD opened by its key, its first button focused with its caption.
+        world_->tap(KeyCodes::Space, 30);
+        world_->tap(KeyCodes::Right, 5);
+        check("HUD with a caption");
+        world_->tap(KeyCodes::Space, 30);
+
+        // Each notice, in its place after its slide.
+        for (const char* key : {"#ACHIEVEMENT_UNLOCKED", "#DIARY_UPDATED", "#GOT_WARPDEVICE", "#SAVE_UNREADABLE",
+                                "#SAVE_FAILED"}) {
+            game->gui->showNotice(LocaleImpl::get(key));
+            world_->host().run(90);
+            check(std::string("notice ") + key);
+            game->gui->removeNotice();
+            world_->host().run(2);
+        }
+
+        // The conversation box with its skip bar, on a long page.
+        game->dialog->show({LocaleImpl::get("#map_hall_npc_5_sage_text", "auto"),
+                            LocaleImpl::get("#diary_arrival_0", "auto")},
+                           "");
+        world_->host().run(180);
+        const auto& bar = *game->dialog;
+        const double barX = bar.skipAll->get_x() + bar.skipAllBtn->x + bar.skipAllBG->x;
+        const double barY = bar.skipAll->get_y() + bar.skipAllBtn->y + bar.skipAllBG->y;
+        const Slot skipBar{[&](const Placed& p) { return p.text == bar.skipAllText.get(); },
+                           {barX, barY, barX + bar.skipAllBG->width, barY + bar.skipAllBG->height}, "the skip bar"};
+        check("conversation box", {skipBar});
+        game->dialog->hide(true);
+        world_->host().run(2);
+    }
+
+    std::unique_ptr<e2e::WorkFolder> saves_;
+    std::unique_ptr<e2e::BootedSampleWorld> world_;
+    std::shared_ptr<scenes::GameScene> game;
+    int checked = 0;
+};
+
+TEST_F(TextFitTest, EveryTextFitsItsPlaceInEveryLanguage) {
+    const std::vector<std::string> languages = LocaleImpl::tongue->locales();
+    ASSERT_EQ(languages.size(), 3u);
+    for (const auto& language : languages) {
+        LocaleImpl::change(language);
+        world_->host().run(2);
+        ASSERT_EQ(LocaleImpl::tongue->locale(), language);
+        checkLocale();
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(checked, 30) << "every screen was looked at";
+}
+
+TEST_F(TextFitTest, TheCutscenePlayersPagesAndSkipButtonFitInEveryLanguage) {
+    for (const auto& language : LocaleImpl::tongue->locales()) {
+        LocaleImpl::change(language);
+        auto intro = Scenes::intro(game);
+        world_->host().run(120);
+        check("intro, first page");
+        // On to the motion scene with its skip button along the bottom line.
+        for (int step = 0; step < 6 && !std::dynamic_pointer_cast<scenes::introScenes::MotionScene>(intro->program);
+             ++step) {
+            intro->next(true);
+            world_->host().run(60);
+        }
+        ASSERT_NE(std::dynamic_pointer_cast<scenes::introScenes::MotionScene>(intro->program), nullptr);
+        check("intro, motion scene", {{[](const Placed& p) { return p.box.top > 140; }, {93, 152, 163, 160},
+                                       "the skip button's line"}});
+        intro->finish();
+        world_->host().run(3);
+    }
+}
+
+}  // namespace
