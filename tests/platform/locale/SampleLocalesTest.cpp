@@ -75,7 +75,7 @@ TEST_F(SampleLocalesTest, KeysTheScreensUse) {
     EXPECT_EQ(tables.get("#sign_welcome"), "\u201CWelcome to Pellmoor!\u201D\nMind the gaps.");
     EXPECT_EQ(tables.get("#confirm_quit"), "Quit the game, really?");
     EXPECT_EQ(tables.get("#hero_line_2", "auto"), "Meadow again...");
-    EXPECT_EQ(LocaleTables::replaceMarkers(*tables.get("#settings_zoom"), {"<Z>"}, {"3"}), "Zoom: x3");
+    EXPECT_EQ(LocaleTables::replaceMarkers(*tables.get("#settings_zoom"), {"<Z>"}, {"3"}), "Zoom: 3");
 
     tables.init("ru-RU");
     EXPECT_EQ(tables.get("#game_title"), "Пеллмур");
