@@ -174,9 +174,9 @@ TEST(SampleFontSpacing, LettersOfTheSampleTextsStandTheFontsUsualGapApartAndAllH
         EXPECT_GE(usual, 1) << "letters touch";
         for (const auto& [pair, seen] : pairs) {
             if (std::abs(seen.first - usual) <= 1) continue;
-            std::string where;
-            for (char32_t c : std::u32string{pair.first, pair.second}) where += "U+" + std::to_string(c) + " ";
-            ADD_FAILURE() << name << ": gap " << seen.first << " (usual " << usual << ") between " << where;
+            std::ostringstream where;
+            where << std::hex << "U+" << static_cast<unsigned>(pair.first) << " and U+" << static_cast<unsigned>(pair.second);
+            ADD_FAILURE() << name << ": gap " << seen.first << " (usual " << usual << ") between " << where.str();
         }
     }
 }

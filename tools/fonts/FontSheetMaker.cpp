@@ -264,7 +264,7 @@ std::vector<FontSheetMaker::Style> FontSheetMaker::sampleFonts(const std::string
     add("hangyaboly", serif, 10, text);
     add("yumo_font", sansBold, 10, text);
     add("icons", sansBold, 7, keys).keyCaps = true;
-    add("announce", sansBold, 14, text).shadow = true;
+    add("announce", sansBold, 11, text).shadow = true;
     add("main", sansBold, 10, text);
     return styles;
 }
