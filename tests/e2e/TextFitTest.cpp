@@ -27,6 +27,7 @@
 #include "game/gui/GameGui.hpp"
 #include "game/gui/MainMenu.hpp"
 #include "game/gui/NewGameConfirmation.hpp"
+#include "game/gui/shared/Hint.hpp"
 #include "game/render/BlitText.hpp"
 #include "game/render/ExtGraphiclist.hpp"
 #include "game/render/ScalableGraphic.hpp"
@@ -184,6 +185,13 @@ protected:
         }
     }
 
+    /// The text is among those the current scene draws.
+    void expectDrawn(const render::BlitText* text, const std::string& what) {
+        const auto texts = drawnTexts(*current(), current()->getAll());
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const Placed& p) { return p.text == text; }))
+            << LocaleImpl::tongue->locale() << ": " << what << " is not drawn";
+    }
+
     void checkLocale() {
         // The pause screens, with the confirmation of a new game over the pause screen.
         show(Scenes::pause);
@@ -259,6 +267,8 @@ protected:
         // The HUD opened by its key, its first button focused with its caption.
         world_->tap(KeyCodes::Space, 30);
         world_->tap(KeyCodes::Right, 5);
+        ASSERT_NE(gui::shared::Hint::i, nullptr);
+        expectDrawn(gui::shared::Hint::i->txt.get(), "the caption");
         check("HUD with a caption");
         world_->tap(KeyCodes::Space, 30);
 
@@ -267,6 +277,7 @@ protected:
                                 "#SAVE_FAILED"}) {
             game->gui->showNotice(LocaleImpl::get(key));
             world_->host().run(90);
+            expectDrawn(game->gui->noticeText.get(), key);
             check(std::string("notice ") + key);
             game->gui->removeNotice();
             world_->host().run(2);
@@ -282,6 +293,7 @@ protected:
         const double barY = bar.skipAll->get_y() + bar.skipAllBtn->y + bar.skipAllBG->y;
         const Slot skipBar{[&](const Placed& p) { return p.text == bar.skipAllText.get(); },
                            {barX, barY, barX + bar.skipAllBG->width, barY + bar.skipAllBG->height}, "the skip bar"};
+        expectDrawn(bar.skipAllText.get(), "the skip bar");
         check("conversation box", {skipBar});
         game->dialog->hide(true);
         world_->host().run(2);
