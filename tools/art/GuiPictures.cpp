@@ -31,12 +31,14 @@ Frames arrow(int dx) {
 Frames selection() {
     Frames frames;
     for (std::uint32_t color : {0xFFFBC52Au, 0xFFFFF0B0u}) {
+        // Drawn 5 pixels above and left of a 16-pixel icon: the frame hugs the icon and leaves
+        // the three rows above it clear (the labels of the tab bar end just above a strip).
         Canvas c(26, 26);
-        c.fillRect(2, 2, 22, 2, color);
-        c.fillRect(2, 22, 22, 2, color);
-        c.fillRect(2, 2, 2, 22, color);
-        c.fillRect(22, 2, 2, 22, color);
-        for (auto [x, y] : {std::pair{0, 0}, {22, 0}, {0, 22}, {22, 22}}) c.fillRect(x, y, 4, 4, color);
+        c.fillRect(3, 3, 20, 2, color);
+        c.fillRect(3, 21, 20, 2, color);
+        c.fillRect(3, 3, 2, 20, color);
+        c.fillRect(21, 3, 2, 20, color);
+        for (auto [x, y] : {std::pair{3, 3}, {19, 3}, {3, 19}, {19, 19}}) c.fillRect(x, y, 4, 4, color);
         frames.push_back({std::move(c), 300});
     }
     return frames;
