@@ -222,7 +222,8 @@ std::vector<FontSheetMaker::Style> FontSheetMaker::sampleFonts(const std::string
     const std::string mono = folder + "/DejaVuSansMono.ttf";
     const std::string monoBold = folder + "/DejaVuSansMono-Bold.ttf";
     const std::string serif = folder + "/DejaVuSerif.ttf";
-    const std::vector<std::pair<char32_t, char32_t>> text = {{33, 126}, {161, 255}, {0x401, 0x45F}, {0x2026, 0x2026}};
+    const std::vector<std::pair<char32_t, char32_t>> text = {{33, 126}, {161, 255}, {0x401, 0x45F}, {0x2026, 0x2026},
+                                                                    {0x2190, 0x2193}};
     const std::vector<std::pair<char32_t, char32_t>> digits = {{48, 57}, {43, 43}, {45, 45}, {47, 47}, {58, 58}};
     const std::vector<std::pair<char32_t, char32_t>> keys = {{48, 57}, {65, 90}, {0x2190, 0x2193}};
     const std::string dir = "assets/gui/fonts/";
