@@ -42,9 +42,11 @@ Frames screenBack(std::uint32_t top, std::uint32_t bottom) {
     return one(std::move(c));
 }
 
+/// The pause screen's selection, 236 x 12, drawn under the row's 10-pixel text: a bar at each
+/// end and a line along the bottom two rows, below the letters, so it never crosses them.
 Frames selectionLine() {
     Canvas c(236, 12);
-    c.fillRect(0, 5, 236, 2, 0x80FBC52A);
+    c.fillRect(0, 10, 236, 2, 0x80FBC52A);
     c.fillRect(0, 0, 3, 12, 0xFFFBC52A);
     c.fillRect(233, 0, 3, 12, 0xFFFBC52A);
     return one(std::move(c));
@@ -87,7 +89,9 @@ void addMenuPictures(DrawingTable& table) {
         table[name + "Hover"] = [i] { return tabIcon(i, 1); };
         table[name + "On"] = [i] { return tabIcon(i, 2); };
     }
-    table["menuPauseBack"] = [] { return screenBack(0xFF0D2638, 0xFF1C374E); };
+    // The pause screens' body is lighter than the dark ink of disabled rows and of the controls
+    // editor's panel (0x1C374E), so both stand out from it.
+    table["menuPauseBack"] = [] { return screenBack(0xFF0D2638, 0xFF2B4E6C); };
     table["menuBack"] = [] { return screenBack(0xFF12283A, 0xFF1C374E); };
     table["menuSelectionLine"] = selectionLine;
     table["menuToggleOff"] = [] { return toggle(false); };
