@@ -139,15 +139,16 @@ Frames silhouette(const Frames& source) {
     return one(std::move(shadow));
 }
 
-/// The preview of an owned artefact, 58 x 92 (the preview well): its shelf picture three times
-/// as large on a faint halo in the upper half, bobbing one pixel (two frames).
+/// The preview of an artefact, 58 x 92 (the preview well): its shelf picture three times as
+/// large on a faint halo in the upper half, bobbing one pixel (two frames).
 Frames preview(const Frames& source) {
     constexpr int kScale = 3;
     const Canvas& picture = source.front().canvas;
     const int w = picture.width() * kScale, h = picture.height() * kScale;
     Frames frames;
     for (const int lift : {0, 1}) {
-        Canvas c(58, 92);
+        // Opaque: it covers the unknown preview lying behind it.
+        Canvas c(58, 92, 0xFF0F2030);
         c.fillEllipse(28.5, 34.5, 26, 26, 0xFF14283A);
         c.fillEllipse(28.5, 34.5, 22, 22, 0xFF18324A);
         const int left = (58 - w) / 2, top = 35 - h / 2 - lift;
