@@ -42,13 +42,14 @@ Frames screenBack(std::uint32_t top, std::uint32_t bottom) {
     return one(std::move(c));
 }
 
-/// The pause screen's selection, 236 x 12, drawn under the row's 10-pixel text: a bar at each
-/// end and a line along the bottom two rows, below the letters, so it never crosses them.
+/// The pause screen's selection, 236 x 14, drawn under the row's text: a bar at each end and a
+/// line along the bottom two rows, below the letters and their descenders, so it never crosses
+/// them (rows stand 15 pixels apart, so it stays clear of the next row too).
 Frames selectionLine() {
-    Canvas c(236, 12);
-    c.fillRect(0, 10, 236, 2, 0x80FBC52A);
-    c.fillRect(0, 0, 3, 12, 0xFFFBC52A);
-    c.fillRect(233, 0, 3, 12, 0xFFFBC52A);
+    Canvas c(236, 14);
+    c.fillRect(0, 12, 236, 2, 0x80FBC52A);
+    c.fillRect(0, 0, 3, 14, 0xFFFBC52A);
+    c.fillRect(233, 0, 3, 14, 0xFFFBC52A);
     return one(std::move(c));
 }
 
