@@ -168,7 +168,10 @@ TEST_F(NewGameQuestionTest, ANewGameConfirmedOnThePauseScreenOverTheTitleMenuGoe
     EXPECT_FALSE(game->player->lockedBy("main_menu"));
 }
 
-TEST_F(NewGameQuestionTest, InARoomWithoutPlayerStartTheHeroStandsBehindTheTitleMenusBackdrop) {
+TEST_F(NewGameQuestionTest, InARoomWithoutPlayerStartTheHeroStandsBehindTheTitleMenusBackdropAndTheHudLeaves) {
+    // As when a saved game resumes in this room: the hero, made on the engine's front layer,
+    // has met no player-start object yet.
+    game->playerOwner->set_layer(0);
     game->loadMap(scenes::MapMenu::room("hall"));
     host->run(2);
     ASSERT_NO_FATAL_FAILURE(showTitleMenu());
@@ -179,7 +182,13 @@ TEST_F(NewGameQuestionTest, InARoomWithoutPlayerStartTheHeroStandsBehindTheTitle
     EXPECT_TRUE(std::any_of(objects.begin(), objects.end(), [&](const auto& entity) {
         return entity->get_layer() == game->playerOwner->get_layer();
     }));
+    // The HUD's buttons, on a layer in front of the backdrop, leave while the menu is up.
+    const auto& hud = *game->gui;
+    EXPECT_EQ(hud.superbuttonEnt->get_scene(), nullptr);
+    for (const auto& entity : hud.full) EXPECT_EQ(entity->get_scene(), nullptr);
     game->mainMenu->hide();
+    host->run(1);
+    EXPECT_TRUE(hud.superbuttonEnt->get_scene() || hud.full.front()->get_scene()) << "the HUD is back in play";
 }
 
 TEST_F(NewGameQuestionTest, ANoticeSeenBeforeTheEndingDoesNotComeBackOverTheTitleMenu) {

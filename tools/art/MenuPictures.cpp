@@ -1,6 +1,7 @@
 #include "tools/art/MenuPictures.hpp"
 
 #include <cstdint>
+#include <utility>
 
 namespace tools::art {
 
@@ -79,6 +80,27 @@ Frames flag(std::uint32_t a, std::uint32_t b, std::uint32_t c3, bool vertical) {
     return one(std::move(c));
 }
 
+/// The 15 x 10 flag of the United States: red and white stripes, a blue canton with stars.
+Frames flagUs() {
+    Canvas c(15, 10);
+    for (int row = 0; row < 10; ++row) c.fillRect(0, row, 15, 1, row % 2 ? 0xFFFFFFFF : 0xFFB22234);
+    c.fillRect(0, 0, 7, 5, 0xFF3C3B6E);
+    for (auto [x, y] : {std::pair{1, 1}, {3, 1}, {5, 1}, {2, 3}, {4, 3}}) c.set(x, y, 0xFFFFFFFF);
+    return one(std::move(c));
+}
+
+/// The 15 x 10 flag of China: red with a large yellow star and four small ones.
+Frames flagCn() {
+    Canvas c(15, 10, 0xFFDE2910);
+    constexpr std::uint32_t gold = 0xFFFFDE00;
+    c.fillRect(2, 2, 3, 3, gold);
+    c.set(3, 1, gold);
+    c.set(1, 3, gold);
+    c.set(5, 3, gold);
+    for (auto [x, y] : {std::pair{6, 1}, {7, 2}, {7, 4}, {6, 5}}) c.set(x, y, gold);
+    return one(std::move(c));
+}
+
 }  // namespace
 
 void addMenuPictures(DrawingTable& table) {
@@ -101,9 +123,9 @@ void addMenuPictures(DrawingTable& table) {
     table["menuLinkAHover"] = [] { return linkButton(0xFF3B5998, true); };
     table["menuLinkB"] = [] { return linkButton(0xFF1DA1F2, false); };
     table["menuLinkBHover"] = [] { return linkButton(0xFF1DA1F2, true); };
-    table["flagEnUs"] = [] { return flag(0xFFB22234, 0xFFFFFFFF, 0xFF3C3B6E, false); };
+    table["flagEnUs"] = flagUs;
     table["flagRuRu"] = [] { return flag(0xFFFFFFFF, 0xFF0039A6, 0xFFD52B1E, false); };
-    table["flagZhCn"] = [] { return flag(0xFFDE2910, 0xFFFFDE00, 0xFFDE2910, true); };
+    table["flagZhCn"] = flagCn;
 }
 
 }  // namespace tools::art
