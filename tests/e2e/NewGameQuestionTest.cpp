@@ -94,6 +94,12 @@ protected:
     std::shared_ptr<scenes::GameScene> game;
 };
 
+// One boot of the sample world per process: each test has a fixture of its own, which the test
+// runner starts apart.
+class NewGameFromPauseTest : public NewGameQuestionTest {};
+class TitleMenuOverRoomTest : public NewGameQuestionTest {};
+class NoticeAfterEndingTest : public NewGameQuestionTest {};
+
 TEST_F(NewGameQuestionTest, TheQuestionIsDrawnInFrontOfThePauseScreenAndOfTheTitleMenu) {
     struct Case {
         const char* screen;
@@ -149,7 +155,7 @@ TEST_F(NewGameQuestionTest, TheQuestionIsDrawnInFrontOfThePauseScreenAndOfTheTit
     }
 }
 
-TEST_F(NewGameQuestionTest, ANewGameConfirmedOnThePauseScreenOverTheTitleMenuGoesIntoPlay) {
+TEST_F(NewGameFromPauseTest, ANewGameConfirmedOnThePauseScreenOverTheTitleMenuGoesIntoPlay) {
     ASSERT_NO_FATAL_FAILURE(showTitleMenu());
     tap(KeyCodes::P);
     ASSERT_EQ(main->get_scene(), Scenes::pause);
@@ -168,7 +174,7 @@ TEST_F(NewGameQuestionTest, ANewGameConfirmedOnThePauseScreenOverTheTitleMenuGoe
     EXPECT_FALSE(game->player->lockedBy("main_menu"));
 }
 
-TEST_F(NewGameQuestionTest, InARoomWithoutPlayerStartTheHeroStandsBehindTheTitleMenusBackdropAndTheHudLeaves) {
+TEST_F(TitleMenuOverRoomTest, InARoomWithoutPlayerStartTheHeroStandsBehindTheBackdropAndTheHudLeaves) {
     // As when a saved game resumes in this room: the hero, made on the engine's front layer,
     // has met no player-start object yet.
     game->playerOwner->set_layer(0);
@@ -191,7 +197,7 @@ TEST_F(NewGameQuestionTest, InARoomWithoutPlayerStartTheHeroStandsBehindTheTitle
     EXPECT_TRUE(hud.superbuttonEnt->get_scene() || hud.full.front()->get_scene()) << "the HUD is back in play";
 }
 
-TEST_F(NewGameQuestionTest, ANoticeSeenBeforeTheEndingDoesNotComeBackOverTheTitleMenu) {
+TEST_F(NoticeAfterEndingTest, ANoticeSeenBeforeTheEndingDoesNotComeBackOverTheTitleMenu) {
     // Seen: it slid in before the ending took over; not yet seen: shown just as the ending began.
     struct Case {
         const char* name;
