@@ -156,22 +156,30 @@ TEST_F(NewGameQuestionTest, TheQuestionIsDrawnInFrontOfThePauseScreenAndOfTheTit
 }
 
 TEST_F(NewGameFromPauseTest, ANewGameConfirmedOnThePauseScreenOverTheTitleMenuGoesIntoPlay) {
-    ASSERT_NO_FATAL_FAILURE(showTitleMenu());
-    tap(KeyCodes::P);
-    ASSERT_EQ(main->get_scene(), Scenes::pause);
-    ASSERT_NO_FATAL_FAILURE(askForNewGame());
-    tap(KeyCodes::Left);
-    tap(KeyCodes::X);  // yes
-    auto intro = std::dynamic_pointer_cast<scenes::CutsceneMenu>(main->get_scene());
-    ASSERT_NE(intro, nullptr) << "the new game begins with the intro";
-    intro->finish();
-    host->run(5);
-    ASSERT_EQ(main->get_scene(), game);
-    EXPECT_FALSE(game->mainMenu->shown);
-    const auto all = game->getAll();
-    for (const auto& entity : game->mainMenu->gui)
-        EXPECT_EQ(std::count(all.begin(), all.end(), entity), 0) << "no part of the title menu in the game";
-    EXPECT_FALSE(game->player->lockedBy("main_menu"));
+    // The pause screen opened straight from the title menu, and opened while the title menu's
+    // own question was up (the pause key closes that question first).
+    for (const bool titleQuestionFirst : {false, true}) {
+        SCOPED_TRACE(titleQuestionFirst ? "after the title menu's question" : "straight from the title menu");
+        ASSERT_NO_FATAL_FAILURE(showTitleMenu());
+        if (titleQuestionFirst) ASSERT_NO_FATAL_FAILURE(askForNewGame());
+        tap(KeyCodes::P);
+        ASSERT_EQ(main->get_scene(), Scenes::pause);
+        ASSERT_FALSE(NewGameConfirmation::shown);
+        ASSERT_NO_FATAL_FAILURE(askForNewGame());
+        tap(KeyCodes::Left);
+        tap(KeyCodes::X);  // yes
+        auto intro = std::dynamic_pointer_cast<scenes::CutsceneMenu>(main->get_scene());
+        ASSERT_NE(intro, nullptr) << "the new game begins with the intro";
+        intro->finish();
+        host->run(5);
+        ASSERT_EQ(main->get_scene(), game);
+        EXPECT_FALSE(game->mainMenu->shown);
+        const auto all = game->getAll();
+        for (const auto& entity : game->mainMenu->gui)
+            EXPECT_EQ(std::count(all.begin(), all.end(), entity), 0) << "no part of the title menu in the game";
+        EXPECT_FALSE(game->player->lockedBy("main_menu"));
+        for (int i = 0; i < 600 && game->fadingOverlayAlpha->active; ++i) host->run(1);
+    }
 }
 
 TEST_F(TitleMenuOverRoomTest, InARoomWithoutPlayerStartTheHeroStandsBehindTheBackdropAndTheHudLeaves) {
