@@ -161,7 +161,9 @@ TEST_F(NewGameFromPauseTest, ANewGameConfirmedOnThePauseScreenOverTheTitleMenuGo
     for (const bool titleQuestionFirst : {false, true}) {
         SCOPED_TRACE(titleQuestionFirst ? "after the title menu's question" : "straight from the title menu");
         ASSERT_NO_FATAL_FAILURE(showTitleMenu());
-        if (titleQuestionFirst) ASSERT_NO_FATAL_FAILURE(askForNewGame());
+        if (titleQuestionFirst) {
+            ASSERT_NO_FATAL_FAILURE(askForNewGame());
+        }
         tap(KeyCodes::P);
         ASSERT_EQ(main->get_scene(), Scenes::pause);
         ASSERT_FALSE(NewGameConfirmation::shown);
