@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/Main.hpp"
 #include "game/Scenes.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/OptionsMenu.hpp"
@@ -168,7 +169,18 @@ bool Controls::joystickInput() {
            deadZoned(joystick, 0) > 0.5 || deadZoned(joystick, 1) > 0.5;
 }
 
+namespace {
+
+bool newGameQuestionOpen() {
+    return Controls::newGameConfirmationShown && Controls::newGameConfirmationShown();
+}
+
+}  // namespace
+
 bool Controls::hotkey(const std::string& name) {
+    // The new-game question takes the back action for itself (see updateHotkeys): the back
+    // buttons of the screen below it do not hear it.
+    if (name == "back" && newGameQuestionOpen()) return false;
     for (const auto& [action, query] : mapping())
         if (action == name) return query();
     throw platform::core::Error("Unknown input action: " + name);
@@ -191,14 +203,25 @@ std::string Controls::hotkeyValue(const std::string& name) {
 }
 
 void Controls::updateHotkeys() {
-    if (hotkey("pause")) activateScene(Scenes::pause);
-    if (hotkey("map")) activateScene(Scenes::map);
-    if (hotkey("options")) activateScene(scenes::OptionsMenu::i);
-    if (hotkey("hints")) activateScene(Scenes::hints);
-    if (hotkey("achievements")) activateScene(Scenes::achievements);
-    if (hotkey("diary")) activateScene(Scenes::diary);
-    if (hotkey("artefacts")) activateScene(Scenes::artefacts);
-    if (EngineInput::released(platform::engine::KeyCodes::Escape)) activateScene(Scenes::pause);
+    // Back (Escape among its keys) answers the open new-game question with no, and does
+    // nothing else: the screen below, the title menu or the pause screen, stays. The popup
+    // closes at the start of the next frame, so no back button updated later in this frame
+    // takes the same press once the popup is gone.
+    if (newGameQuestionOpen() && (back() || EngineInput::released(platform::engine::KeyCodes::Escape))) {
+        if (hideNewGameConfirmation) {
+            const auto hide = hideNewGameConfirmation;
+            Main::next(Main::Callback([hide] { hide(); }));
+        }
+    } else {
+        if (hotkey("pause")) activateScene(Scenes::pause);
+        if (hotkey("map")) activateScene(Scenes::map);
+        if (hotkey("options")) activateScene(scenes::OptionsMenu::i);
+        if (hotkey("hints")) activateScene(Scenes::hints);
+        if (hotkey("achievements")) activateScene(Scenes::achievements);
+        if (hotkey("diary")) activateScene(Scenes::diary);
+        if (hotkey("artefacts")) activateScene(Scenes::artefacts);
+        if (EngineInput::released(platform::engine::KeyCodes::Escape)) activateScene(Scenes::pause);
+    }
 
     if (joystickInput())
         isUsingJoystick = true;

@@ -7,6 +7,7 @@
 #include "game/Util.hpp"
 #include "game/gui/GameGui.hpp"
 #include "game/gui/GuiController.hpp"
+#include "game/gui/MainMenu.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/GravityModule.hpp"
 #include "game/modules/base/GridModule.hpp"
@@ -195,7 +196,11 @@ void SaveManager::load() {
 void SaveManager::bootGame() {
     scenes::GameScene::noMainMenu = true;
     gui::GuiController::clicksound = true;
-    gameScene().loadMap(entryRoom());
+    // A new game goes straight into play: a title menu still marked shown (the new game was
+    // confirmed on the pause screen opened over it) is taken down, so it does not come back.
+    scenes::GameScene& game = gameScene();
+    if (game.mainMenu && game.mainMenu->shown) game.mainMenu->hide();
+    game.loadMap(entryRoom());
 }
 
 std::shared_ptr<scenes::CutsceneMenu> SaveManager::showIntro() { return Scenes::intro(scenes::GameScene::i); }

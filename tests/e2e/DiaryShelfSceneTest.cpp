@@ -15,6 +15,7 @@
 #include "game/gui/MenuBar.hpp"
 #include "game/scenes/ArtefactsMenu.hpp"
 #include "game/scenes/DiaryMenu.hpp"
+#include "game/utils/GuiUtil.hpp"
 #include "game/utils/InventoryManager.hpp"
 
 namespace {
@@ -73,7 +74,7 @@ TEST_F(DiaryShelfSceneTest, TheDiaryShowsThePictureThePageAndTheButtonThatLeadsO
 }
 
 TEST_F(DiaryShelfSceneTest, TheShelfShowsTheSelectedArtefactItsPreviewAndTheMissingOnesAsShadows) {
-    Progress::artefacts.get("key").as<scenes::ArtefactInfo>()->obtained = true;
+    Progress::artefacts.get("Key").as<scenes::ArtefactInfo>()->obtained = true;
     Progress::inventory = std::make_shared<utils::InventoryManager>();
     Progress::inventory->coins = 12;
     auto shelf = std::make_shared<scenes::ArtefactsMenu>();
@@ -83,15 +84,27 @@ TEST_F(DiaryShelfSceneTest, TheShelfShowsTheSelectedArtefactItsPreviewAndTheMiss
     host_->saveScreenshot("artefacts_menu.png");
 
     ASSERT_NE(shelf->activeArt, nullptr);
-    EXPECT_EQ(shelf->activeArt->name, "key");
+    EXPECT_EQ(shelf->activeArt->name, "Key");
     constexpr std::uint32_t gold = 0xE8C048, shadow = 0x0B1A28, cursorGold = 0xF9C021;
     // The key at cell (0, 0) = (90, 46) under the cursor; the crate beside it a silhouette.
     EXPECT_GT(rgbPixelsIn(90, 46, 19, 19, gold), 0);
     EXPECT_GT(rgbPixelsIn(90, 46, 19, 19, cursorGold), 0);
     EXPECT_GT(rgbPixelsIn(120, 46, 19, 19, shadow), 20);
     EXPECT_EQ(rgbPixelsIn(120, 46, 19, 19, 0xA0703C), 0) << "the crate is not obtained";
-    // The key's preview in the preview frame.
+    // The key's preview in the preview frame, covering the question mark of the unknown preview.
     EXPECT_GT(rgbPixelsIn(19, 41, 58, 92, gold), 0);
+    EXPECT_EQ(rgbPixelsIn(19, 41, 58, 92, 0x2E5A7A) + rgbPixelsIn(19, 41, 58, 92, 0x56B8FD), 0);
+}
+
+TEST_F(DiaryShelfSceneTest, EveryShelfCellOfTheSampleLiesOnScreenAboveTheBackButtonAndHasAPreview) {
+    for (const auto& art : Boot::artefacts) {
+        if (art->hidden) continue;
+        const auto& cell = *art->hitbox->rect;
+        EXPECT_GE(cell.x, 0) << art->name;
+        EXPECT_LE(cell.x + cell.width, 256) << art->name;
+        EXPECT_LE(cell.y + cell.height, utils::GuiUtil::BACK_Y) << art->name << " lies under the back button";
+        EXPECT_NE(art->preview, nullptr) << art->name;
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/scenes/SceneSupport.hpp"
 #include "game//Boot.hpp"
 #include "game/Controls.hpp"
+#include "game/Main.hpp"
 #include "game/Scenes.hpp"
 #include "game/modules/visuals/InteractionVisualModule.hpp"
 #include "game/scenes/GameScene.hpp"
@@ -653,11 +654,30 @@ TEST_F(ControlsTest, PauseHotkeyOpensThePauseScreenAndReturnsToTheGame) {
     EXPECT_EQ(engine->get_scene(), Scenes::pause);
     pressAndRelease(KeyCodes::P);
     EXPECT_EQ(engine->get_scene(), scenes::GameScene::i);
-    // Escape pauses too; with the popup shown, it is closed first.
+    // A menu hotkey with the new-game popup shown closes the popup first, then opens its screen.
+    shown = true;
+    pressAndRelease(KeyCodes::P);
+    EXPECT_EQ(engine->get_scene(), Scenes::pause);
+    EXPECT_EQ(hidden, 1);
+    pressAndRelease(KeyCodes::P);
+    ASSERT_EQ(engine->get_scene(), scenes::GameScene::i);
+    // Escape pauses too; but with the popup shown it answers the popup (closed at the start of
+    // the next frame) and leaves the screen as it is.
+    pressAndRelease(KeyCodes::Escape);
+    EXPECT_EQ(engine->get_scene(), Scenes::pause);
     shown = true;
     pressAndRelease(KeyCodes::Escape);
     EXPECT_EQ(engine->get_scene(), Scenes::pause);
-    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(hidden, 1) << "not in the frame of the key";
+    Main::boot();  // drops the queued closing, which refers to this test's locals
+    // While the popup is open the back buttons do not hear the back key; once it is gone they do.
+    EngineInput::keyDown(KeyCodes::C);
+    frame();
+    EngineInput::keyUp(KeyCodes::C);
+    EXPECT_FALSE(Controls::hotkey("back"));
+    shown = false;
+    EXPECT_TRUE(Controls::hotkey("back"));
+    frame();
 
     Scenes::pause = nullptr;
     Controls::newGameConfirmationShown = nullptr;

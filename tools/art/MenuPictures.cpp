@@ -1,6 +1,7 @@
 #include "tools/art/MenuPictures.hpp"
 
 #include <cstdint>
+#include <utility>
 
 namespace tools::art {
 
@@ -43,11 +44,14 @@ Frames screenBack(std::uint32_t top, std::uint32_t bottom) {
     return one(std::move(c));
 }
 
+/// The pause screen's selection, 236 x 14, drawn under the row's text: a bar at each end and a
+/// line along the bottom two rows, below the letters and their descenders, so it never crosses
+/// them (rows stand 15 pixels apart, so it stays clear of the next row too).
 Frames selectionLine() {
-    Canvas c(236, 12);
-    c.fillRect(0, 5, 236, 2, 0x80FBC52A);
-    c.fillRect(0, 0, 3, 12, 0xFFFBC52A);
-    c.fillRect(233, 0, 3, 12, 0xFFFBC52A);
+    Canvas c(236, 14);
+    c.fillRect(0, 12, 236, 2, 0x80FBC52A);
+    c.fillRect(0, 0, 3, 14, 0xFFFBC52A);
+    c.fillRect(233, 0, 3, 14, 0xFFFBC52A);
     return one(std::move(c));
 }
 
@@ -77,6 +81,27 @@ Frames flag(std::uint32_t a, std::uint32_t b, std::uint32_t c3, bool vertical) {
     return one(std::move(c));
 }
 
+/// The 15 x 10 flag of the United States: red and white stripes, a blue canton with stars.
+Frames flagUs() {
+    Canvas c(15, 10);
+    for (int row = 0; row < 10; ++row) c.fillRect(0, row, 15, 1, row % 2 ? 0xFFFFFFFF : 0xFFB22234);
+    c.fillRect(0, 0, 7, 5, 0xFF3C3B6E);
+    for (auto [x, y] : {std::pair{1, 1}, {3, 1}, {5, 1}, {2, 3}, {4, 3}}) c.set(x, y, 0xFFFFFFFF);
+    return one(std::move(c));
+}
+
+/// The 15 x 10 flag of China: red with a large yellow star and four small ones.
+Frames flagCn() {
+    Canvas c(15, 10, 0xFFDE2910);
+    constexpr std::uint32_t gold = 0xFFFFDE00;
+    c.fillRect(2, 2, 3, 3, gold);
+    c.set(3, 1, gold);
+    c.set(1, 3, gold);
+    c.set(5, 3, gold);
+    for (auto [x, y] : {std::pair{6, 1}, {7, 2}, {7, 4}, {6, 5}}) c.set(x, y, gold);
+    return one(std::move(c));
+}
+
 }  // namespace
 
 void addMenuPictures(DrawingTable& table) {
@@ -88,7 +113,9 @@ void addMenuPictures(DrawingTable& table) {
         table[name + "Hover"] = [i] { return tabIcon(i, 1); };
         table[name + "On"] = [i] { return tabIcon(i, 2); };
     }
-    table["menuPauseBack"] = [] { return screenBack(0xFF0D2638, 0xFF1C374E); };
+    // The pause screens' body is lighter than the dark ink of disabled rows and of the controls
+    // editor's panel (0x1C374E), so both stand out from it.
+    table["menuPauseBack"] = [] { return screenBack(0xFF0D2638, 0xFF2B4E6C); };
     table["menuBack"] = [] { return screenBack(0xFF12283A, 0xFF1C374E); };
     table["menuSelectionLine"] = selectionLine;
     table["menuToggleOff"] = [] { return toggle(false); };
@@ -97,9 +124,9 @@ void addMenuPictures(DrawingTable& table) {
     table["menuLinkAHover"] = [] { return linkButton(0xFF3B5998, true); };
     table["menuLinkB"] = [] { return linkButton(0xFF1DA1F2, false); };
     table["menuLinkBHover"] = [] { return linkButton(0xFF1DA1F2, true); };
-    table["flagEnUs"] = [] { return flag(0xFFB22234, 0xFFFFFFFF, 0xFF3C3B6E, false); };
+    table["flagEnUs"] = flagUs;
     table["flagRuRu"] = [] { return flag(0xFFFFFFFF, 0xFF0039A6, 0xFFD52B1E, false); };
-    table["flagZhCn"] = [] { return flag(0xFFDE2910, 0xFFFFDE00, 0xFFDE2910, true); };
+    table["flagZhCn"] = flagCn;
 }
 
 }  // namespace tools::art

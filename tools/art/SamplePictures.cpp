@@ -872,6 +872,7 @@ const std::map<std::string, std::function<Frames()>>& drawings() {
         addPassageDrawings(t);
         addShelfPictures(t);
         addAirshipPictures(t);
+        addArtefactLooks(t);
         return t;
     }();
     return table;

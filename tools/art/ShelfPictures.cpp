@@ -139,6 +139,28 @@ Frames silhouette(const Frames& source) {
     return one(std::move(shadow));
 }
 
+/// The preview of an artefact, 58 x 92 (the preview well): its shelf picture three times as
+/// large on a faint halo in the upper half, bobbing one pixel (two frames).
+Frames preview(const Frames& source) {
+    constexpr int kScale = 3;
+    const Canvas& picture = source.front().canvas;
+    const int w = picture.width() * kScale, h = picture.height() * kScale;
+    Frames frames;
+    for (const int lift : {0, 1}) {
+        // Opaque: it covers the unknown preview lying behind it.
+        Canvas c(58, 92, 0xFF0F2030);
+        c.fillEllipse(28.5, 34.5, 26, 26, 0xFF14283A);
+        c.fillEllipse(28.5, 34.5, 22, 22, 0xFF18324A);
+        const int left = (58 - w) / 2, top = 35 - h / 2 - lift;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (const std::uint32_t p = picture.get(x, y); p >> 24)
+                    c.fillRect(left + kScale * x, top + kScale * y, kScale, kScale, p);
+        frames.push_back({std::move(c), 600});
+    }
+    return frames;
+}
+
 }  // namespace
 
 void addShelfPictures(DrawingTable& table) {
@@ -151,13 +173,17 @@ void addShelfPictures(DrawingTable& table) {
     table["shelfPreviewFrame"] = previewFrame;
     table["shelfUnknownPreview"] = unknownPreview;
     table["shelfCursor"] = shelfCursor;
-    // The sample artefacts' shadows: silhouettes of their shelf pictures.
+}
+
+void addArtefactLooks(DrawingTable& table) {
+    // The sample artefacts' shadows (silhouettes of their shelf pictures) and previews.
     for (const char* name : {"key", "crate", "sign", "coin", "lamp", "boots", "mushroom", "hook", "rocketLauncher",
-                             "warpDevice", "crystal", "coinStar", "gear", "feather"}) {
+                             "warpDevice", "crystal", "coinStar", "gear", "feather", "airshipKey", "airshipModel"}) {
         const auto found = table.find(name);
         if (found == table.end()) continue;
         const auto draw = found->second;
         table[std::string(name) + "Shadow"] = [draw] { return silhouette(draw()); };
+        table[std::string(name) + "Preview"] = [draw] { return preview(draw()); };
     }
 }
 

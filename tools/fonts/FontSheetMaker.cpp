@@ -264,7 +264,10 @@ std::vector<FontSheetMaker::Style> FontSheetMaker::sampleFonts(const std::string
     add("hooge_bottom", sans, 8, text).rows = Style::Rows::Lower;
     add("hangyaboly", serif, 10, text);
     add("yumo_font", sansBold, 10, text);
-    add("icons", sansBold, 7, keys).keyCaps = true;
+    auto& icons = add("icons", sansBold, 7, keys);
+    icons.keyCaps = true;
+    // "S" is the language screen's mark of the current language: a pointer, not a key.
+    icons.marks.push_back({'S', 0x25C0});
     add("announce", sansBold, 11, text).shadow = true;
     add("main", sansBold, 10, text);
     return styles;
@@ -280,8 +283,13 @@ void FontSheetMaker::write(const Style& style, const std::string& root) {
     for (const auto& [first, last] : style.ranges) {
         for (char32_t c = first; c <= last; ++c) {
             bool found = false;
-            Glyph g = makeGlyph(style, face, c, found);
-            if (!found) throw missing(c);
+            const auto mark = std::find_if(style.marks.begin(), style.marks.end(),
+                                           [c](const auto& m) { return m.first == c; });
+            Style plain = style;
+            plain.keyCaps = false;
+            Glyph g = mark == style.marks.end() ? makeGlyph(style, face, c, found)
+                                                : makeGlyph(plain, face, c, found, mark->second);
+            if (!found) throw missing(mark == style.marks.end() ? c : mark->second);
             glyphs.push_back(std::move(g));
         }
     }

@@ -44,6 +44,9 @@ public:
             std::uint32_t bottomColor = 0xFFFFFFFF;
         };
         std::vector<Recoloured> recoloured;
+        /// Code points of the ranges drawn as another outline glyph, plain (no key outline
+        /// even in a key-cap font): code point, drawn code point.
+        std::vector<std::pair<char32_t, char32_t>> marks;
     };
 
     /// The fourteen fonts, reading outline fonts from the folder.

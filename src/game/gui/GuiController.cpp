@@ -257,7 +257,7 @@ void GuiController::updateKeyboardMode() {
         recordPointer();
         mouseZoom = zoom;
     }
-    if (canAutochangeMode && (!hover || EngineInput::mouseX() != mouseX || EngineInput::mouseY() != mouseY)) {
+    if (canAutochangeMode && (!hover || pointerMoved())) {
         updateMouseMode();
         mouseMode = true;
         return;
@@ -354,6 +354,12 @@ void GuiController::moveTo(const std::shared_ptr<ISelectable>& target) {
 void GuiController::recordPointer() {
     mouseX = EngineInput::mouseX();
     mouseY = EngineInput::mouseY();
+    mouseDesktopX = EngineInput::mouseDesktopX();
+    mouseDesktopY = EngineInput::mouseDesktopY();
+}
+
+bool GuiController::pointerMoved() const {
+    return EngineInput::mouseDesktopX() != mouseDesktopX || EngineInput::mouseDesktopY() != mouseDesktopY;
 }
 
 void GuiController::setHandCursor(bool on) {

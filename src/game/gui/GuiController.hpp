@@ -99,6 +99,11 @@ public:
     int mouseY = 0;
     /// The screen's horizontal scale when the pointer was recorded.
     double mouseZoom = 1;
+    /// The pointer's desktop position when it was recorded: only a change of it is a movement
+    /// of the mouse (a window that moves or grows under a still pointer changes mouseX and
+    /// mouseY, and the system may report that frames after the zoom change that caused it).
+    double mouseDesktopX = 0;
+    double mouseDesktopY = 0;
     /// The step runs only while set; hotkeys of the widgets act only while set.
     bool doUpdate = true;
     /// Set by reset: the next mouse step ends after its clicks.
@@ -109,6 +114,8 @@ public:
 private:
     std::vector<ActiveEntry>::iterator findActive(ISelectable* element);
     void recordPointer();
+    /// The mouse moved since the pointer was recorded.
+    bool pointerMoved() const;
     void setHandCursor(bool on);
     /// The click of the held element, with the click-sound rule.
     void clickPressed();

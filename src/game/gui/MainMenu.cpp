@@ -1,6 +1,7 @@
 #include "game/gui/MainMenu.hpp"
 
 #include "game/Scenes.hpp"
+#include "game/gui/GameGui.hpp"
 #include "game/gui/GuiController.hpp"
 #include "game/gui/GuiLinker.hpp"
 #include "game/gui/NewGameConfirmation.hpp"
@@ -64,6 +65,12 @@ void MainMenu::show() {
     auto& game = scenes::GameScene::i;
     if (!shown && game)
         for (const auto& entity : gui) game->add(entity);
+    // The HUD's buttons lie on a layer in front of the backdrop: they leave while the title
+    // menu is up, and come back when it goes.
+    if (game && game->gui && game->gui->guiMode != GuiMode::GHidden) {
+        game->gui->disableMode(game->gui->guiMode);
+        game->gui->guiMode = GuiMode::GHidden;
+    }
     GuiLinker::beginLayer();
     if (auto* controller = GuiController::i) {
         controller->canAutochangeMode = true;
@@ -88,6 +95,8 @@ void MainMenu::hide() {
         controller->mouseMode = true;
     }
     if (game && game->player) game->player->unlock("main_menu");
+    if (game && game->gui && game->gui->guiMode == GuiMode::GHidden && !game->finishing)
+        game->gui->setMode(GuiMode::GInactive);
     if (NewGameConfirmation::i) NewGameConfirmation::i->resetClickHandler = nullptr;
 }
 

@@ -41,7 +41,7 @@ const bool hooked = [] {
 
 NewGameConfirmation::NewGameConfirmation() {
     auto background = std::make_shared<EngineEntity>(50, 28, PictureFallback::stamp("assets/gui/options/popup.png"));
-    background->set_layer(1);
+    background->set_layer(BACKGROUND_LAYER);
     auto question = std::make_shared<render::BlitText>("hooge", 150, 0);
     question->align = render::Align::Center;
     question->red = 104.0 / 255;
@@ -49,10 +49,11 @@ NewGameConfirmation::NewGameConfirmation() {
     question->blue = 65.0 / 255;
     question->listenLocale("#CONFIRM_NEW_GAME");
     auto questionEnt = std::make_shared<EngineEntity>(53, 54, question);
+    questionEnt->set_layer(CONTENT_LAYER);
     yes = PictureFallback::button("assets/gui/options/yep", 103, 82, [this] { onAccept(); }, 12, 12);
-    yes->set_layer(0);
+    yes->set_layer(CONTENT_LAYER);
     no = PictureFallback::button("assets/gui/options/nope", 143, 82, [this] { onCancel(); }, 12, 12);
-    no->set_layer(0);
+    no->set_layer(CONTENT_LAYER);
     no->button->left = yes->button;
     yes->button->right = no->button;
     gui = {background, no, yes, questionEnt};

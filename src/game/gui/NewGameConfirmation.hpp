@@ -42,6 +42,12 @@ public:
     /// Runs after a confirmed reset; the title menu sets its own hide here.
     std::function<void()> resetClickHandler;
 
+    /// The popup lies in front of every screen it opens over (the pause screen's rows and the
+    /// title menu sit on layers 0 to 5, and the engine draws higher layers first): its panel on
+    /// BACKGROUND_LAYER, its question and buttons on CONTENT_LAYER in front of the panel.
+    static constexpr int BACKGROUND_LAYER = -1;
+    static constexpr int CONTENT_LAYER = -2;
+
     /// The single popup; null until first shown.
     static inline std::shared_ptr<NewGameConfirmation> i;
     /// The popup is on screen.

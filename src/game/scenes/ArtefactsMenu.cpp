@@ -25,7 +25,9 @@ ArtefactsMenu::ArtefactsMenu() {
     menuBar = gui::MenuBar::instance();
 
     for (const auto& art : Boot::artefacts) {
-        if (!art) continue;
+        // A hidden artefact is not on the shelf at all: neither its picture nor its silhouette
+        // is drawn, and its cell is never linked.
+        if (!art || art->hidden) continue;
         if (art->hitbox) {
             platform::core::Callback<> onSelect([this, art] { moveCursor(art); });
             const auto onDeselect = platform::core::Callback<>::bind(this, &ArtefactsMenu::hideCursor);

@@ -2,8 +2,8 @@
 // The artefacts screen, one of the pause screens: every artefact record on a shelf of 30-pixel
 // cells (its picture once obtained, its shadow before), a cursor on the selected one, the
 // selected record's preview and the inventory's coin and crystal counts. Cells x < 6 and y < 6
-// are reached with the keyboard or pad; records marked hidden keep the look they were built
-// with and are not reached. The selection survives between openings; the first opening selects
+// are reached with the keyboard or pad; records marked hidden are left off the screen entirely
+// (no picture, no silhouette, no preview) and are not reached. The selection survives between openings; the first opening selects
 // the record at cell (0, 0), or the first reachable one when there is none there.
 
 #include <memory>

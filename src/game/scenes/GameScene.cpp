@@ -578,6 +578,17 @@ void GameScene::loadMap(std::shared_ptr<MapNode> room) {
     updateUI();
 
     ladderKeys_.clear();
+    // A room without a player-start object still gives the hero the depth of its objects (the
+    // first object group), as the start object would; else the hero kept the engine's front
+    // layer 0, in front of the title menu and every other screen laid over the room.
+    int depth = 1000;
+    for (const auto& layer : tmx.layers) {
+        if (layer.kind == platform::formats::TiledLayerKind::Object) {
+            playerOwner->set_layer(depth);
+            break;
+        }
+        depth -= 3;
+    }
     walkLayers(tmx, atlas, 1000);
 
     if (room->ambient) utils::SoundUtil::playMusic(*room->ambient);

@@ -1,5 +1,7 @@
 #include "platform/app/InputBridge.hpp"
 
+#include <SDL.h>
+
 #include "platform/engine/EngineInput.hpp"
 #include "platform/engine/EngineJoystick.hpp"
 
@@ -72,6 +74,13 @@ void InputBridge::pointer(int x, int y) {
         }
     }
     EngineInput::mouseMove(x * sx, y * sy);
+    // The desktop position tells a moved mouse from a window that moved or grew under a still
+    // one (the system then reports new window coordinates too).
+    if (window_) {
+        int gx = 0, gy = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        EngineInput::mouseDesktop(gx, gy);
+    }
 }
 
 }  // namespace platform::app

@@ -36,6 +36,8 @@ struct State {
     int mouseReleasedCount = 0;
     double mouseWindowX = 0;
     double mouseWindowY = 0;
+    double mouseDesktopX = 0;
+    double mouseDesktopY = 0;
     std::map<int, std::unique_ptr<EngineJoystick>> joysticks;
 };
 
@@ -182,7 +184,17 @@ void EngineInput::keyUp(int key) {
 void EngineInput::mouseMove(double windowX, double windowY) {
     state().mouseWindowX = windowX;
     state().mouseWindowY = windowY;
+    state().mouseDesktopX = windowX;
+    state().mouseDesktopY = windowY;
 }
+
+void EngineInput::mouseDesktop(double x, double y) {
+    state().mouseDesktopX = x;
+    state().mouseDesktopY = y;
+}
+
+double EngineInput::mouseDesktopX() { return state().mouseDesktopX; }
+double EngineInput::mouseDesktopY() { return state().mouseDesktopY; }
 
 void EngineInput::mouseDown(int button) {
     if (!validButton(button)) return;
@@ -235,6 +247,8 @@ void EngineInput::reset() {
     s.mouseReleasedCount = 0;
     s.mouseWindowX = 0;
     s.mouseWindowY = 0;
+    s.mouseDesktopX = 0;
+    s.mouseDesktopY = 0;
     for (auto& [index, pad] : s.joysticks) *pad = EngineJoystick();
 }
 

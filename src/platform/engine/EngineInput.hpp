@@ -43,6 +43,10 @@ public:
     /// window, the engine's offset and the screen's scale at the time of asking).
     static int mouseX();
     static int mouseY();
+    /// Pointer position on the desktop: it changes when the mouse moves, not when the window
+    /// moves or grows under a still pointer (which changes the window position above).
+    static double mouseDesktopX();
+    static double mouseDesktopY();
     /// Mouse buttons: 0 main, 1 secondary, 2 middle; negative: any.
     static bool mouseCheck(int button = 0);
     static bool mousePressed(int button = 0);
@@ -56,8 +60,10 @@ public:
     // Fed by the window layer.
     static void keyDown(int key);
     static void keyUp(int key);
-    /// Pointer position in window pixels.
+    /// Pointer position in window pixels; the desktop position follows it unless the window
+    /// layer gives its own right after (mouseDesktop).
     static void mouseMove(double windowX, double windowY);
+    static void mouseDesktop(double x, double y);
     static void mouseDown(int button = 0);
     static void mouseUp(int button = 0);
 

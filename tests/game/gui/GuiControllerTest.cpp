@@ -402,6 +402,35 @@ TEST_F(MouseTest, PointerMovementInKeyboardModeSwitchesToMouseButAZoomChangeDoes
     EXPECT_EQ(controller->hover, b.sel());
 }
 
+TEST_F(MouseTest, AWindowGrowingUnderAStillPointerAfterAZoomChangeIsNoMovement) {
+    // The window grows from zoom 1 to 2 and moves so that it stays centred; the system reports
+    // the pointer's new window position only frames later, as the window comes under it.
+    Probe a("A", 0, 0, 10, 10, log), b("B", 50, 0, 10, 10, log);
+    GuiController::activate(a.sel());
+    GuiController::activate(b.sel());
+    controller->canAutochangeMode = true;
+    mouseAt(300, 5);
+    EngineInput::mouseDesktop(420, 205);
+    frame();
+    controller->activateKeyboardMode(a.sel());
+    frame();
+    EngineGlobals::screen().scaleX = 2;
+    EngineGlobals::screen().scaleY = 2;
+    frame();
+    frame();
+    EngineInput::mouseMove(110, 10);   // over B now, the mouse untouched
+    EngineInput::mouseDesktop(420, 205);
+    frame();
+    EXPECT_FALSE(controller->mouseMode);
+    EXPECT_EQ(controller->hover, a.sel()) << "the focus stays where the keys put it";
+
+    EngineInput::mouseMove(112, 10);   // the mouse itself moves
+    EngineInput::mouseDesktop(422, 205);
+    frame();
+    EXPECT_TRUE(controller->mouseMode);
+    EXPECT_EQ(controller->hover, b.sel());
+}
+
 TEST_F(MouseTest, ActivateMouseModeDropsPressAndFocus) {
     Probe a("A", 0, 0, 10, 10, log);
     GuiController::activate(a.sel());

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "CollectionScreenFixture.hpp"
+#include "game/render/ExtGraphiclist.hpp"
 #include "game/scenes/ArtefactsMenu.hpp"
 #include "game/utils/InventoryManager.hpp"
 #include "game/utils/ImageUtil.hpp"
@@ -43,25 +44,33 @@ protected:
     std::shared_ptr<ArtefactsMenu> menu;
 };
 
-TEST_F(ArtefactsMenuTest, OpeningShowsObtainedPicturesAndMissingShadowsAndLeavesHiddenOnesAlone) {
+TEST_F(ArtefactsMenuTest, OpeningShowsObtainedPicturesAndMissingShadowsAndLeavesHiddenOnesOff) {
     auto lamp = addArt("Lamp", 0, 0, true);
     auto gem = addArt("Gem", 1, 0, false);
     auto secret = addArt("Secret", 2, 0, true, true);
     build();
     // An artefact obtained while the screen is away shows at the next opening.
     gem->obtained = true;
-    secret->shadow->visible = true;
-    secret->preview->visible = true;
     enter(menu);
     struct Case {
         std::shared_ptr<ArtefactInfo> art;
         bool display, shadow;
     };
-    for (const Case& c : {Case{lamp, true, false}, Case{gem, true, false}, Case{secret, true, true}}) {
+    for (const Case& c : {Case{lamp, true, false}, Case{gem, true, false}}) {
         EXPECT_EQ(c.art->display->visible, c.display) << c.art->name;
         EXPECT_EQ(c.art->shadow->visible, c.shadow) << c.art->name;
     }
-    EXPECT_TRUE(secret->preview->visible) << "a hidden artefact's preview is not touched";
+    // A hidden artefact is not on the screen at all: no picture, silhouette or preview of it is
+    // among the screen's graphics, and its cell is not linked.
+    for (const auto& entity : menu->getAll()) {
+        const auto graphic = entity->get_graphic();
+        EXPECT_NE(graphic, secret->preview);
+        if (const auto list = std::dynamic_pointer_cast<render::ExtGraphiclist>(graphic))
+            for (const auto& g : list->get_graphics()) {
+                EXPECT_NE(g, secret->display);
+                EXPECT_NE(g, secret->shadow);
+            }
+    }
     EXPECT_FALSE(gui::GuiController::isActive(secret->hitbox.get()));
 
     leave();

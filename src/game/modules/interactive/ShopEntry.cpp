@@ -132,6 +132,13 @@ void ShopEntry::checkResult() {
         inventory->coins -= price;
         if (item) inventory->addItem(*item);
     }
+    // A bought article is owned like one picked up: the artefacts shelf shows it lit.
+    if (item) {
+        const auto record = item->kind() == utils::structs::InventoryItem::Kind::TKey
+                                ? Progress::artefacts.get("Key").as<scenes::ArtefactInfo>()
+                                : item->record();
+        if (record) record->obtained = true;
+    }
     auto effect = std::make_shared<objects::Effect>(grid->rawGridX, grid->rawGridY, true);
     effect->initAsset(itemSource);
     effect->fadeMode();

@@ -50,6 +50,7 @@ TEST_F(ShopEntryTest, WithExactlyThePriceThePurchaseIsOfferedAndMade) {
     scene->updateLists();
     EXPECT_EQ(Progress::inventory->coins, 0);
     EXPECT_TRUE(Progress::inventory->hasItem(*lamp->item));
+    EXPECT_TRUE(lamp->obtained) << "the artefacts shelf shows a bought article as owned";
     EXPECT_FALSE(inScene(e));
     // The box sounds as it opens and closes, then the purchase.
     EXPECT_EQ(effects, (std::vector<std::string>{"scroll", "scroll", "p4/bought_item"}));
@@ -119,6 +120,20 @@ TEST_F(ShopEntryTest, PriceArticleAndPictureComeFromTheProperties) {
         EXPECT_DOUBLE_EQ(picture->y, c.y);
     }
     EXPECT_THROW(entry({{"item", "Nothing"}}, nextId++), platform::core::Error);
+}
+
+TEST_F(ShopEntryTest, ABoughtKeyMarksTheKeyArtefactObtained) {
+    const auto key = artefact("Key");
+    Progress::inventory->coins = 5;
+    const auto e = entry({{"item", "key"}});
+    EXPECT_TRUE(use(e));
+    answer(false);
+    EXPECT_FALSE(key->obtained) << "nothing bought yet";
+    EXPECT_TRUE(use(e));
+    answer(true);
+    EXPECT_TRUE(Progress::inventory->hasItem(InventoryItem::TKey()));
+    EXPECT_TRUE(key->obtained);
+    EXPECT_FALSE(lamp->obtained);
 }
 
 TEST_F(ShopEntryTest, ABoughtEntryStaysGoneInTheGlobalSnapshot) {

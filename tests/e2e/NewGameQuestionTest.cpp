@@ -1,0 +1,232 @@
+// The new-game question of the running sample world (booted in-process on the headless host):
+// it is drawn in front of the pause screen and of the title menu, the back key answers it with
+// no and leaves the screen below as it was, and a new game confirmed on the pause screen opened
+// over the title menu goes into play without the title menu. Also: the hero stands behind the
+// title menu's backdrop in a room without a player-start object, and a notice seen before an
+// ending does not come back over the title menu after it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BootedSampleWorld.hpp"
+#include "WorkFolder.hpp"
+#include "game/Main.hpp"
+#include "game/Scenes.hpp"
+#include "game/gui/GameGui.hpp"
+#include "game/gui/GuiController.hpp"
+#include "game/gui/MainMenu.hpp"
+#include "game/gui/NewGameConfirmation.hpp"
+#include "game/modules/PlayerModule.hpp"
+#include "game/scenes/CutsceneMenu.hpp"
+#include "game/scenes/GameScene.hpp"
+#include "game/scenes/MapMenu.hpp"
+#include "game/scenes/PauseMenu.hpp"
+#include "harness/HeadlessHost.hpp"
+#include "platform/display/PixelImage.hpp"
+#include "platform/engine/KeyCodes.hpp"
+
+namespace fs = std::filesystem;
+using gui::NewGameConfirmation;
+using platform::engine::KeyCodes;
+
+namespace {
+
+constexpr int kZoom = 3;
+// The popup's panel: 156 x 72 at (50, 28); its rim is left out.
+constexpr int kPanelLeft = 52, kPanelTop = 30, kPanelRight = 204, kPanelBottom = 98;
+
+class NewGameQuestionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path here = e2e::buildFolder();
+        if (!fs::exists(here / "manifest") || !fs::exists(here / "assets" / "globalConfig.json"))
+            GTEST_SKIP() << "sample world not built";
+        saves_ = std::make_unique<e2e::WorkFolder>("NewGameQuestion");
+        world_ = std::make_unique<e2e::BootedSampleWorld>(
+            saves_->path(), e2e::BootedSampleWorld::Options{.windowWidth = 256 * kZoom, .windowHeight = 160 * kZoom});
+        main = &world_->main();
+        host = &world_->host();
+        ASSERT_TRUE(world_->startNewGame()) << "the boot did not end";
+        game = scenes::GameScene::i;
+        ASSERT_EQ(main->get_scene(), game);
+        for (int i = 0; i < 600 && (game->fadingOverlayAlpha->active || game->finishing); ++i) host->run(1);
+    }
+    void TearDown() override {
+        NewGameConfirmation::hide();
+        // The popup holds pictures of this boot's atlas: a later boot makes its own.
+        NewGameConfirmation::i = nullptr;
+        world_.reset();
+        saves_.reset();
+    }
+
+    void tap(int key) { world_->tap(key, 2); }
+    /// The title menu over the game, as after starting with a saved game.
+    void showTitleMenu() {
+        game->mainMenu->show();
+        host->run(2);
+        ASSERT_TRUE(game->mainMenu->shown);
+    }
+    /// Up to the new-game entry (the first of its screen) and its click.
+    void askForNewGame() {
+        tap(KeyCodes::Up);
+        tap(KeyCodes::X);
+        ASSERT_TRUE(NewGameConfirmation::shown);
+    }
+
+    /// The logical pixels of the popup's panel in the last picture.
+    std::vector<std::uint32_t> panelPixels() const {
+        const platform::display::PixelImage& shot = host->screenshot();
+        std::vector<std::uint32_t> out;
+        for (int y = kPanelTop; y < kPanelBottom; ++y)
+            for (int x = kPanelLeft; x < kPanelRight; ++x) out.push_back(shot.getPixel32(x * kZoom + 1, y * kZoom + 1));
+        return out;
+    }
+
+    std::unique_ptr<e2e::WorkFolder> saves_;
+    std::unique_ptr<e2e::BootedSampleWorld> world_;
+    Main* main = nullptr;
+    harness::HeadlessHost* host = nullptr;
+    std::shared_ptr<scenes::GameScene> game;
+};
+
+// One boot of the sample world per process: each test has a fixture of its own, which the test
+// runner starts apart.
+class NewGameFromPauseTest : public NewGameQuestionTest {};
+class TitleMenuOverRoomTest : public NewGameQuestionTest {};
+class NoticeAfterEndingTest : public NewGameQuestionTest {};
+
+TEST_F(NewGameQuestionTest, TheQuestionIsDrawnInFrontOfThePauseScreenAndOfTheTitleMenu) {
+    struct Case {
+        const char* screen;
+        bool titleMenu;
+    };
+    for (const Case& c : {Case{"pause screen", false}, Case{"title menu", true}}) {
+        SCOPED_TRACE(c.screen);
+        if (c.titleMenu) {
+            ASSERT_NO_FATAL_FAILURE(showTitleMenu());
+        } else {
+            tap(KeyCodes::P);
+            ASSERT_EQ(main->get_scene(), Scenes::pause);
+        }
+        const std::vector<std::uint32_t> before = panelPixels();
+        ASSERT_NO_FATAL_FAILURE(askForNewGame());
+        host->run(2);
+        host->saveScreenshot(std::string("new_game_question_over_") + (c.titleMenu ? "title" : "pause") + ".png");
+        const std::vector<std::uint32_t> over = panelPixels();
+        EXPECT_NE(over, before) << "the popup shows";
+
+        // The same frame with everything of the screen but the popup hidden: inside the panel
+        // nothing of the screen below may show.
+        auto scene = main->get_scene();
+        const auto& popup = NewGameConfirmation::i->gui;
+        std::vector<std::shared_ptr<platform::engine::EngineEntity>> hidden;
+        for (const auto& entity : scene->getAll())
+            if (entity->visible && std::find(popup.begin(), popup.end(), entity) == popup.end()) {
+                entity->visible = false;
+                hidden.push_back(entity);
+            }
+        host->run(1);
+        const std::vector<std::uint32_t> alone = panelPixels();
+        for (const auto& entity : hidden) entity->visible = true;
+        int differing = 0;
+        for (std::size_t i = 0; i < over.size(); ++i) differing += over[i] != alone[i];
+        EXPECT_EQ(differing, 0) << "pixels of the " << c.screen << " drawn over the popup's panel";
+
+        // Back answers no: the popup closes and the screen below stays.
+        tap(KeyCodes::Escape);
+        EXPECT_FALSE(NewGameConfirmation::shown);
+        EXPECT_EQ(main->get_scene(), scene);
+        if (c.titleMenu) {
+            EXPECT_TRUE(game->mainMenu->shown);
+            EXPECT_EQ(gui::GuiController::i->hover, game->mainMenu->buttons[0].get()) << "back on the new-game entry";
+            game->mainMenu->hide();
+        } else {
+            auto pause = std::dynamic_pointer_cast<scenes::PauseMenu>(Scenes::pause);
+            EXPECT_EQ(gui::GuiController::i->hover, pause->buttons[0]->button.get()) << "back on the new-game row";
+            tap(KeyCodes::P);
+        }
+        host->run(2);
+        ASSERT_EQ(main->get_scene(), game);
+    }
+}
+
+TEST_F(NewGameFromPauseTest, ANewGameConfirmedOnThePauseScreenOverTheTitleMenuGoesIntoPlay) {
+    // The pause screen opened straight from the title menu, and opened while the title menu's
+    // own question was up (the pause key closes that question first).
+    for (const bool titleQuestionFirst : {false, true}) {
+        SCOPED_TRACE(titleQuestionFirst ? "after the title menu's question" : "straight from the title menu");
+        ASSERT_NO_FATAL_FAILURE(showTitleMenu());
+        if (titleQuestionFirst) {
+            ASSERT_NO_FATAL_FAILURE(askForNewGame());
+        }
+        tap(KeyCodes::P);
+        ASSERT_EQ(main->get_scene(), Scenes::pause);
+        ASSERT_FALSE(NewGameConfirmation::shown);
+        ASSERT_NO_FATAL_FAILURE(askForNewGame());
+        tap(KeyCodes::Left);
+        tap(KeyCodes::X);  // yes
+        auto intro = std::dynamic_pointer_cast<scenes::CutsceneMenu>(main->get_scene());
+        ASSERT_NE(intro, nullptr) << "the new game begins with the intro";
+        intro->finish();
+        host->run(5);
+        ASSERT_EQ(main->get_scene(), game);
+        EXPECT_FALSE(game->mainMenu->shown);
+        const auto all = game->getAll();
+        for (const auto& entity : game->mainMenu->gui)
+            EXPECT_EQ(std::count(all.begin(), all.end(), entity), 0) << "no part of the title menu in the game";
+        EXPECT_FALSE(game->player->lockedBy("main_menu"));
+        for (int i = 0; i < 600 && game->fadingOverlayAlpha->active; ++i) host->run(1);
+    }
+}
+
+TEST_F(TitleMenuOverRoomTest, InARoomWithoutPlayerStartTheHeroStandsBehindTheBackdropAndTheHudLeaves) {
+    // As when a saved game resumes in this room: the hero, made on the engine's front layer,
+    // has met no player-start object yet.
+    game->playerOwner->set_layer(0);
+    game->loadMap(scenes::MapMenu::room("hall"));
+    host->run(2);
+    ASSERT_NO_FATAL_FAILURE(showTitleMenu());
+    const int backdrop = game->mainMenu->gui[5]->get_layer();
+    EXPECT_GT(game->playerOwner->get_layer(), backdrop) << "drawn behind the backdrop (higher layers first)";
+    // On the layer of the room's objects, as a player-start object would place him.
+    const auto objects = game->mapObjects;
+    EXPECT_TRUE(std::any_of(objects.begin(), objects.end(), [&](const auto& entity) {
+        return entity->get_layer() == game->playerOwner->get_layer();
+    }));
+    // The HUD's buttons, on a layer in front of the backdrop, leave while the menu is up.
+    const auto& hud = *game->gui;
+    EXPECT_EQ(hud.superbuttonEnt->get_scene(), nullptr);
+    for (const auto& entity : hud.full) EXPECT_EQ(entity->get_scene(), nullptr);
+    game->mainMenu->hide();
+    host->run(1);
+    EXPECT_TRUE(hud.superbuttonEnt->get_scene() || hud.full.front()->get_scene()) << "the HUD is back in play";
+}
+
+TEST_F(NoticeAfterEndingTest, ANoticeSeenBeforeTheEndingDoesNotComeBackOverTheTitleMenu) {
+    // Seen: it slid in before the ending took over; not yet seen: shown just as the ending began.
+    struct Case {
+        const char* name;
+        int framesBefore;
+        bool shownAfter;
+    };
+    for (const Case& c : {Case{"seen", 40, false}, Case{"not yet seen", 0, true}}) {
+        SCOPED_TRACE(c.name);
+        game->gui->showNotice("Achievement unlocked");
+        host->run(c.framesBefore);
+        Scenes::normalEndingFinish();
+        host->run(3);
+        ASSERT_EQ(main->get_scene(), game);
+        EXPECT_TRUE(game->mainMenu->shown);
+        EXPECT_EQ(game->gui->noticeShown(), c.shownAfter);
+        game->gui->useNotice(false);
+        game->mainMenu->hide();
+        host->run(2);
+    }
+}
+
+}  // namespace
