@@ -34,6 +34,7 @@
 #include "platform/core/Function.hpp"
 #include "platform/core/ListBinding.hpp"
 #include "platform/core/Object.hpp"
+#include "platform/core/ValueCheck.hpp"
 #include "platform/core/ValueConvert.hpp"
 
 namespace platform::core {
@@ -43,9 +44,19 @@ namespace detail {
 template <class F>
 struct MethodTraits;
 
+template <class... A>
+struct FirstOf {
+    using type = Value;
+};
+template <class A0, class... A>
+struct FirstOf<A0, A...> {
+    using type = std::decay_t<A0>;
+};
+
 template <class R, class C, class... A>
 struct MethodTraits<R (C::*)(A...)> {
     using Result = R;
+    using FirstArgument = typename FirstOf<A...>::type;
     static constexpr std::size_t arity = sizeof...(A);
 };
 template <class R, class C, class... A>
@@ -93,6 +104,14 @@ public:
         return *this;
     }
 
+    /// From here on, writes by name of this class's fields, lists and property setters refuse a
+    /// value of another type (ValueCheck) with an Error naming the class and the member, instead
+    /// of converting it leniently.
+    ClassBuilder& checkedWrites() {
+        checked_ = true;
+        return *this;
+    }
+
     /// A data member read and written by name.
     template <class M>
     ClassBuilder& field(std::string name, M T::*member) {
@@ -100,7 +119,31 @@ public:
         m.name = std::move(name);
         m.kind = MemberInfo::Kind::Field;
         m.get = [member](Object& o) { return ValueConvert<M>::to(static_cast<T&>(o).*member); };
-        m.set = [member](Object& o, const Value& v) { static_cast<T&>(o).*member = ValueConvert<M>::from(v); };
+        if (checked_) {
+            m.set = [member, where = memberPath(m.name)](Object& o, const Value& v) {
+                requireFit<M>(where, v, true);
+                static_cast<T&>(o).*member = ValueConvert<M>::from(v);
+            };
+        } else {
+            m.set = [member](Object& o, const Value& v) { static_cast<T&>(o).*member = ValueConvert<M>::from(v); };
+        }
+        info_.addMember(std::move(m));
+        return *this;
+    }
+
+    /// A data member the object's code relies on (a sibling component, a picture or an entity
+    /// it made, a name): read and written by name, a write always checked (as after
+    /// checkedWrites) and never null.
+    template <class M>
+    ClassBuilder& requiredField(std::string name, M T::*member) {
+        MemberInfo m;
+        m.name = std::move(name);
+        m.kind = MemberInfo::Kind::Field;
+        m.get = [member](Object& o) { return ValueConvert<M>::to(static_cast<T&>(o).*member); };
+        m.set = [member, where = memberPath(m.name)](Object& o, const Value& v) {
+            requireFit<M>(where, v, false);
+            static_cast<T&>(o).*member = ValueConvert<M>::from(v);
+        };
         info_.addMember(std::move(m));
         return *this;
     }
@@ -134,7 +177,8 @@ public:
             };
             method("get_" + name, getter);
             if constexpr (!std::is_same_v<S, std::nullptr_t>) {
-                m.set = [setter](Object& o, const Value& v) {
+                m.set = [setter, checked = checked_, where = memberPath(name)](Object& o, const Value& v) {
+                    if (checked) requireFit<typename detail::MethodTraits<S>::FirstArgument>(where, v, true);
                     const Value args[] = {v};
                     detail::invokeMethod(static_cast<T&>(o), setter, Arguments(args), std::make_index_sequence<1>());
                 };
@@ -193,9 +237,15 @@ public:
         using List = std::remove_cvref_t<std::invoke_result_t<Get&, T&>>;
         MemberInfo& m = readonlyList(name, get).lastMember();
         if constexpr (std::is_same_v<S, std::nullptr_t>) {
-            m.set = [get](Object& o, const Value& v) { std::invoke(get, static_cast<T&>(o)) = ValueConvert<List>::from(v); };
+            m.set = [get, checked = checked_, where = memberPath(name)](Object& o, const Value& v) {
+                if (checked) requireFit<List>(where, v, true);
+                std::invoke(get, static_cast<T&>(o)) = ValueConvert<List>::from(v);
+            };
         } else {
-            m.set = [setter](Object& o, const Value& v) { std::invoke(setter, static_cast<T&>(o), ValueConvert<List>::from(v)); };
+            m.set = [setter, checked = checked_, where = memberPath(name)](Object& o, const Value& v) {
+                if (checked) requireFit<List>(where, v, true);
+                std::invoke(setter, static_cast<T&>(o), ValueConvert<List>::from(v));
+            };
         }
         return *this;
     }
@@ -289,8 +339,20 @@ private:
 
     MemberInfo& lastMember() { return *last_; }
 
+    /// "<class>.<member>", as write errors name a member.
+    std::string memberPath(const std::string& member) const { return info_.name() + "." + member; }
+
+    /// Error unless v fits M (and is not null, when nulls are refused).
+    template <class M>
+    static void requireFit(const std::string& where, const Value& v, bool nullAllowed) {
+        if (ValueCheck<M>::accepts(v) && (nullAllowed || !v.isNull())) return;
+        throw Error("Cannot set " + where + " to " + describeValueForError(v) + ": it takes " +
+                    ValueCheck<M>::expected() + (nullAllowed ? "" : ", never null"));
+    }
+
     ClassInfo& info_;
     MemberInfo* last_ = nullptr;
+    bool checked_ = false;
 };
 
 namespace detail {

@@ -25,6 +25,7 @@
 
 PM_REGISTER_CLASS(modules::interactive::NPC, "modules.interactive.NPC", modules::Module) {
     using T = modules::interactive::NPC;
+    c.checkedWrites();
     c.constructor([](const platform::core::Arguments&) { return std::make_shared<T>(); });
     c.field("extendScript", &T::extendScript);
     c.field("texts", &T::texts);
@@ -36,11 +37,11 @@ PM_REGISTER_CLASS(modules::interactive::NPC, "modules.interactive.NPC", modules:
     c.field("dialogEndScript", &T::dialogEndScript);
     c.property("spriteName", &T::get_spriteName, &T::set_spriteName);
     c.field("flipped", &T::flipped);
-    c.readonlyField("useIconEnt", &T::useIconEnt);
-    c.readonlyField("useIcon", &T::useIcon);
+    c.requiredField("useIconEnt", &T::useIconEnt);
+    c.requiredField("useIcon", &T::useIcon);
     c.field("iconCondition", &T::iconCondition);
-    c.readonlyField("grid", &T::grid);
-    c.readonlyField("draw", &T::draw);
+    c.requiredField("grid", &T::grid);
+    c.requiredField("draw", &T::draw);
     c.field("soundType", &T::soundType);
     c.field("voices", &T::voices);
     c.method("invoke", &T::invoke);

@@ -17,10 +17,11 @@
 PM_REGISTER_CLASS(modules::interactive::ScriptedInteractor, "modules.interactive.ScriptedInteractor",
                   modules::Module) {
     using T = modules::interactive::ScriptedInteractor;
+    c.checkedWrites();
     c.constructor([](const platform::core::Arguments&) { return std::make_shared<T>(); });
-    c.readonlyField("grid", &T::grid);
-    c.readonlyField("use", &T::use);
-    c.readonlyField("icon", &T::icon);
+    c.requiredField("grid", &T::grid);
+    c.requiredField("use", &T::use);
+    c.requiredField("icon", &T::icon);
     c.field("memo", &T::memo);
     c.field("conditions", &T::conditions);
     c.field("script", &T::script);

@@ -15,9 +15,10 @@
 
 PM_REGISTER_CLASS(modules::interactive::Trigger, "modules.interactive.Trigger", modules::Module) {
     using T = modules::interactive::Trigger;
+    c.checkedWrites();
     c.constructor([](const platform::core::Arguments&) { return std::make_shared<T>(); });
-    c.readonlyField("grid", &T::grid);
-    c.readonlyField("use", &T::use);
+    c.requiredField("grid", &T::grid);
+    c.requiredField("use", &T::use);
     c.field("draw", &T::draw);
     c.field("enterScript", &T::enterScript);
     c.field("leaveScript", &T::leaveScript);
