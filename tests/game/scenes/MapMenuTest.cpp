@@ -415,4 +415,17 @@ TEST_F(MapMenuTest, TheWarpSendsTheHeroToTheSelectedRoomAndClosesTheMap) {
     }
 }
 
+TEST_F(MapMenuTest, TheScreenReadsNoKeysOfItsOwnOnlyItsButtonsAndTabBarDo) {
+    open(b);
+    // With the controller held, neither the buttons nor the tab bar act on keys.
+    gui::GuiController::i->doUpdate = false;
+    press(KeyCodes::Escape);
+    press(KeyCodes::M);
+    EXPECT_EQ(main->get_scene(), screen);
+    gui::GuiController::i->doUpdate = true;
+    press(KeyCodes::M);
+    frame();
+    EXPECT_EQ(main->get_scene(), game) << "the tab bar reads the map hotkey";
+}
+
 }  // namespace
