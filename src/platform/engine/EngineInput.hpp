@@ -43,6 +43,9 @@ public:
     /// window, the engine's offset and the screen's scale at the time of asking).
     static int mouseX();
     static int mouseY();
+    /// Pointer position in window pixels, as the window layer last gave it.
+    static double mouseWindowX();
+    static double mouseWindowY();
     /// Mouse buttons: 0 main, 1 secondary, 2 middle; negative: any.
     static bool mouseCheck(int button = 0);
     static bool mousePressed(int button = 0);
