@@ -122,12 +122,12 @@ public:
         if (checked_) {
             m.set = [member, where = memberPath(m.name)](Object& o, const Value& v) {
                 requireFit<M>(where, v, true);
-                static_cast<T&>(o).*member = ValueConvert<M>::from(v);
+                namedWrite(where, [&] { static_cast<T&>(o).*member = ValueConvert<M>::from(v); });
             };
         } else {
             m.set = [member](Object& o, const Value& v) { static_cast<T&>(o).*member = ValueConvert<M>::from(v); };
         }
-        info_.addMember(std::move(m));
+        last_ = &info_.addMember(std::move(m));
         return *this;
     }
 
@@ -142,7 +142,7 @@ public:
         m.get = [member](Object& o) { return ValueConvert<M>::to(static_cast<T&>(o).*member); };
         m.set = [member, where = memberPath(m.name)](Object& o, const Value& v) {
             requireFit<M>(where, v, false);
-            static_cast<T&>(o).*member = ValueConvert<M>::from(v);
+            namedWrite(where, [&] { static_cast<T&>(o).*member = ValueConvert<M>::from(v); });
         };
         info_.addMember(std::move(m));
         return *this;
@@ -178,14 +178,31 @@ public:
             method("get_" + name, getter);
             if constexpr (!std::is_same_v<S, std::nullptr_t>) {
                 m.set = [setter, checked = checked_, where = memberPath(name)](Object& o, const Value& v) {
-                    if (checked) requireFit<typename detail::MethodTraits<S>::FirstArgument>(where, v, true);
                     const Value args[] = {v};
-                    detail::invokeMethod(static_cast<T&>(o), setter, Arguments(args), std::make_index_sequence<1>());
+                    const auto write = [&] {
+                        detail::invokeMethod(static_cast<T&>(o), setter, Arguments(args), std::make_index_sequence<1>());
+                    };
+                    if (!checked) return write();
+                    requireFit<typename detail::MethodTraits<S>::FirstArgument>(where, v, true);
+                    namedWrite(where, write);
                 };
                 method("set_" + name, setter);
             }
         }
-        info_.addMember(std::move(m));
+        last_ = &info_.addMember(std::move(m));
+        return *this;
+    }
+
+    /// The member described last takes values of type M only (checked as by checkedWrites), for
+    /// a property whose setter takes any value or a field kept as a dynamic value (a text or null
+    /// held as a Value).
+    template <class M>
+    ClassBuilder& takes() {
+        auto write = std::move(last_->set);
+        last_->set = [write = std::move(write), where = memberPath(last_->name)](Object& o, const Value& v) {
+            requireFit<M>(where, v, true);
+            namedWrite(where, [&] { write(o, v); });
+        };
         return *this;
     }
 
@@ -238,13 +255,15 @@ public:
         MemberInfo& m = readonlyList(name, get).lastMember();
         if constexpr (std::is_same_v<S, std::nullptr_t>) {
             m.set = [get, checked = checked_, where = memberPath(name)](Object& o, const Value& v) {
-                if (checked) requireFit<List>(where, v, true);
-                std::invoke(get, static_cast<T&>(o)) = ValueConvert<List>::from(v);
+                if (!checked) return void(std::invoke(get, static_cast<T&>(o)) = ValueConvert<List>::from(v));
+                requireFit<List>(where, v, true);
+                namedWrite(where, [&] { std::invoke(get, static_cast<T&>(o)) = ValueConvert<List>::from(v); });
             };
         } else {
             m.set = [setter, checked = checked_, where = memberPath(name)](Object& o, const Value& v) {
-                if (checked) requireFit<List>(where, v, true);
-                std::invoke(setter, static_cast<T&>(o), ValueConvert<List>::from(v));
+                if (!checked) return std::invoke(setter, static_cast<T&>(o), ValueConvert<List>::from(v));
+                requireFit<List>(where, v, true);
+                namedWrite(where, [&] { std::invoke(setter, static_cast<T&>(o), ValueConvert<List>::from(v)); });
             };
         }
         return *this;
@@ -348,6 +367,19 @@ private:
         if (ValueCheck<M>::accepts(v) && (nullAllowed || !v.isNull())) return;
         throw Error("Cannot set " + where + " to " + describeValueForError(v) + ": it takes " +
                     ValueCheck<M>::expected() + (nullAllowed ? "" : ", never null"));
+    }
+
+    /// Runs a checked write; an Error it raises (a conversion that refuses the value) names the
+    /// member first.
+    template <class F>
+    static void namedWrite(const std::string& where, F&& write) {
+        try {
+            write();
+        } catch (const Error& e) {
+            const std::string text = e.what();
+            if (text.starts_with("Cannot set " + where)) throw;
+            throw Error("Cannot set " + where + ": " + text);
+        }
     }
 
     ClassInfo& info_;

@@ -253,8 +253,8 @@ TEST_F(MapLoaderTest, OnlyAnObjectThatHasPropertiesIsGivenThem) {
     Constants::OBJECT_DATA[PROBE] = std::make_shared<ObjectInitData>(&probes::Alpha::staticClass(),
                                                                      std::vector<platform::core::Value>{});
     auto none = tileObject(1, PROBE, 0, 0);
+    none.propertiesGiven = false;   // a TMX object without a "properties" element
     auto empty = tileObject(2, PROBE, 16, 0);
-    empty.propertiesGiven = true;
     auto some = tileObject(3, PROBE, 32, 0, "", "", {{"k", "v"}});
     probes::callLog.clear();
     build(roomMap({objectLayer("objects", {none, empty, some})}));

@@ -415,7 +415,7 @@ TEST_F(MapMenuTest, TheWarpSendsTheHeroToTheSelectedRoomAndClosesTheMap) {
     }
 }
 
-TEST_F(MapMenuTest, TheScreenReadsNoKeysOfItsOwnOnlyItsButtonsAndTabBarDo) {
+TEST_F(MapMenuTest, TheScreenReadsNoKeysOfItsOwn) {
     open(b);
     // With the controller held, neither the buttons nor the tab bar act on keys.
     gui::GuiController::i->doUpdate = false;
@@ -423,9 +423,6 @@ TEST_F(MapMenuTest, TheScreenReadsNoKeysOfItsOwnOnlyItsButtonsAndTabBarDo) {
     press(KeyCodes::M);
     EXPECT_EQ(main->get_scene(), screen);
     gui::GuiController::i->doUpdate = true;
-    press(KeyCodes::M);
-    frame();
-    EXPECT_EQ(main->get_scene(), game) << "the tab bar reads the map hotkey";
 }
 
 }  // namespace

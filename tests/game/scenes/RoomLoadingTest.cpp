@@ -208,6 +208,17 @@ TEST_F(RoomLoadingTest, AnObjectOfAnUnregisteredClassIsTracedAndTheRoomLoadsWith
     EXPECT_EQ(game->guids.count(2), 0u);
 }
 
+TEST_F(RoomLoadingTest, AnObjectWithoutPropertiesIsNotGivenAny) {
+    // The refusing object fails only when it is given properties.
+    auto bare = tileObject(2, REFUSER, 16, 0);
+    bare.propertiesGiven = false;
+    EXPECT_NO_THROW(game->loadMap(room("bare", roomMap({objectLayer("objects", {tileObject(1, GRID, 0, 0), bare})}))));
+    EXPECT_EQ(game->mapObjects.size(), 2u);
+    EXPECT_THROW(game->loadMap(room("empty", roomMap({objectLayer("objects", {tileObject(2, REFUSER, 16, 0)})}))),
+                 platform::core::Error)
+        << "empty properties are still properties";
+}
+
 TEST_F(RoomLoadingTest, AnObjectThatCannotBeSetUpStopsTheLoadWithItsClassAndId) {
     try {
         game->loadMap(room("bad", roomMap({objectLayer("objects", {tileObject(1, GRID, 0, 0), tileObject(2, REFUSER, 16, 0)})})));

@@ -305,7 +305,7 @@ TEST(ScriptParser, SyntaxErrorsNameKindDetailAndPosition) {
         {"'\\u0041'", "Invalid character 117 at line 1 (characters 2-2)"},
         {"a..b", "Invalid character 46 at line 1 (characters 2-2)"},
         {"1..2", "Invalid character 46 at line 1 (characters 2-2)"},
-        {"1.2.3", "Invalid character 46 at line 1 (characters 3-3)"},
+        {"1.2.3", "Unexpected token \"0.3\" at line 1 (characters 3-4)"},   // 1.2, then .3
         {"0x", "Invalid character 120 at line 1 (characters 1-1)"},
         {"a # b", "Invalid character 35 at line 1 (characters 2-2)"},
         {"x = \"caf\xC3\xA9\" + \xC3\xA9", "Invalid character 233 at line 1 (characters 13-13)"},

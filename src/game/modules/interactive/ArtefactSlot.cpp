@@ -43,7 +43,7 @@ PM_REGISTER_CLASS(modules::interactive::ArtefactSlot, "modules.interactive.Artef
     c.requiredField("arrow", &T::arrow);
     c.requiredField("icon", &T::icon);
     c.field("memo", &T::memo);
-    c.property("conditions", &T::get_conditions, &T::set_conditions);
+    c.property("conditions", &T::get_conditions, &T::set_conditions).takes<std::optional<std::vector<std::string>>>();
     c.field("conditionFailText", &T::conditionFailText);
     c.field("script", &T::script);
     c.method("onUse", &T::onUse);

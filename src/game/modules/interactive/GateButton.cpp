@@ -40,7 +40,7 @@ PM_REGISTER_CLASS(modules::interactive::GateButton, "modules.interactive.GateBut
     c.requiredField("draw", &T::draw);
     c.field("dir", &T::dir);
     c.field("pressed", &T::pressed);
-    c.property("target", &T::get_target, &T::set_target);
+    c.property("target", &T::get_target, &T::set_target).takes<std::optional<std::string>>();
     c.requiredField("on", &T::on);
     c.requiredField("off", &T::off);
     c.field("disabled", &T::disabled);

@@ -1,5 +1,7 @@
 #include "game/modules/interactive/ScriptedInteractor.hpp"
 
+#include <optional>
+
 #include <algorithm>
 
 #include "game/Progress.hpp"
@@ -22,9 +24,9 @@ PM_REGISTER_CLASS(modules::interactive::ScriptedInteractor, "modules.interactive
     c.requiredField("grid", &T::grid);
     c.requiredField("use", &T::use);
     c.requiredField("icon", &T::icon);
-    c.field("memo", &T::memo);
+    c.field("memo", &T::memo).takes<std::optional<std::string>>();
     c.field("conditions", &T::conditions);
-    c.field("script", &T::script);
+    c.field("script", &T::script).takes<std::optional<std::string>>();
     c.field("removeSelf", &T::removeSelf);
     c.method("cancel", &T::cancel);
     c.method("onContact", &T::onContact);

@@ -1,5 +1,7 @@
 #include "game/modules/interactive/Scroll.hpp"
 
+#include <optional>
+
 #include "game/LocaleImpl.hpp"
 #include "game/Util.hpp"
 #include "game/modules/FieldBlockReader.hpp"
@@ -25,7 +27,7 @@ PM_REGISTER_CLASS(modules::interactive::Scroll, "modules.interactive.Scroll", mo
     c.requiredField("grid", &T::grid);
     c.requiredField("draw", &T::draw);
     c.field("conditions", &T::conditions);
-    c.field("text", &T::text);
+    c.field("text", &T::text).takes<std::optional<std::string>>();
     c.field("oneTime", &T::oneTime);
     c.property("shown", &T::get_shown, &T::set_shown);
     c.field("_shown", &T::_shown);

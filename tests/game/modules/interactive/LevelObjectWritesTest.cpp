@@ -15,9 +15,21 @@
 #include "game/scenes/MapMenu.hpp"
 #include "game/scenes/MapNode.hpp"
 #include "game/utils/ImageUtil.hpp"
+#include "platform/core/ClassBuilder.hpp"
 #include "platform/core/ClassRegistry.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/FieldAccess.hpp"
+
+namespace writetest {
+
+/// A class no member of the game takes.
+class Stranger : public platform::core::Object {
+    PM_CLASS(Stranger)
+};
+
+}  // namespace writetest
+
+PM_REGISTER_CLASS(writetest::Stranger, "test.writes.Stranger", platform::core::Object) {}
 
 namespace {
 
@@ -69,11 +81,11 @@ TEST_F(LevelObjectWritesTest, EveryFieldIsWritableAndAValueOfAnotherTypeIsRefuse
         {"modules.interactive.ChestModule", {}, {}},
         {"modules.pickups.ChestItemModule", {lamp, Value()}, {}},
         {"modules.technical.DiaryTrigger", {}, {}},
-        {"modules.levelBridges.Door", {left}, {"target"}},
+        {"modules.levelBridges.Door", {left}, {}},
         {"modules.levelBridges.Exit", {left}, {}},
         {"modules.levelBridges.WarpZone", {}, {}},
         {"modules.interactive.WeaponSlotModule", {hook, Value(false)}, {}},
-        {"modules.interactive.ShopEntry", {}, {"item"}},
+        {"modules.interactive.ShopEntry", {}, {}},
         {"modules.interactive.Trigger", {}, {}},
         {"modules.interactive.Scroll", {}, {}},
         {"modules.interactive.TextSign", {}, {}},
@@ -83,10 +95,9 @@ TEST_F(LevelObjectWritesTest, EveryFieldIsWritableAndAValueOfAnotherTypeIsRefuse
         {"modules.interactive.ArtefactSlot", {}, {}},
         {"modules.interactive.Airship", {Value(true)}, {}},
         {"modules.interactive.SpriteSwitcher", {}, {}},
-        {"modules.interactive.Fence", {}, {"target"}},
+        {"modules.interactive.Fence", {}, {}},
     };
-    // A value of no member's type: a room of the world map.
-    const Value stranger(std::make_shared<scenes::MapNode>("stranger"));
+    const Value stranger(std::make_shared<writetest::Stranger>());
     for (const WritableClass& c : classes) {
         const ClassInfo* cls = platform::core::ClassRegistry::findClass(c.name);
         ASSERT_NE(cls, nullptr) << c.name;
@@ -169,8 +180,8 @@ TEST_F(LevelObjectWritesTest, TheRoomsNameAndTheWorldMapScreensPartsAreWritable)
             EXPECT_NO_THROW(FieldAccess::set(screen, field, held));
         }
         try {
-            FieldAccess::set(screen, field, Value(node));
-            ADD_FAILURE() << "took a room";
+            FieldAccess::set(screen, field, Value(std::make_shared<writetest::Stranger>()));
+            ADD_FAILURE() << "took an object of another type";
         } catch (const platform::core::Error& e) {
             EXPECT_NE(std::string(e.what()).find(std::string("scenes.MapMenu.") + field), std::string::npos) << e.what();
         }
