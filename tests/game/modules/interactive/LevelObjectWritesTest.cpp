@@ -4,7 +4,6 @@
 
 #include "game/modules/interactive/ObjectFixture.hpp"
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -41,8 +40,6 @@ using platform::core::Value;
 struct WritableClass {
     const char* name;
     std::vector<Value> args;
-    /// Members that take any value (their type is a dynamic value).
-    std::set<std::string> dynamic;
 };
 
 /// The members a level-object class adds to `modules.Module`, with their owner class (the class
@@ -68,34 +65,34 @@ TEST_F(LevelObjectWritesTest, EveryFieldIsWritableAndAValueOfAnotherTypeIsRefuse
     const Value lamp(std::static_pointer_cast<platform::core::Object>(
         std::make_shared<scenes::ArtefactInfo>("Lamp", nullptr, nullptr)));
     const std::vector<WritableClass> classes = {
-        {"modules.interactive.Gate", {left, Value(true)}, {}},
-        {"modules.interactive.GateButton", {left}, {}},
-        {"modules.interactive.Laser", {left}, {}},
-        {"modules.interactive.HookTarget", {Value(true)}, {}},
-        {"modules.interactive.Inversor", {Value(true)}, {}},
-        {"modules.crates.WoodenCrate", {}, {}},
-        {"modules.crates.IronCrate", {}, {}},
-        {"modules.crates.IceCrate", {}, {}},
-        {"modules.pickups.ItemModule", {}, {}},
-        {"modules.pickups.KeyModule", {}, {}},
-        {"modules.interactive.ChestModule", {}, {}},
-        {"modules.pickups.ChestItemModule", {lamp, Value()}, {}},
-        {"modules.technical.DiaryTrigger", {}, {}},
-        {"modules.levelBridges.Door", {left}, {}},
-        {"modules.levelBridges.Exit", {left}, {}},
-        {"modules.levelBridges.WarpZone", {}, {}},
-        {"modules.interactive.WeaponSlotModule", {hook, Value(false)}, {}},
-        {"modules.interactive.ShopEntry", {}, {}},
-        {"modules.interactive.Trigger", {}, {}},
-        {"modules.interactive.Scroll", {}, {}},
-        {"modules.interactive.TextSign", {}, {}},
-        {"modules.interactive.ScriptedInteractor", {}, {}},
-        {"modules.interactive.NPC", {}, {}},
-        {"modules.interactive.InformationSign", {}, {}},
-        {"modules.interactive.ArtefactSlot", {}, {}},
-        {"modules.interactive.Airship", {Value(true)}, {}},
-        {"modules.interactive.SpriteSwitcher", {}, {}},
-        {"modules.interactive.Fence", {}, {}},
+        {"modules.interactive.Gate", {left, Value(true)}},
+        {"modules.interactive.GateButton", {left}},
+        {"modules.interactive.Laser", {left}},
+        {"modules.interactive.HookTarget", {Value(true)}},
+        {"modules.interactive.Inversor", {Value(true)}},
+        {"modules.crates.WoodenCrate", {}},
+        {"modules.crates.IronCrate", {}},
+        {"modules.crates.IceCrate", {}},
+        {"modules.pickups.ItemModule", {}},
+        {"modules.pickups.KeyModule", {}},
+        {"modules.interactive.ChestModule", {}},
+        {"modules.pickups.ChestItemModule", {lamp, Value()}},
+        {"modules.technical.DiaryTrigger", {}},
+        {"modules.levelBridges.Door", {left}},
+        {"modules.levelBridges.Exit", {left}},
+        {"modules.levelBridges.WarpZone", {}},
+        {"modules.interactive.WeaponSlotModule", {hook, Value(false)}},
+        {"modules.interactive.ShopEntry", {}},
+        {"modules.interactive.Trigger", {}},
+        {"modules.interactive.Scroll", {}},
+        {"modules.interactive.TextSign", {}},
+        {"modules.interactive.ScriptedInteractor", {}},
+        {"modules.interactive.NPC", {}},
+        {"modules.interactive.InformationSign", {}},
+        {"modules.interactive.ArtefactSlot", {}},
+        {"modules.interactive.Airship", {Value(true)}},
+        {"modules.interactive.SpriteSwitcher", {}},
+        {"modules.interactive.Fence", {}},
     };
     const Value stranger(std::make_shared<writetest::Stranger>());
     for (const WritableClass& c : classes) {
@@ -115,7 +112,6 @@ TEST_F(LevelObjectWritesTest, EveryFieldIsWritableAndAValueOfAnotherTypeIsRefuse
                 EXPECT_NO_THROW(FieldAccess::set(object, member->name, before));
                 EXPECT_EQ(FieldAccess::get(object, member->name).toText(), before.toText());
             }
-            if (c.dynamic.contains(member->name)) continue;
             try {
                 FieldAccess::set(object, member->name, stranger);
                 ADD_FAILURE() << where << " took an object of another type";
