@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "game/BootInfo.hpp"
@@ -96,10 +95,4 @@ public:
     /// window, the in-game scene becomes current at the next engine update, and the saved game
     /// is loaded.
     static void start();
-
-private:
-    /// Object id (gid minus 1024) to the class name its configuration gives, for the entries whose
-    /// class the registry lacks: "Object data" fills it (the object registry skips them), and
-    /// "Global map" refuses a room that places one.
-    static inline std::unordered_map<std::int32_t, std::string> unknownObjectClasses;
 };

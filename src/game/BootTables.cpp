@@ -53,30 +53,12 @@ std::string tableTextField(const platform::core::Value& entry, const char* field
     return v.asText();
 }
 
-/// Notes in `unknown` the object ids (gid minus 1024) whose configured class the registry lacks.
-void noteUnknownClasses(const platform::core::Value& config, std::unordered_map<std::int32_t, std::string>& unknown) {
-    unknown.clear();
-    if (!config.isArray()) return;
-    for (std::size_t i = 0; i < config.size(); ++i) {
-        const platform::core::Value& entry = config[i];
-        const platform::core::Value pos = entry.get("pos");
-        const platform::core::Value module = entry.get("module");
-        if (!pos.isArray() || pos.size() < 2 || !module.isText() || !entry.get("cl").isNull()) continue;
-        const std::int32_t id = pos[0].toInt() + pos[1].toInt() * 32 - 32;
-        if (platform::core::ClassRegistry::findClass(module.asText()))
-            unknown.erase(id);
-        else
-            unknown[id] = module.asText();
-    }
-}
-
 }  // namespace
 
 void Boot::bootObjects() {
     const std::string path = "assets/objectConfig.json";
     const platform::core::Value config = Constants::readConfig(path);
     Constants::addObjectData(config, path);
-    noteUnknownClasses(config, unknownObjectClasses);
 }
 
 void Boot::bootHints() {

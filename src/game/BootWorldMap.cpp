@@ -15,7 +15,6 @@
 #include "game/render/ExtSprite.hpp"
 #include "game/render/ExtStamp.hpp"
 #include "game/scenes/ArtefactInfo.hpp"
-#include "game/scenes/DiaryMenu.hpp"
 #include "game/scenes/MapEntry.hpp"
 #include "game/scenes/MapLink.hpp"
 #include "game/scenes/MapMenu.hpp"
@@ -31,32 +30,6 @@
 #include "platform/display/AssetAccess.hpp"
 #include "platform/formats/TiledMap.hpp"
 #include "platform/formats/TmxReader.hpp"
-
-namespace {
-
-/// core::Error naming the room's map and the object when one of its objects has a class the
-/// registry lacks (an id in `unknown`) or names a diary entry the diary lacks.
-void checkRoomObjects(const scenes::MapNode& room, const std::unordered_map<std::int32_t, std::string>& unknown) {
-    using platform::core::Error;
-    if (!room.tmx) return;
-    for (const auto& layer : room.tmx->layers) {
-        for (const auto& object : layer.objects) {
-            // The TMX source names the room even when the compact map was read: that is the file to mend.
-            const std::string where =
-                "assets/maps/" + room.name + ".tmx, object " + std::to_string(object.id) + " \"" + object.name + "\"";
-            if (object.objectType == platform::formats::TiledObjectKind::Tile) {
-                const auto found = unknown.find(object.gid - 1024);
-                if (found != unknown.end())
-                    throw Error(where + ": the class \"" + found->second + "\" is not registered");
-            }
-            const auto diary = object.properties.find("diary");
-            if (diary != object.properties.end() && !scenes::DiaryMenu::diaryNames.count(diary->second))
-                throw Error(where + ": the diary entry \"" + diary->second + "\" is not in the diary");
-        }
-    }
-}
-
-}  // namespace
 
 namespace {
 
@@ -284,7 +257,6 @@ void Boot::bootGlobalMap() {
 
     for (const auto& room : nodes) {
         bootMap(room);
-        checkRoomObjects(*room, unknownObjectClasses);
         const std::int32_t px = room->px, py = room->py, x = room->x, y = room->y;
         const auto left = x == 0 ? MapMenu::mapAt(px - 1, py, 4, y) : MapMenu::mapAt(px, py, x - 1, y);
         const auto right = x == 4 ? MapMenu::mapAt(px + 1, py, 0, y) : MapMenu::mapAt(px, py, x + 1, y);

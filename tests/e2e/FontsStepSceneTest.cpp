@@ -14,6 +14,8 @@
 #include "game/UnicodeTools.hpp"
 #include "game/render/BlitText.hpp"
 #include "game/render/TextSetup.hpp"
+#include "platform/core/FieldAccess.hpp"
+#include "platform/core/ClassRegistry.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "game/utils/system/TextRender.hpp"
 #include "SampleWorldTextScene.hpp"
@@ -71,6 +73,13 @@ TEST_F(FontsStepSceneTest, RegistersTheFontsAndDrawsMissingCharactersThroughTheF
     EXPECT_EQ(BlitText::localeName(), LocaleImpl::tongue->locale());
     ASSERT_NE(UnicodeTools::upperToLower, nullptr);
     ASSERT_NE(render::TextSetup::cairoFont, nullptr);
+    // Scripts reach the fallback renderer as BlitText.cairoFont.
+    const platform::core::Value renderer =
+        platform::core::FieldAccess::get(platform::core::Value(platform::core::ClassRegistry::findClass("render.BlitText")),
+                                         "cairoFont");
+    EXPECT_EQ(renderer.asInstance(), render::TextSetup::cairoFont);
+    const platform::core::Value glyphArgs[] = {platform::core::Value("\xE4\xBD\xA0"), platform::core::Value(12)};
+    EXPECT_TRUE(platform::core::FieldAccess::call(renderer, "getGlyph", glyphArgs).isInstance());
 
     auto text = std::make_shared<BlitText>("main", 256, 20, kTextX, kTextY);
     text->addText("你好世界");

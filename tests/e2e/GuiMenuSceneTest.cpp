@@ -193,8 +193,8 @@ TEST_F(GuiMenuSceneTest, ThePointerIsTheHandOverAButtonAndTheArrowElsewhere) {
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     platform::app::AppConfig config;
     config.windows.front().title = "Pellmoor pointer test";
-    config.windows.front().width = 256 * kZoom;
-    config.windows.front().height = 160 * kZoom;
+    config.windows.front().width = 256 * kZoom + 120;
+    config.windows.front().height = 160 * kZoom + 60;
     platform::app::AppHost window;
     window.create(config);
     platform::app::PointerCursor cursor(window);
@@ -213,21 +213,47 @@ TEST_F(GuiMenuSceneTest, ThePointerIsTheHandOverAButtonAndTheArrowElsewhere) {
     engine_->set_scene(scene);
 
     // The host looks at the engine after each of its frames; here the headless host runs the game.
+    // Each step puts the pointer somewhere (window pixels) and runs ten frames.
     const auto& box = *row->rect;
-    const auto pointerAt = [&](double x, double y, int frame) {
-        return std::to_string(frame) + " mousemove " + std::to_string(static_cast<int>(x) * kZoom) + " " +
-               std::to_string(static_cast<int>(y) * kZoom) + "\n";
+    struct Step {
+        double x, y;   // window pixels
+        bool hand;
+        const char* where;
     };
-    host_->setScript(harness::InputScript::parse(pointerAt(box.x + 3, box.y + 3, 2) + pointerAt(10, 150, 12) +
-                                                 pointerAt(box.x + 5, box.y + 5, 22)));
-    std::vector<SDL_Cursor*> seen;
-    for (int step = 0; step < 3; ++step) {
-        host_->run(10);
-        window.onFrame.dispatch();
-        seen.push_back(SDL_GetCursor());
-    }
+    const auto run = [&](const std::vector<Step>& steps) {
+        std::string script;
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            script += std::to_string(host_->frame() + 2 + 10 * static_cast<int>(i)) + " mousemove " +
+                      std::to_string(static_cast<int>(steps[i].x)) + " " + std::to_string(static_cast<int>(steps[i].y)) +
+                      "\n";
+        host_->setScript(harness::InputScript::parse(script));
+        for (const Step& step : steps) {
+            host_->run(10);
+            window.onFrame.dispatch();
+            EXPECT_EQ(SDL_GetCursor(), step.hand ? cursor.handCursor() : SDL_GetDefaultCursor()) << step.where;
+        }
+    };
+    run({{(box.x + 3) * kZoom, (box.y + 3) * kZoom, true, "over the button"},
+         {10 * kZoom, 150 * kZoom, false, "away from it"},
+         {(box.x + 5) * kZoom, (box.y + 5) * kZoom, true, "over it again"}});
     ASSERT_NE(cursor.handCursor(), nullptr) << "the system has a hand cursor";
     EXPECT_NE(cursor.handCursor(), SDL_GetDefaultCursor());
-    EXPECT_EQ(seen, (std::vector<SDL_Cursor*>{cursor.handCursor(), SDL_GetDefaultCursor(), cursor.handCursor()}))
-        << "over the button, away from it, over it again";
+
+    // A window larger than the picture: the picture is centred with margins around it. The focus
+    // stays on the button when the pointer leaves it, so the engine keeps asking for the hand;
+    // it shows over the picture only.
+    constexpr int marginX = 60, marginY = 30;
+    engine_->x = marginX;
+    engine_->y = marginY;
+    controller->deselectable = false;
+    run({{marginX + (box.x + 3) * kZoom, marginY + (box.y + 3) * kZoom, true, "over the button"},
+         {marginX + 10 * kZoom, marginY + 150 * kZoom, true, "over the picture, the button still focused"},
+         {marginX / 2, marginY + 50 * kZoom, false, "over the left margin"},
+         {marginX + 100 * kZoom, marginY / 2, false, "over the top margin"},
+         {marginX + 256 * kZoom + 5, marginY + 50 * kZoom, false, "over the right margin"},
+         {marginX + 100 * kZoom, marginY + 160 * kZoom + 5, false, "over the bottom margin"},
+         {marginX + 256 * kZoom - 1, marginY + 160 * kZoom - 1, true, "on the picture's last pixel"}});
+    EXPECT_TRUE(engine_->handCursor) << "the engine's flag stayed set throughout";
+    engine_->x = 0;
+    engine_->y = 0;
 }

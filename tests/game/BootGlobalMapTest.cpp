@@ -411,8 +411,7 @@ TEST_F(GlobalMapStep, TheRegistryMakesDoorsFromTheObjectConfiguration) {
     EXPECT_FALSE(leftDoor->ignoreNext);
 }
 
-TEST_F(GlobalMapStep, ARoomWithAnUnregisteredClassOrAnUnknownDiaryEntryStopsTheBootNamingFileAndObject) {
-    scenes::DiaryMenu::diaryNames["cellar"] = nullptr;
+TEST_F(GlobalMapStep, ARoomWithAnUnregisteredClassOrAnUnknownDiaryEntryDoesNotStopTheBoot) {
     const auto withObject = [](int gid, std::map<std::string, std::string> properties) {
         auto layer = objects({LEFT_DOOR, gid});
         layer.objects.back().id = 7;
@@ -423,14 +422,14 @@ TEST_F(GlobalMapStep, ARoomWithAnUnregisteredClassOrAnUnknownDiaryEntryStopsTheB
     struct Case {
         int gid;
         std::map<std::string, std::string> properties;
-        std::string error;   // empty: the boot goes on
     };
     for (const Case& c : {
-             Case{UNREGISTERED, {}, "assets/maps/b.tmx, object 7 \"thing\": the class \"modules.base.NoSuchModule\" is not registered"},
-             Case{RIGHT_DOOR, {{"diary", "attic"}}, "assets/maps/b.tmx, object 7 \"thing\": the diary entry \"attic\" is not in the diary"},
-             Case{RIGHT_DOOR, {{"diary", "cellar"}}, ""},
-             Case{UNKNOWN, {}, ""},   // no configuration entry at all: the room builder skips it
+             Case{UNREGISTERED, {}},                   // the registry left the entry out
+             Case{RIGHT_DOOR, {{"diary", "attic"}}},   // no diary entry of that name
+             Case{RIGHT_DOOR, {{"diary", "cellar"}}},
+             Case{UNKNOWN, {}},                        // no configuration entry at all
          }) {
+        SCOPED_TRACE(c.gid);
         clearTables();
         scenes::DiaryMenu::diaryNames["cellar"] = nullptr;
         assets->put("assets/objectConfig.json", R"([
@@ -439,12 +438,12 @@ TEST_F(GlobalMapStep, ARoomWithAnUnregisteredClassOrAnUnknownDiaryEntryStopsTheB
                 {pos: [9, 1], module: "modules.base.NoSuchModule"}
             ])");
         Boot::bootObjects();
-        try {
-            build(R"(["a b"])", {"a", "b"}, {{"b", withObject(c.gid, c.properties)}});
-            EXPECT_EQ(c.error, "") << "no error for gid " << c.gid;
-        } catch (const platform::core::Error& e) {
-            EXPECT_EQ(std::string(e.what()), c.error);
-        }
+        EXPECT_EQ(Constants::OBJECT_DATA.count(UNREGISTERED - 1024), 0u) << "left out of the registry";
+        ASSERT_NO_THROW(build(R"(["a b"])", {"a", "b"}, {{"b", withObject(c.gid, c.properties)}}));
+        // The rooms are there and linked by the left door of b; the odd object is passed over.
+        ASSERT_NE(room("b"), nullptr);
+        ASSERT_NE(room("b")->left, nullptr);
+        EXPECT_EQ(room("a")->right, room("b")->left);
     }
 }
 

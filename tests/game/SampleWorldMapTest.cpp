@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -31,7 +32,10 @@
 #include "game/utils/SoundUtil.hpp"
 #include "platform/core/FileAccess.hpp"
 #include "platform/core/TraceLog.hpp"
+#include "platform/core/ClassRegistry.hpp"
+#include "platform/formats/RelaxedJson.hpp"
 #include "platform/formats/TiledMap.hpp"
+#include "platform/formats/TmxReader.hpp"
 
 namespace {
 
@@ -241,6 +245,83 @@ TEST_F(SampleWorldMap, DoorsAndLaddersOfTheDesignLinkTheRooms) {
     ASSERT_NE(room("8")->left, nullptr);
     EXPECT_EQ(room("8")->left->stamp->_region, utils::ImageUtil::frames("assets/gui/map/prev_page.png")->front()->region);
     EXPECT_EQ(room("hall")->top->stamp->_region, utils::ImageUtil::frames("assets/gui/map/connection_v.png")->front()->region);
+}
+
+/// What a room places that the game would pass over: an object whose configured class the
+/// registry lacks, or whose "diary" names no diary entry. The game builds such a room without the
+/// object (or with an inert area), so only this check notices a mistake in the sample world. Each
+/// line names the map file and the object.
+std::vector<std::string> unknownNamesInRooms(const Value& objectConfig, const std::set<std::string>& diaryNames,
+                                             const std::map<std::string, std::string>& tmxFiles) {
+    std::map<std::int32_t, std::string> classes;   // object id to the class its entry names
+    for (std::size_t i = 0; i < objectConfig.size(); ++i) {
+        const Value& entry = objectConfig[i];
+        const Value pos = entry.get("pos");
+        if (!entry.get("cl").isNull() || !pos.isArray()) continue;
+        const std::int32_t id = pos[0].toInt() + pos[1].toInt() * 32 - 32;
+        classes[id] = entry.get("module").isText() ? entry.get("module").asText() : std::string();
+    }
+    std::vector<std::string> problems;
+    for (const auto& [file, text] : tmxFiles) {
+        const TiledMap map = platform::formats::TmxReader::fromText(text, file);
+        for (const auto& layer : map.layers) {
+            for (const auto& object : layer.objects) {
+                const std::string where = file + ", object " + std::to_string(object.id) + " \"" + object.name + "\"";
+                const auto cls = classes.find(object.gid - 1024);
+                if (object.objectType == platform::formats::TiledObjectKind::Tile && cls != classes.end() &&
+                    !cls->second.empty() && !platform::core::ClassRegistry::findClass(cls->second))
+                    problems.push_back(where + ": the class \"" + cls->second + "\" is not registered");
+                const auto diary = object.properties.find("diary");
+                if (diary != object.properties.end() && !diaryNames.count(diary->second))
+                    problems.push_back(where + ": the diary entry \"" + diary->second + "\" is not in the diary");
+            }
+        }
+    }
+    return problems;
+}
+
+TEST(SampleWorldRooms, EveryClassAndDiaryEntryTheRoomsNameExists) {
+    const std::string folder = std::string(PM_SOURCE_DIR) + "/sample/assets/";
+    using platform::core::FileAccess;
+    const Value config = platform::formats::RelaxedJson::parse(FileAccess::readText(folder + "objectConfig.json"));
+    std::set<std::string> diary;
+    const Value names = platform::formats::RelaxedJson::parse(FileAccess::readText(folder + "diary.json"));
+    for (std::size_t i = 0; i < names.size(); ++i) diary.insert(names[i].asText());
+    std::map<std::string, std::string> rooms;
+    for (const std::string& name : FileAccess::listFiles(folder + "maps"))
+        if (name.ends_with(".tmx")) rooms["assets/maps/" + name] = FileAccess::readText(folder + "maps/" + name);
+    ASSERT_EQ(rooms.size(), 9u);
+    ASSERT_FALSE(diary.empty());
+    EXPECT_EQ(unknownNamesInRooms(config, diary, rooms), std::vector<std::string>{});
+}
+
+TEST(SampleWorldRooms, TheCheckNamesTheMapFileAndTheObjectOfAnUnknownClassOrDiaryEntry) {
+    const Value config = platform::formats::RelaxedJson::parse(R"([
+            {pos: [6, 1], module: "modules.levelBridges.Door", data: ["@utils.struct.Direction.Right"]}
+            {pos: [9, 1], module: "modules.base.NoSuchModule"}
+            {pos: [10, 1], module: "modules.base.NoSuchModule", cl: "later"}
+            {pos: [1, 1], data: ["player"]}
+        ])");
+    const auto room = [](const std::string& objects) {
+        return R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="orthogonal" width="16" height="10" tilewidth="16" tileheight="16">
+ <objectgroup id="2" name="objects">)" + objects + R"(</objectgroup>
+</map>)";
+    };
+    const std::map<std::string, std::string> rooms = {
+        {"assets/maps/a.tmx", room(R"(<object id="3" name="door" gid="1030" x="0" y="16" width="16" height="16"/>
+            <object id="4" gid="1025" x="16" y="16" width="16" height="16"/>
+            <object id="5" gid="1034" x="32" y="16" width="16" height="16"/>)")},
+        {"assets/maps/b.tmx", room(R"(<object id="7" name="thing" gid="1033" x="0" y="16" width="16" height="16"/>
+            <object id="8" name="note" gid="1030" x="16" y="16" width="16" height="16">
+              <properties><property name="diary" value="attic"/></properties></object>
+            <object id="9" gid="1030" x="32" y="16" width="16" height="16">
+              <properties><property name="diary" value="cellar"/></properties></object>)")},
+    };
+    EXPECT_EQ(unknownNamesInRooms(config, {"cellar"}, rooms),
+              (std::vector<std::string>{
+                  "assets/maps/b.tmx, object 7 \"thing\": the class \"modules.base.NoSuchModule\" is not registered",
+                  "assets/maps/b.tmx, object 8 \"note\": the diary entry \"attic\" is not in the diary"}));
 }
 
 }  // namespace

@@ -117,6 +117,8 @@ TEST(CompactMapWriter, KeepsWhatTheLayoutHoldsAndDropsTheRest) {
     TiledObject rectangle;
     rectangle.id = 4;
     expectedObjects.objects[1] = rectangle;
+    // The compact map always has a property block: every object read back has properties.
+    for (TiledObject& object : expectedObjects.objects) object.propertiesGiven = true;
     expected.layers = {expectedBack, expectedObjects};
     EXPECT_EQ(read, expected);
 }

@@ -50,6 +50,7 @@ TiledObject readObject(BytesReader& input) {
         object.objectType = TiledObjectKind::Rectangle;
     }
     object.properties = BinaryTmxReader::readProperties(input);
+    object.propertiesGiven = true;
     object.flippedHorizontally = input.readInt16() == 1;
     object.flippedVertically = input.readInt16() == 1;
     return object;

@@ -121,11 +121,7 @@ void Effect::initSource(const std::shared_ptr<render::SizedGraphic>& graphic) {
 }
 
 void Effect::animationMode() {
-    if (!sprite) {
-        endWhenInScene_ = true;
-        onEffectEnd();
-        return;
-    }
+    if (!sprite) return;
     sprite->player->onLoopEnd.add(Callback<>::bind(this, &Effect::onEffectEnd), true);
     // A one-frame picture is not animated by itself; it still plays its one loop here.
     sprite->active = true;
@@ -161,11 +157,6 @@ void Effect::onEffectEndE(EngineTween& tween) {
 
 void Effect::onEffectEnd() {
     if (platform::engine::EngineScene* scene = get_scene()) scene->remove(self());
-}
-
-void Effect::added() {
-    ModularEntity::added();
-    if (endWhenInScene_) onEffectEnd();
 }
 
 }  // namespace objects

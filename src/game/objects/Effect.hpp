@@ -38,16 +38,14 @@ public:
     /// Shows a copy of the graphic (layer "source"); null shows nothing.
     void initSource(const std::shared_ptr<render::SizedGraphic>& graphic);
     /// The effect ends when the sprite made by initAsset ends its first loop (a one-frame picture
-    /// after its one frame's delay). Without such a sprite nothing could end it, so it ends as soon
-    /// as it is in a scene.
+    /// after its one frame's delay). Without such a sprite it does nothing: the effect stays until
+    /// others remove it.
     void animationMode();
     /// The graphics rise from offset 0 to -16 over 1 s (cubeOut) while the shown graphic fades
     /// from alpha 1 to 0; then the effect ends.
     void fadeMode();
     /// Takes the effect out of its scene (queued by the scene), if it is in one.
     void onEffectEnd();
-
-    void added() override;
 
     std::shared_ptr<modules::visuals::RenderModule> draw;
     /// The sprite made by initAsset, or null.
@@ -61,7 +59,6 @@ private:
     void onEffectEndE(platform::engine::EngineTween& tween);
 
     std::shared_ptr<platform::engine::EngineLinearMotion> fade_;
-    bool endWhenInScene_ = false;
 };
 
 }  // namespace objects

@@ -147,7 +147,8 @@ bool MapLoader::isPlayerMarker(const ObjectInitData& entry) const {
 
 void MapLoader::makeObject(const ObjectInitData& entry, const TiledObject& object, std::int32_t, int depth) {
     auto entity = spawnObject(*entry.module, entry.args, depth, cellOf(object.x, object), cellOf(object.y, object),
-                              object.id, &object.properties, object.name, object.type);
+                              object.id, object.hasProperties() ? &object.properties : nullptr, object.name,
+                              object.type);
     entities.push_back(entity);
     objects.push_back(entity);
 }

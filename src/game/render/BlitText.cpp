@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/render/TextSetup.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "platform/core/DynamicObject.hpp"
 #include "platform/core/Error.hpp"
@@ -80,6 +81,7 @@ PM_REGISTER_CLASS(render::BlitText, "render.BlitText", render::SizedGraphic) {
     c.staticField("fallbackFont", [] { return Value(T::fallbackFont); },
                   [](const Value& v) { T::fallbackFont = v.isNull() ? std::string() : v.toText(); });
     c.staticField("white", [] { return Value(T::white); });
+    c.staticField("cairoFont", [] { return Value(render::TextSetup::cairoFont); });
     c.staticField("splitRules", [] {
         Value map = Value::object();
         for (const auto& entry : T::splitRules) {

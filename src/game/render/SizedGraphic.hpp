@@ -30,7 +30,8 @@ namespace render {
 class SizedGraphic : public platform::engine::EngineGraphic {
     PM_CLASS(SizedGraphic)
 public:
-    SizedGraphic() = default;
+    /// Game graphics draw in renderAtlas only, never through the engine's render path.
+    SizedGraphic() { blit = false; }
 
     // Virtual operations added to those of EngineGraphic, in slot order.
     /// The left edge: x.

@@ -171,9 +171,10 @@ void CutsceneMenu::readEntry(const std::string& entry, const std::string& where)
         appendPart(part);
     } else if (isDirective(entry, "@DELAY:")) {
         readDelay_ = platform::core::NumberText::parseFloat(valueOf(entry));
-        // No number, or a negative or endless wait, would hold the page for ever or skip it
-        // unseen: such a page takes the reading time worked out from its text.
-        if (!std::isfinite(readDelay_) || readDelay_ < 0) {
+        // No number, or an endless wait, would hold the page for ever: such a page takes the
+        // reading time worked out from its text. Any other value, negative ones included, is
+        // the page's time as written.
+        if (!std::isfinite(readDelay_)) {
             platform::core::TraceLog::trace(Value(where + ": \"@DELAY:\" value \"" + valueOf(entry) +
                                                   "\" is no number of seconds; the page takes its reading time"));
             readDelay_ = 0;

@@ -46,6 +46,7 @@
 #include "game/utils/SaveState.hpp"
 #include "game/utils/Scripter.hpp"
 #include "game/utils/SoundUtil.hpp"
+#include "platform/app/CrashReporter.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/Function.hpp"
 #include "platform/core/IntMapBinding.hpp"
@@ -657,9 +658,10 @@ void GameScene::makeObject(const ObjectInitData& entry, const platform::formats:
         entity->typeName = object.type;
         guids[object.id] = entity;
         if (const auto grid = entity->getFast<modules::base::GridModule>()) grid->setGrid(column, row);
-        entity->loadProperties(object.properties);
+        if (object.hasProperties()) entity->loadProperties(object.properties);
     } catch (const std::exception& e) {
         PM_TRACE(std::string(e.what()));
+        PM_TRACE("Stack where the error was caught:\n" + platform::app::CrashReporter::stackText());
         throw platform::core::Error("Invalid number of arguments for object " + entry.module->name() + " at gid " +
                                     std::to_string(objectId));
     }

@@ -49,21 +49,21 @@ PM_REGISTER_CLASS(scenes::MapMenu, "scenes.MapMenu", scenes::MenuScene) {
     });
     c.staticField("i", [] { return Value(T::i); });
     c.field("unknown", &T::unknown);
-    c.readonlyField("previewEnt", &T::previewEnt);
-    c.readonlyField("warpButton", &T::warpButton);
-    c.readonlyField("warpLock", &T::warpLock);
-    c.readonlyField("mapIndex", &T::mapIndex);
-    c.readonlyField("areaName", &T::areaName);
-    c.readonlyField("areaNameShadow", &T::areaNameShadow);
-    c.readonlyField("connection", &T::connection);
-    c.readonlyField("activeMapImg", &T::activeMapImg);
-    c.readonlyField("selectionButtons", &T::selectionButtons);
+    c.requiredField("previewEnt", &T::previewEnt);
+    c.requiredField("warpButton", &T::warpButton);
+    c.requiredField("warpLock", &T::warpLock);
+    c.requiredField("mapIndex", &T::mapIndex);
+    c.requiredField("areaName", &T::areaName);
+    c.requiredField("areaNameShadow", &T::areaNameShadow);
+    c.requiredField("connection", &T::connection);
+    c.requiredField("activeMapImg", &T::activeMapImg);
+    c.requiredField("selectionButtons", &T::selectionButtons);
     c.property("arrowButtons", &T::get_arrowButtons);
     c.field("menuBar", &T::menuBar);
-    c.readonlyField("selection", &T::selection);
+    c.requiredField("selection", &T::selection);
     c.field("selected", &T::selected);
-    c.readonlyField("warp", &T::warp);
-    c.readonlyField("warpShadow", &T::warpShadow);
+    c.requiredField("warp", &T::warp);
+    c.requiredField("warpShadow", &T::warpShadow);
     c.field("sfx", &T::sfx);
     c.method("displayPage", [](T& self, const Arguments& a) -> Value {
         self.displayPage(a.get<int>(0), a.get<int>(1), a.get<bool>(2, false));
@@ -298,9 +298,7 @@ void MapMenu::end() {
 }
 
 void MapMenu::update() {
-    if (Controls::back() && platform::engine::EngineGlobals::engine)
-        platform::engine::EngineGlobals::engine->set_scene(GameScene::i);
-    Controls::updateHotkeys();
+    // The back action and the menu hotkeys reach the screen through its buttons and tab bar.
     SceneWrapper::update();
 }
 

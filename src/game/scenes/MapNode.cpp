@@ -21,7 +21,7 @@ PM_REGISTER_CLASS(scenes::MapNode, "scenes.MapNode", platform::core::Object) {
                                    a.get<std::shared_ptr<render::ExtStamp>>(5), a.get<bool>(6), a.get<int>(7),
                                    a.get<int>(8), a.get<int>(9), a.get<int>(10));
     });
-    c.readonlyField("name", &T::name);
+    c.requiredField("name", &T::name);
     c.property("tmx", &T::get_tmx, &T::set_tmx);
     c.field("index", &T::index);
     c.field("preview", &T::preview);

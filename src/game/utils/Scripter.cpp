@@ -5,7 +5,6 @@
 #include <limits>
 #include <numbers>
 #include <span>
-#include <typeinfo>
 
 #include "game/LocaleImpl.hpp"
 #include "game/Main.hpp"
@@ -30,6 +29,7 @@
 #include "game/utils/SoundUtil.hpp"
 #include "platform/core/DynamicObject.hpp"
 #include "platform/core/Error.hpp"
+#include "platform/core/ErrorOrigin.hpp"
 #include "platform/core/FieldAccess.hpp"
 #include "platform/core/Function.hpp"
 #include "platform/core/RandomSource.hpp"
@@ -423,23 +423,10 @@ Value Scripter::runScript(const std::string& name, const Value& target) {
     interp->variables.insert_or_assign("this", target);
     try {
         return executeScript(parser.parseString(assets.getText(path)));
-    } catch (const platform::script::ScriptError& e) {
-        // The error names the script that raised it (the innermost, when scripts run scripts).
-        PM_TRACE("Level script failed: " + path);
-        if (!e.source().empty()) throw;
-        throw platform::script::ScriptError(e.kind(), e.detail(), e.pmin(), e.pmax(), e.line(), path);
-    } catch (const platform::script::ScriptThrow& e) {
-        PM_TRACE("Level script failed: " + path);
-        if (!e.source().empty()) throw;
-        throw platform::script::ScriptThrow(e.value(), path);
-    } catch (const Error& e) {
-        // Errors of the game's functions are told with the script's file; errors of other kinds
-        // keep their type for whoever catches them.
-        PM_TRACE("Level script failed: " + path);
-        if (typeid(e) != typeid(Error) || e.text().starts_with("assets/")) throw;
-        throw Error(path + ": " + e.text());
     } catch (...) {
+        // The error leaves as it was raised; the trace and the crash report name the script.
         PM_TRACE("Level script failed: " + path);
+        platform::core::ErrorOrigin::note(path);
         throw;
     }
 }

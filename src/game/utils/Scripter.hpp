@@ -14,7 +14,8 @@
 //
 // Script errors (syntax errors, run-time errors, errors of the game methods a script calls) leave
 // runScript and run as they are: the host catches nothing, and what the script did before the
-// error stays done.
+// error stays done. The script's file goes beside the error (a trace line, and
+// platform::core::ErrorOrigin for the crash report), never into its text.
 
 #include <memory>
 #include <string>

@@ -8,6 +8,7 @@
 
 #include "platform/app/HttpPost.hpp"
 #include "platform/app/MainThread.hpp"
+#include "platform/core/ErrorOrigin.hpp"
 #include "platform/core/FileAccess.hpp"
 #include "platform/core/LocalDateTime.hpp"
 #include "platform/core/TextTools.hpp"
@@ -93,12 +94,15 @@ void CrashReporter::addFile(const std::string& name, std::string_view text) {
 
 std::string CrashReporter::describe(std::exception_ptr error) {
     if (!error) return "Unknown error";
+    // The file the error came from, when the code that ran it noted one, goes first.
+    const std::string origin = core::ErrorOrigin::of(error);
+    const std::string prefix = origin.empty() ? "" : origin + ": ";
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        return e.what();
+        return prefix + e.what();
     } catch (...) {
-        return "Unknown error";
+        return prefix + "Unknown error";
     }
 }
 

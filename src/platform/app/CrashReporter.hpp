@@ -6,7 +6,8 @@
 // start-up, and another thread (the boot worker's guard) hands its error over with
 // uncaughtError, which passes it to the main thread. The report is always made on the main
 // thread, in this order:
-//  1. the error message is composed (the error's text and the stack at the point of handling);
+//  1. the error message is composed (the error's text, after the file it came from when the code
+//     that ran it noted one with core::ErrorOrigin, and the stack at the point of handling);
 //  2. the custom-data hook is called once with the reporter; it adds files to the report
 //     (addFile) and may tell the player;
 //  3. the report is packed into a ZIP archive: "report.txt" (session id, local time, error,
@@ -78,7 +79,8 @@ public:
     /// and this call returns.
     static void uncaughtError(std::exception_ptr error);
 
-    /// The text of an error: what() of a standard exception, else "Unknown error".
+    /// The text of an error: what() of a standard exception, else "Unknown error"; after the
+    /// file noted for it (core::ErrorOrigin) and ": " when one was.
     static std::string describe(std::exception_ptr error);
     /// The calling thread's stack, one frame a line.
     static std::string stackText();

@@ -1,7 +1,8 @@
 #pragma once
 // The mouse pointer over the program's windows: the system's hand while the engine asks for it
-// (EngineCore::handCursor, which the menus set while an element is under the pointer or held),
-// the arrow otherwise. It looks at the engine once per frame of the host, after the frame has
+// (EngineCore::handCursor, which the menus set while an element is under the pointer or held)
+// and the pointer is over the game's picture, the arrow otherwise (also over the margins around
+// the picture). It looks at the engine once per frame of the host, after the frame has
 // run; without an engine object it shows the arrow. Headless runs have no host and no pointer.
 // Main thread only.
 
@@ -9,6 +10,10 @@
 
 #include "platform/app/AppHost.hpp"
 #include "platform/core/Callback.hpp"
+
+namespace platform::engine {
+class EngineCore;
+}
 
 namespace platform::app {
 
@@ -27,6 +32,9 @@ public:
     /// The system hand cursor this object shows; null until the hand was first shown (or when
     /// the system has none, in which case the arrow stays).
     SDL_Cursor* handCursor() const { return handCursor_; }
+
+    /// Whether the pointer lies on the engine's picture (not on the margins around it).
+    static bool overPicture(const engine::EngineCore& engine);
 
 private:
     AppHost& host_;

@@ -34,6 +34,7 @@
 #include "platform/core/Function.hpp"
 #include "platform/core/ListBinding.hpp"
 #include "platform/core/Object.hpp"
+#include "platform/core/ValueCheck.hpp"
 #include "platform/core/ValueConvert.hpp"
 
 namespace platform::core {
@@ -43,9 +44,19 @@ namespace detail {
 template <class F>
 struct MethodTraits;
 
+template <class... A>
+struct FirstOf {
+    using type = Value;
+};
+template <class A0, class... A>
+struct FirstOf<A0, A...> {
+    using type = std::decay_t<A0>;
+};
+
 template <class R, class C, class... A>
 struct MethodTraits<R (C::*)(A...)> {
     using Result = R;
+    using FirstArgument = typename FirstOf<A...>::type;
     static constexpr std::size_t arity = sizeof...(A);
 };
 template <class R, class C, class... A>
@@ -93,6 +104,14 @@ public:
         return *this;
     }
 
+    /// From here on, writes by name of this class's fields, lists and property setters refuse a
+    /// value of another type (ValueCheck) with an Error naming the class and the member, instead
+    /// of converting it leniently.
+    ClassBuilder& checkedWrites() {
+        checked_ = true;
+        return *this;
+    }
+
     /// A data member read and written by name.
     template <class M>
     ClassBuilder& field(std::string name, M T::*member) {
@@ -100,7 +119,31 @@ public:
         m.name = std::move(name);
         m.kind = MemberInfo::Kind::Field;
         m.get = [member](Object& o) { return ValueConvert<M>::to(static_cast<T&>(o).*member); };
-        m.set = [member](Object& o, const Value& v) { static_cast<T&>(o).*member = ValueConvert<M>::from(v); };
+        if (checked_) {
+            m.set = [member, where = memberPath(m.name)](Object& o, const Value& v) {
+                requireFit<M>(where, v, true);
+                namedWrite(where, [&] { static_cast<T&>(o).*member = ValueConvert<M>::from(v); });
+            };
+        } else {
+            m.set = [member](Object& o, const Value& v) { static_cast<T&>(o).*member = ValueConvert<M>::from(v); };
+        }
+        last_ = &info_.addMember(std::move(m));
+        return *this;
+    }
+
+    /// A data member the object's code relies on (a sibling component, a picture or an entity
+    /// it made, a name): read and written by name, a write always checked (as after
+    /// checkedWrites) and never null.
+    template <class M>
+    ClassBuilder& requiredField(std::string name, M T::*member) {
+        MemberInfo m;
+        m.name = std::move(name);
+        m.kind = MemberInfo::Kind::Field;
+        m.get = [member](Object& o) { return ValueConvert<M>::to(static_cast<T&>(o).*member); };
+        m.set = [member, where = memberPath(m.name)](Object& o, const Value& v) {
+            requireFit<M>(where, v, false);
+            namedWrite(where, [&] { static_cast<T&>(o).*member = ValueConvert<M>::from(v); });
+        };
         info_.addMember(std::move(m));
         return *this;
     }
@@ -134,14 +177,32 @@ public:
             };
             method("get_" + name, getter);
             if constexpr (!std::is_same_v<S, std::nullptr_t>) {
-                m.set = [setter](Object& o, const Value& v) {
+                m.set = [setter, checked = checked_, where = memberPath(name)](Object& o, const Value& v) {
                     const Value args[] = {v};
-                    detail::invokeMethod(static_cast<T&>(o), setter, Arguments(args), std::make_index_sequence<1>());
+                    const auto write = [&] {
+                        detail::invokeMethod(static_cast<T&>(o), setter, Arguments(args), std::make_index_sequence<1>());
+                    };
+                    if (!checked) return write();
+                    requireFit<typename detail::MethodTraits<S>::FirstArgument>(where, v, true);
+                    namedWrite(where, write);
                 };
                 method("set_" + name, setter);
             }
         }
-        info_.addMember(std::move(m));
+        last_ = &info_.addMember(std::move(m));
+        return *this;
+    }
+
+    /// The member described last takes values of type M only (checked as by checkedWrites), for
+    /// a property whose setter takes any value or a field kept as a dynamic value (a text or null
+    /// held as a Value).
+    template <class M>
+    ClassBuilder& takes() {
+        auto write = std::move(last_->set);
+        last_->set = [write = std::move(write), where = memberPath(last_->name)](Object& o, const Value& v) {
+            requireFit<M>(where, v, true);
+            namedWrite(where, [&] { write(o, v); });
+        };
         return *this;
     }
 
@@ -193,9 +254,17 @@ public:
         using List = std::remove_cvref_t<std::invoke_result_t<Get&, T&>>;
         MemberInfo& m = readonlyList(name, get).lastMember();
         if constexpr (std::is_same_v<S, std::nullptr_t>) {
-            m.set = [get](Object& o, const Value& v) { std::invoke(get, static_cast<T&>(o)) = ValueConvert<List>::from(v); };
+            m.set = [get, checked = checked_, where = memberPath(name)](Object& o, const Value& v) {
+                if (!checked) return void(std::invoke(get, static_cast<T&>(o)) = ValueConvert<List>::from(v));
+                requireFit<List>(where, v, true);
+                namedWrite(where, [&] { std::invoke(get, static_cast<T&>(o)) = ValueConvert<List>::from(v); });
+            };
         } else {
-            m.set = [setter](Object& o, const Value& v) { std::invoke(setter, static_cast<T&>(o), ValueConvert<List>::from(v)); };
+            m.set = [setter, checked = checked_, where = memberPath(name)](Object& o, const Value& v) {
+                if (!checked) return std::invoke(setter, static_cast<T&>(o), ValueConvert<List>::from(v));
+                requireFit<List>(where, v, true);
+                namedWrite(where, [&] { std::invoke(setter, static_cast<T&>(o), ValueConvert<List>::from(v)); });
+            };
         }
         return *this;
     }
@@ -289,8 +358,33 @@ private:
 
     MemberInfo& lastMember() { return *last_; }
 
+    /// "<class>.<member>", as write errors name a member.
+    std::string memberPath(const std::string& member) const { return info_.name() + "." + member; }
+
+    /// Error unless v fits M (and is not null, when nulls are refused).
+    template <class M>
+    static void requireFit(const std::string& where, const Value& v, bool nullAllowed) {
+        if (ValueCheck<M>::accepts(v) && (nullAllowed || !v.isNull())) return;
+        throw Error("Cannot set " + where + " to " + describeValueForError(v) + ": it takes " +
+                    ValueCheck<M>::expected() + (nullAllowed ? "" : ", never null"));
+    }
+
+    /// Runs a checked write; an Error it raises (a conversion that refuses the value) names the
+    /// member first.
+    template <class F>
+    static void namedWrite(const std::string& where, F&& write) {
+        try {
+            write();
+        } catch (const Error& e) {
+            const std::string text = e.what();
+            if (text.starts_with("Cannot set " + where)) throw;
+            throw Error("Cannot set " + where + ": " + text);
+        }
+    }
+
     ClassInfo& info_;
     MemberInfo* last_ = nullptr;
+    bool checked_ = false;
 };
 
 namespace detail {

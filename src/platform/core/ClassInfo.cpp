@@ -37,6 +37,13 @@ const StaticMemberInfo* ClassInfo::findStatic(std::string_view name) const {
     return it == staticIndex_.end() ? nullptr : it->second;
 }
 
+std::vector<const MemberInfo*> ClassInfo::ownMembers() const {
+    std::vector<const MemberInfo*> out;
+    out.reserve(members_.size());
+    for (const auto& m : members_) out.push_back(m.get());
+    return out;
+}
+
 std::vector<std::string> ClassInfo::fieldNames() const {
     std::vector<std::string> names = base_ ? base_->fieldNames() : std::vector<std::string>{};
     for (const auto& m : members_)

@@ -60,6 +60,8 @@ public:
     /// The member of this class, else of its bases (a subclass answers its own names first).
     const MemberInfo* findMember(std::string_view name) const;
     const StaticMemberInfo* findStatic(std::string_view name) const;
+    /// The members this class describes itself (not those of its bases), in the order described.
+    std::vector<const MemberInfo*> ownMembers() const;
     /// Names of the instance fields (fields, not properties or methods), base class first.
     std::vector<std::string> fieldNames() const;
     /// Names of the static fields of this class.

@@ -9,6 +9,7 @@ PM_REGISTER_CLASS(platform::engine::EngineGraphic, "platform.engine.EngineGraphi
     c.field("scrollX", &T::scrollX);
     c.field("scrollY", &T::scrollY);
     c.field("relative", &T::relative);
+    c.field("blit", &T::blit);
     c.method("update", &T::update);
 }
 

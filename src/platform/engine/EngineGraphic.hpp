@@ -34,6 +34,7 @@ public:
     double scrollX = 1;    // how much the graphic moves with the camera: 1 fully, 0 fixed
     double scrollY = 1;
     bool relative = true;  // drawn at the owner's position (true) or at (0, 0)
+    bool blit = true;      // drawn through the engine's own `render` path; game graphics clear it
 
 protected:
     display::Point2D _point;  // work point for the computed drawing position

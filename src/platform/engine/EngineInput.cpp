@@ -128,6 +128,10 @@ int EngineInput::mouseY() {
     return toLogical(state().mouseWindowY, offset, EngineGlobals::screen().get_fullScaleY());
 }
 
+double EngineInput::mouseWindowX() { return state().mouseWindowX; }
+
+double EngineInput::mouseWindowY() { return state().mouseWindowY; }
+
 bool EngineInput::mouseCheck(int button) {
     if (button < 0) return state().mouse.downCount > 0;
     return validButton(button) && state().mouse.down[static_cast<std::size_t>(button)];

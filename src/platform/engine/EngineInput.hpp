@@ -47,6 +47,9 @@ public:
     /// moves or grows under a still pointer (which changes the window position above).
     static double mouseDesktopX();
     static double mouseDesktopY();
+    /// Pointer position in window pixels, as the window layer last gave it.
+    static double mouseWindowX();
+    static double mouseWindowY();
     /// Mouse buttons: 0 main, 1 secondary, 2 middle; negative: any.
     static bool mouseCheck(int button = 0);
     static bool mousePressed(int button = 0);

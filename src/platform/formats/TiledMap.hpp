@@ -128,7 +128,12 @@ struct TiledObject {
     /// Points of a polygon or polyline, relative to x, y.
     std::vector<TiledPoint> points;
     TiledProperties properties;
+    /// The source gave the object a property list, even an empty one (a TMX "properties"
+    /// element; the compact map always has one). Without it and without entries, the object
+    /// has no properties at all.
+    bool propertiesGiven = false;
 
+    bool hasProperties() const { return propertiesGiven || !properties.empty(); }
     bool operator==(const TiledObject&) const = default;
 };
 

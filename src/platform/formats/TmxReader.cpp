@@ -502,6 +502,7 @@ private:
             object.objectType = TiledObjectKind::Text;
         }
         object.properties = readProperties(e);
+        object.propertiesGiven = static_cast<bool>(e.child("properties"));
         return object;
     }
 

@@ -78,14 +78,12 @@ std::string ScriptError::describe(Kind kind, const std::string& detail, std::uin
     return text;
 }
 
-ScriptError::ScriptError(Kind kind, std::string detail, std::uint32_t pmin, std::uint32_t pmax, int line,
-                         std::string source)
-    : core::Error((source.empty() ? "" : source + ": ") + describe(kind, detail, pmin, pmax, line)),
+ScriptError::ScriptError(Kind kind, std::string detail, std::uint32_t pmin, std::uint32_t pmax, int line)
+    : core::Error(describe(kind, detail, pmin, pmax, line)),
       kind_(kind),
       detail_(std::move(detail)),
       pmin_(pmin),
       pmax_(pmax),
-      line_(line),
-      source_(std::move(source)) {}
+      line_(line) {}
 
 }  // namespace platform::script

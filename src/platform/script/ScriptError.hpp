@@ -30,17 +30,14 @@ public:
         StackOverflow,        // calls or evaluation nested beyond the interpreter's limits
     };
 
-    /// line: 1-based line of pmin, or 0 when unknown. source: the script's file, named first in
-    /// the text when given.
-    ScriptError(Kind kind, std::string detail, std::uint32_t pmin, std::uint32_t pmax, int line,
-                std::string source = "");
+    /// line: 1-based line of pmin, or 0 when unknown.
+    ScriptError(Kind kind, std::string detail, std::uint32_t pmin, std::uint32_t pmax, int line);
 
     Kind kind() const { return kind_; }
     const std::string& detail() const { return detail_; }
     std::uint32_t pmin() const { return pmin_; }
     std::uint32_t pmax() const { return pmax_; }
     int line() const { return line_; }
-    const std::string& source() const { return source_; }
 
     /// The error as a script's `catch` sees it: an anonymous object with "kind" (the kind's name,
     /// "UnknownVariable"), "detail" (text, empty for none), "pmin" and "pmax" (Int character
@@ -59,7 +56,6 @@ private:
     std::uint32_t pmin_;
     std::uint32_t pmax_;
     int line_;
-    std::string source_;
 };
 
 }  // namespace platform::script

@@ -200,8 +200,8 @@ ScriptToken ScriptLexer::readNumber() {
 
 // After the point of a number that started at `start`.
 ScriptToken ScriptLexer::readFraction(std::size_t start) {
+    // A point after the digits starts the next token ("1.5...3" is 1.5, the range operator, 3).
     while (!atEnd() && isDigit(peek())) ++pos_;
-    if (peek() == '.') invalidCharacter(pos_);
     ScriptToken t = make(ScriptToken::Kind::Constant, start, pos_);
     std::string digits = t.text;
     if (digits.front() == '.') digits.insert(digits.begin(), '0');

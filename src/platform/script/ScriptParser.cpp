@@ -237,15 +237,14 @@ private:
     }
 
     // Wraps the value each round of a comprehension's loop produces in a Yield node: the loop's
-    // body, through nested loops, ifs without else, the last expression of blocks and
-    // parentheses.
+    // body, through nested loops, the last expression of blocks and parentheses. An if is a
+    // value of its own (null when its condition fails and it has no else), so it is yielded
+    // whole.
     static void markYield(ScriptNodePtr& loop) {
         ScriptNodePtr* slot = &loop->children[1];
         while (true) {
             ScriptNode& e = **slot;
             if (e.kind == Kind::For || e.kind == Kind::While) {
-                slot = &e.children[1];
-            } else if (e.kind == Kind::If && !e.child(2)) {
                 slot = &e.children[1];
             } else if (e.kind == Kind::Block && !e.children.empty()) {
                 slot = &e.children.back();

@@ -2,9 +2,6 @@
 
 namespace platform::script {
 
-ScriptThrow::ScriptThrow(core::Value value, std::string source)
-    : core::Error((source.empty() ? "" : source + ": ") + value.toText()),
-      value_(std::move(value)),
-      source_(std::move(source)) {}
+ScriptThrow::ScriptThrow(core::Value value) : core::Error(value.toText()), value_(std::move(value)) {}
 
 }  // namespace platform::script

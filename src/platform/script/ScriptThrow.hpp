@@ -9,14 +9,12 @@ namespace platform::script {
 
 class ScriptThrow : public core::Error {
 public:
-    /// source: the script's file, named first in the text when given; the value stays as thrown.
-    explicit ScriptThrow(core::Value value, std::string source = "");
+    /// The value stays as thrown.
+    explicit ScriptThrow(core::Value value);
     const core::Value& value() const { return value_; }
-    const std::string& source() const { return source_; }
 
 private:
     core::Value value_;
-    std::string source_;
 };
 
 }  // namespace platform::script

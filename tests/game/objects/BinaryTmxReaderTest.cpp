@@ -149,6 +149,8 @@ TiledMap expectedFullMap() {
     odd.id = 9;
     odd.name = "odd";
     odd.properties = {{"x", "y"}};
+    // The compact map always has a property block, so every object has properties, maybe none.
+    for (TiledObject* object : {&door, &zone, &odd}) object->propertiesGiven = true;
     group.objects = {door, zone, odd};
     map.layers = {back, group};
     return map;

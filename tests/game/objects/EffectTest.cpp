@@ -147,7 +147,7 @@ TEST_F(EffectTest, AnimationModeEndsWithTheFirstLoop) {
     }
 }
 
-TEST_F(EffectTest, AnimationModeWithoutASpriteEndsOnceInTheScene) {
+TEST_F(EffectTest, AnimationModeWithoutASpriteLeavesTheEffectInTheScene) {
     auto fromSource = effectAt(30, 30);
     fromSource->initSource(ImageUtil::stamp("assets/icon.png"));
     fromSource->animationMode();
@@ -156,15 +156,13 @@ TEST_F(EffectTest, AnimationModeWithoutASpriteEndsOnceInTheScene) {
     missing->animationMode();
     for (const auto& effect : {fromSource, missing}) {
         enterEffect(effect);
-        frame(0.01);
-        EXPECT_FALSE(inScene(effect));
+        for (int i = 0; i < 120; ++i) frame(1.0 / 60);
+        EXPECT_TRUE(inScene(effect));
     }
-    // Already in a scene: it leaves at the next list update.
-    auto late = effectAt(30, 30);
-    enterEffect(late);
-    late->animationMode();
+    // Until others take it out.
+    fromSource->onEffectEnd();
     scene->updateLists();
-    EXPECT_FALSE(inScene(late));
+    EXPECT_FALSE(inScene(fromSource));
 }
 
 TEST_F(EffectTest, FadeWithoutAGraphicStillEnds) {

@@ -8,6 +8,8 @@
 
 #include "ProbeModules.hpp"
 #include "RoomFixture.hpp"
+#include "game/Constants.hpp"
+#include "game/ObjectInitData.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/GridModule.hpp"
 #include "game/modules/base/SolidModule.hpp"
@@ -244,6 +246,23 @@ TEST_F(MapLoaderTest, ObjectsTakeTheirNamesTypesAndProperties) {
     // An entity without a grid component stands on no cell.
     auto gridless = loader->spawnObject(probes::Alpha::staticClass(), {}, 5, 7, 7, 41);
     EXPECT_FALSE(gridless->hasFast<GridModule>());
+}
+
+TEST_F(MapLoaderTest, OnlyAnObjectThatHasPropertiesIsGivenThem) {
+    constexpr int PROBE = 40;
+    Constants::OBJECT_DATA[PROBE] = std::make_shared<ObjectInitData>(&probes::Alpha::staticClass(),
+                                                                     std::vector<platform::core::Value>{});
+    auto none = tileObject(1, PROBE, 0, 0);
+    none.propertiesGiven = false;   // a TMX object without a "properties" element
+    auto empty = tileObject(2, PROBE, 16, 0);
+    auto some = tileObject(3, PROBE, 32, 0, "", "", {{"k", "v"}});
+    probes::callLog.clear();
+    build(roomMap({objectLayer("objects", {none, empty, some})}));
+    ASSERT_EQ(loader->objects.size(), 3u);
+    std::vector<std::string> given;
+    for (const auto& call : probes::callLog)
+        if (call.starts_with("loadProperties")) given.push_back(call);
+    EXPECT_EQ(given, (std::vector<std::string>{"loadProperties=:Alpha", "loadProperties=v:Alpha"}));
 }
 
 TEST_F(MapLoaderTest, PlayerMarkerPlacesTheBuildersHero) {

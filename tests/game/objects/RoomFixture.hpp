@@ -87,6 +87,7 @@ inline TiledObject tileObject(int id, int objectId, double x, double y, std::str
     object.name = std::move(name);
     object.type = std::move(type);
     object.properties = std::move(properties);
+    object.propertiesGiven = true;   // as the compact map, which the game reads, always has
     return object;
 }
 

@@ -165,6 +165,9 @@ TEST(SizedGraphicByName, ReachesFieldsEdgesAndCentringButNotColour) {
     EXPECT_EQ(FieldAccess::get(target, "x").toFloat(), 5.0);
     EXPECT_EQ(FieldAccess::get(target, "right").toFloat(), 10.0);
     EXPECT_EQ(FieldAccess::get(target, "left").toFloat(), 5.0);
+    // Game graphics are never drawn through the engine's own render path.
+    EXPECT_EQ(FieldAccess::get(target, "blit"), Value(false));
+    EXPECT_EQ(FieldAccess::get(Value(std::make_shared<platform::engine::EngineGraphic>()), "blit"), Value(true));
     EXPECT_FALSE(FieldAccess::has(target, "color"));
     EXPECT_TRUE(FieldAccess::has(target, "renderMasked"));
     EXPECT_TRUE(FieldAccess::has(target, "save"));

@@ -194,6 +194,15 @@ TEST_F(CutscenePlayerTest, PagesWithoutButtonsAndWithIconsAndDelays) {
     for (const auto& g : player->text->mainList->get_graphics()) EXPECT_NE(g, player->text->icon);
 }
 
+TEST_F(CutscenePlayerTest, APageOfANegativeDelayFadesOutAsSoonAsItHasFadedIn) {
+    load("@SKIP_TEXT: 0 // @DELAY: -2 // #A // #B");
+    play();
+    run(0.9);
+    EXPECT_EQ(pageKey(), "#A") << "the fade in runs as always";
+    run(0.2 + 1.0 + 0.1);
+    EXPECT_EQ(pageKey(), "#B");
+}
+
 struct ReadingCase {
     std::string text;
     const char* locale;

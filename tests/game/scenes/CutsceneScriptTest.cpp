@@ -84,6 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "@ICON: pic // @DELAY: 2.5 // @FONT: main // @SKIP_TEXT: 0 // #A // #B",
                    {"page #A icon=pic font=main delay=2.5 fast=0 buttons=0",
                     "page #B icon=- font=main delay=0 fast=0 buttons=0"}},
+        ScriptCase{"a_negative_delay_is_the_pages_time_as_written", "@DELAY: -2 // #A // #B",
+                   {"page #A icon=- font=hooge delay=-2 fast=0 buttons=1", "page #B" + page}},
         ScriptCase{"default_fast_counts_from_the_second_page_or_part",
                    "@DEF_FAST: 1 // #A // @PROGRAM: test.RecordingPart {} // #B // @DEF_FAST: 0 // #C // #D",
                    {"page #A" + page, "part fast=1", "page #B icon=- font=hooge delay=0 fast=1 buttons=1",
@@ -177,14 +179,12 @@ const std::string readingTime = "\" is no number of seconds; the page takes its 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, CutsceneScriptOddValues,
     ::testing::Values(
-        // A wait that never ends, or one before the page shows, becomes the text's own reading time.
+        // A wait that never ends becomes the text's own reading time.
         OddScript{"delay_without_number", "#A //\n@DELAY: soon // #B",
                   {"page #A" + page, "page #B" + page},
                   ("assets/s/script.txt:2: \"@DELAY:\" value \"soon") + readingTime},
         OddScript{"delay_empty", "@DELAY: // #A", {"page #A" + page},
                   ("assets/s/script.txt:1: \"@DELAY:\" value \"") + readingTime},
-        OddScript{"delay_negative", "\n\n@DELAY: -2 // #A", {"page #A" + page},
-                  ("assets/s/script.txt:3: \"@DELAY:\" value \"-2") + readingTime},
         OddScript{"delay_endless", "@DELAY: 1e999 // #A", {"page #A" + page},
                   ("assets/s/script.txt:1: \"@DELAY:\" value \"1e999") + readingTime},
         // Without a space the name is empty and the rest is the value; a switch of no name does nothing.

@@ -415,4 +415,14 @@ TEST_F(MapMenuTest, TheWarpSendsTheHeroToTheSelectedRoomAndClosesTheMap) {
     }
 }
 
+TEST_F(MapMenuTest, TheScreenReadsNoKeysOfItsOwn) {
+    open(b);
+    // With the controller held, neither the buttons nor the tab bar act on keys.
+    gui::GuiController::i->doUpdate = false;
+    press(KeyCodes::Escape);
+    press(KeyCodes::M);
+    EXPECT_EQ(main->get_scene(), screen);
+    gui::GuiController::i->doUpdate = true;
+}
+
 }  // namespace

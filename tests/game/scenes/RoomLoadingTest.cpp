@@ -2,12 +2,14 @@
 // tileset, tile types and object registry, with a main object running the deferred calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "game/Constants.hpp"
 #include "game/MainTestSupport.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/GridModule.hpp"
@@ -24,6 +26,7 @@
 #include "platform/core/ByteBuffer.hpp"
 #include "platform/core/FieldAccess.hpp"
 #include "platform/core/IntKeyMap.hpp"
+#include "platform/formats/RelaxedJson.hpp"
 #include "GameRoomFixture.hpp"
 
 using namespace roomtest;
@@ -189,6 +192,33 @@ TEST_F(RoomLoadingTest, ObjectsTheRegistryCannotMakeAreTracedAndLeftOut) {
     EXPECT_EQ(game->mapObjects[0]->guid, 3);
 }
 
+TEST_F(RoomLoadingTest, AnObjectOfAnUnregisteredClassIsTracedAndTheRoomLoadsWithoutIt) {
+    // The registry leaves an entry of an unknown class out, so the room builder finds no entry.
+    Constants::addObjectData(platform::formats::RelaxedJson::parse(R"([
+            {pos: [6, 2], module: "modules.interactive.NoSuchThing"}
+        ])"),
+                             "test objects");
+    ASSERT_EQ(Constants::OBJECT_DATA.count(38), 0u);
+    game->loadMap(room("odd", roomMap({objectLayer("objects", {tileObject(1, GRID, 0, 0), tileObject(2, 38, 16, 0),
+                                                               tileObject(3, GRID, 32, 0)})})));
+    EXPECT_EQ(countTraces("Can't create object with gid 38, 6:2"), 1);
+    ASSERT_EQ(game->mapObjects.size(), 2u);
+    EXPECT_EQ(game->mapObjects[0]->guid, 1);
+    EXPECT_EQ(game->mapObjects[1]->guid, 3);
+    EXPECT_EQ(game->guids.count(2), 0u);
+}
+
+TEST_F(RoomLoadingTest, AnObjectWithoutPropertiesIsNotGivenAny) {
+    // The refusing object fails only when it is given properties.
+    auto bare = tileObject(2, REFUSER, 16, 0);
+    bare.propertiesGiven = false;
+    EXPECT_NO_THROW(game->loadMap(room("bare", roomMap({objectLayer("objects", {tileObject(1, GRID, 0, 0), bare})}))));
+    EXPECT_EQ(game->mapObjects.size(), 2u);
+    EXPECT_THROW(game->loadMap(room("empty", roomMap({objectLayer("objects", {tileObject(2, REFUSER, 16, 0)})}))),
+                 platform::core::Error)
+        << "empty properties are still properties";
+}
+
 TEST_F(RoomLoadingTest, AnObjectThatCannotBeSetUpStopsTheLoadWithItsClassAndId) {
     try {
         game->loadMap(room("bad", roomMap({objectLayer("objects", {tileObject(1, GRID, 0, 0), tileObject(2, REFUSER, 16, 0)})})));
@@ -197,6 +227,12 @@ TEST_F(RoomLoadingTest, AnObjectThatCannotBeSetUpStopsTheLoadWithItsClassAndId) 
         EXPECT_STREQ(e.what(), "Invalid number of arguments for object test.scenes.Refuser at gid 21");
     }
     EXPECT_EQ(countTraces("the property \"power\" is not a number"), 1) << "the cause is traced first";
+    // Then the stack where the load caught it.
+    const auto lines = consoleLines();
+    const auto stack = std::find_if(lines.begin(), lines.end(),
+                                    [](const std::string& l) { return l.starts_with("Stack where the error was caught:"); });
+    ASSERT_NE(stack, lines.end());
+    EXPECT_GT(std::count(stack->begin(), stack->end(), '\n'), 2) << *stack;
     EXPECT_EQ(game->mapObjects.size(), 1u) << "the room stays as far as it was built";
     // A cell no grid holds is refused in the same way.
     EXPECT_THROW(game->loadMap(room("far", roomMap({objectLayer("objects", {tileObject(1, GRID, -1600, 0)})}))),

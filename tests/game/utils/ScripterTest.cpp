@@ -32,6 +32,7 @@
 #include "game/utils/InventoryManager.hpp"
 #include "game/utils/Scripter.hpp"
 #include "game/scenes/SceneSupport.hpp"
+#include "platform/core/ErrorOrigin.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/FieldAccess.hpp"
 #include "platform/core/TraceLog.hpp"
@@ -632,19 +633,22 @@ TEST_F(ScripterTest, MathFunctions) {
     EXPECT_TRUE(r >= 0 && r < 1);
 }
 
-TEST_F(ScripterTest, ScriptErrorsLeaveTheHostAndWhatRanBeforeStays) {
+TEST_F(ScripterTest, ScriptErrorsLeaveTheHostAsRaisedAndWhatRanBeforeStays) {
     assets->put("assets/scripts/syntax.lvs", "before = 1;\nx = ;");
     assets->put("assets/scripts/runtime.lvs", "before = 2;\nnowhere + 1;");
     assets->put("assets/scripts/thrown.lvs", "throw 'boom';");
     assets->put("assets/scripts/missingObject.lvs", "getName('nobody').enable();");
+    // The script's file is noted beside the error (for the crash report) and traced.
+    const auto noted = [] { return platform::core::ErrorOrigin::of(std::current_exception()); };
     try {
         host->runScript("syntax", Value());
         FAIL() << "no error";
     } catch (const ScriptError& e) {
         EXPECT_EQ(e.kind(), ScriptError::Kind::UnexpectedToken);
         EXPECT_EQ(e.line(), 2);
-        EXPECT_EQ(e.text().rfind("assets/scripts/syntax.lvs: Unexpected token", 0), 0u) << e.text();
+        EXPECT_EQ(e.text().rfind("Unexpected token", 0), 0u) << e.text();
         EXPECT_NE(e.text().find("at line 2"), std::string::npos) << e.text();
+        EXPECT_EQ(noted(), "assets/scripts/syntax.lvs");
     }
     EXPECT_EQ(global("before"), Value("absent"));  // nothing of it ran
     EXPECT_EQ(global("this"), Value());             // "this" was set before the parse
@@ -654,7 +658,8 @@ TEST_F(ScripterTest, ScriptErrorsLeaveTheHostAndWhatRanBeforeStays) {
     } catch (const ScriptError& e) {
         EXPECT_EQ(e.kind(), ScriptError::Kind::UnknownVariable);
         EXPECT_EQ(e.detail(), "nowhere");
-        EXPECT_EQ(e.text().rfind("assets/scripts/runtime.lvs: ", 0), 0u) << e.text();
+        EXPECT_EQ(e.text().rfind("Unknown variable \"nowhere\"", 0), 0u) << e.text();
+        EXPECT_EQ(noted(), "assets/scripts/runtime.lvs");
     }
     EXPECT_EQ(global("before"), Value(2));
     try {
@@ -662,18 +667,48 @@ TEST_F(ScripterTest, ScriptErrorsLeaveTheHostAndWhatRanBeforeStays) {
         FAIL() << "no error";
     } catch (const platform::script::ScriptThrow& e) {
         EXPECT_EQ(e.value(), Value("boom"));
-        EXPECT_EQ(e.text(), "assets/scripts/thrown.lvs: boom");
+        EXPECT_EQ(e.text(), "boom");
+        EXPECT_EQ(noted(), "assets/scripts/thrown.lvs");
     }
     try {
         host->runScript("missingObject", Value());
         FAIL() << "no error";
     } catch (const platform::core::Error& e) {
-        EXPECT_EQ(e.text().rfind("assets/scripts/missingObject.lvs: getName", 0), 0u) << e.text();
+        EXPECT_EQ(e.text().rfind("getName", 0), 0u) << e.text();
+        EXPECT_EQ(noted(), "assets/scripts/missingObject.lvs");
     }
-    EXPECT_NE(traces.back().find("assets/scripts/missingObject.lvs"), std::string::npos);
+    EXPECT_EQ(traces.back(), "Level script failed: assets/scripts/missingObject.lvs");
     // The host still runs scripts.
     EXPECT_EQ(run("before + 1"), Value(3));
     EXPECT_EQ(run("try { getObj('x').y.z(); } catch (e : Dynamic) 'caught'"), Value("caught"));
+    platform::core::ErrorOrigin::clear();
+}
+
+TEST_F(ScripterTest, AScriptCatchingTheErrorOfAScriptItRunsSeesTheErrorsOwnText) {
+    assets->put("assets/scripts/b.lvs", "break;");
+    assets->put("assets/scripts/thrower.lvs", "throw 'boom';");
+    assets->put("assets/scripts/inner.lvs", "run('b');");
+    struct Case {
+        const char* script;
+        Value caught;
+    };
+    for (const Case& c : {
+             Case{"try { run('b'); 'no error'; } catch (e : Dynamic) e", Value("Invalid break")},
+             Case{"try { run('inner'); 'no error'; } catch (e : Dynamic) e", Value("Invalid break")},
+             Case{"try { run('thrower'); 'no error'; } catch (e : Dynamic) e", Value("boom")},
+         }) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(run(c.script), c.caught);
+    }
+    // Uncaught, the innermost script's file is the one noted.
+    try {
+        host->runScript("inner", Value());
+        FAIL() << "no error";
+    } catch (const platform::core::Error& e) {
+        EXPECT_EQ(e.text(), "Invalid break");
+        EXPECT_EQ(platform::core::ErrorOrigin::of(std::current_exception()), "assets/scripts/b.lvs");
+    }
+    platform::core::ErrorOrigin::clear();
 }
 
 TEST_F(ScripterTest, TheSampleRoomScriptFadesTheBackLayerIn) {

@@ -11,6 +11,7 @@
 #include "platform/app/MainThread.hpp"
 #include "platform/app/TestHttpServer.hpp"
 #include "platform/core/Error.hpp"
+#include "platform/core/ErrorOrigin.hpp"
 #include "platform/core/FileAccess.hpp"
 
 using platform::app::CrashReporter;
@@ -91,6 +92,26 @@ TEST_F(CrashReporterTest, ReportCallsTheHookOnceAndArchivesItsFiles) {
     EXPECT_NE(report.find("Time: "), std::string::npos) << report;
     EXPECT_EQ(files[1].text(), "replaced");
     EXPECT_EQ(files[2].bytes, (std::vector<std::uint8_t>{4, 0, 0, 0, 'o', 'y', 'g', '!'}));
+}
+
+TEST_F(CrashReporterTest, TheFileNotedBesideAnErrorGoesBeforeItsText) {
+    std::exception_ptr noted;
+    try {
+        throw platform::core::Error("Invalid break");
+    } catch (...) {
+        platform::core::ErrorOrigin::note("assets/scripts/b.lvs");
+        platform::core::ErrorOrigin::note("assets/scripts/a.lvs");   // an outer file: the first stays
+        noted = std::current_exception();
+    }
+    std::string seen;
+    reporter->setCustomDataHook([&](CrashReporter& r) { seen = r.errorMessage(); });
+    const std::string path = reporter->report(noted);
+    EXPECT_EQ(seen, "assets/scripts/b.lvs: Invalid break");
+    EXPECT_NE(archive(path)[0].text().find("Error: assets/scripts/b.lvs: Invalid break\n"), std::string::npos);
+    // Another error, with nothing noted for it, is told as it is.
+    reporter->report(error("Null access"));
+    EXPECT_EQ(seen, "Null access");
+    platform::core::ErrorOrigin::clear();
 }
 
 TEST_F(CrashReporterTest, ASecondReportGetsANameOfItsOwn) {

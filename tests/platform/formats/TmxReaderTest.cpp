@@ -247,6 +247,22 @@ TEST(TmxReader, ExternalTilesetIsReadThroughTheLoaderOrKeptAsAReference) {
     EXPECT_FALSE(references.tilesets[0].tileHeight);
 }
 
+TEST(TmxReader, AnObjectWithoutAPropertiesElementHasNoPropertiesAndOneWithAnEmptyElementHasEmptyOnes) {
+    const TiledMap map = TmxReader::fromText(mapWith(R"(
+      <objectgroup name="things">
+        <object id="1" gid="1028" x="0" y="0"/>
+        <object id="2" gid="1028" x="16" y="0"><properties/></object>
+        <object id="3" gid="1028" x="32" y="0"><properties><property name="a" value="1"/></properties></object>
+      </objectgroup>)"),
+                                             kPath);
+    const auto& objects = map.layers.at(0).objects;
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_FALSE(objects[0].hasProperties());
+    EXPECT_TRUE(objects[1].hasProperties());
+    EXPECT_TRUE(objects[1].properties.empty());
+    EXPECT_TRUE(objects[2].hasProperties());
+}
+
 TEST(TmxReader, ReadsEveryObjectKind) {
     const TiledMap map = TmxReader::fromText(mapWith(R"(
       <objectgroup name="things" color="#ff0000" draworder="index" opacity="0.5" visible="0" offsetx="2.5"

@@ -205,7 +205,10 @@ TEST_F(ScriptRun, Loops) {
 TEST_F(ScriptRun, ArrayComprehensions) {
     expectOutcomes({
         {"[for (i in 0...3) i * 2]", "Array [0,2,4]"},
-        {"[for (i in 0...6) if (i % 2 == 0) i]", "Array [0,2,4]"},
+        // An if without else is a value of its own: null in the rounds whose condition fails.
+        {"[for (i in 0...6) if (i % 2 == 0) i]", "Array [0,null,2,null,4,null]"},
+        {"[for (i in 0...4) { var x = i; if (x > 1) x; }]", "Array [null,null,2,3]"},
+        {"[for (i in 0...3) if (i > 0) i else -i]", "Array [0,1,2]"},
         {"var i = 0; [while (i < 3) i++]", "Array [0,1,2]"},
         {"[for (i in 0...2) for (j in 0...2) i * 10 + j]", "Array [0,1,10,11]"},
         {"[for (i in 0...3) { if (i == 1) continue; i; }]", "Array [0,2]"},

@@ -121,6 +121,8 @@ TEST(ScriptParser, ReadsConstantsAndTheirKinds) {
         {"\"a\\tb\\n\\\"\\'\\\\\"", "\"a\tb\n\"'\\\""},
         {"'two\nlines'", "\"two\nlines\""},
         {"1...5", "(... 1 5)"},
+        {"1.5...3", "(... 1.5f 3)"},   // a float, then the range operator
+        {"0....5", "(... 0 0.5f)"},
         {"a...b", "(... a b)"},
         {"x = 1; // comment\n/* block\n comment */ y", "(block (= x 1) y)"},
         {"/**/x", "x"},
@@ -266,7 +268,7 @@ TEST(ScriptParser, Statements) {
 TEST(ScriptParser, ArrayComprehensionsYieldTheInnermostValue) {
     expectTrees({
         {"[for (i in 0...3) i * 2]", "(comprehension (for i (... 0 3) (yield (* i 2))))"},
-        {"[for (i in a) if (i > 0) i]", "(comprehension (for i a (if (> i 0) (yield i) _)))"},
+        {"[for (i in a) if (i > 0) i]", "(comprehension (for i a (yield (if (> i 0) i _))))"},
         {"[for (i in a) if (c) i else 0]", "(comprehension (for i a (yield (if c i 0))))"},
         {"[for (i in a) for (j in b) { var k = i; k + j; }]",
          "(comprehension (for i a (for j b (block (var k i) (yield (+ k j))))))"},
@@ -303,7 +305,7 @@ TEST(ScriptParser, SyntaxErrorsNameKindDetailAndPosition) {
         {"'\\u0041'", "Invalid character 117 at line 1 (characters 2-2)"},
         {"a..b", "Invalid character 46 at line 1 (characters 2-2)"},
         {"1..2", "Invalid character 46 at line 1 (characters 2-2)"},
-        {"1.2.3", "Invalid character 46 at line 1 (characters 3-3)"},
+        {"1.2.3", "Unexpected token \"0.3\" at line 1 (characters 3-4)"},   // 1.2, then .3
         {"0x", "Invalid character 120 at line 1 (characters 1-1)"},
         {"a # b", "Invalid character 35 at line 1 (characters 2-2)"},
         {"x = \"caf\xC3\xA9\" + \xC3\xA9", "Invalid character 233 at line 1 (characters 13-13)"},

@@ -14,10 +14,11 @@
 
 PM_REGISTER_CLASS(modules::crates::CrateBase, "modules.crates.CrateBase", modules::Module) {
     using T = modules::crates::CrateBase;
-    c.readonlyField("grid", &T::grid);
-    c.readonlyField("solid", &T::solid);
-    c.readonlyField("push", &T::push);
-    c.readonlyField("draw", &T::draw);
+    c.checkedWrites();
+    c.requiredField("grid", &T::grid);
+    c.requiredField("solid", &T::solid);
+    c.requiredField("push", &T::push);
+    c.requiredField("draw", &T::draw);
     c.method("onContact", &T::onContact);
     c.method("checkPlayerShouldDie", &T::checkPlayerShouldDie);
 }

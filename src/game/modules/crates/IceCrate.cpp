@@ -10,8 +10,9 @@
 
 PM_REGISTER_CLASS(modules::crates::IceCrate, "modules.crates.IceCrate", modules::crates::CrateBase) {
     using T = modules::crates::IceCrate;
-    c.readonlyField("up", &T::up);
-    c.readonlyField("down", &T::down);
+    c.checkedWrites();
+    c.requiredField("up", &T::up);
+    c.requiredField("down", &T::down);
     c.method("updateGraphic", &T::updateGraphic);
 }
 

@@ -9,6 +9,7 @@
 
 PM_REGISTER_CLASS(modules::crates::IronCrate, "modules.crates.IronCrate", modules::crates::CrateBase) {
     using T = modules::crates::IronCrate;
+    c.checkedWrites();
     c.method("onFallEnd", &T::onFallEnd);
 }
 

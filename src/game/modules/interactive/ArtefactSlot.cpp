@@ -30,19 +30,20 @@
 
 PM_REGISTER_CLASS(modules::interactive::ArtefactSlot, "modules.interactive.ArtefactSlot", modules::Module) {
     using T = modules::interactive::ArtefactSlot;
+    c.checkedWrites();
     c.constructor([](const platform::core::Arguments&) { return std::make_shared<T>(); });
-    c.readonlyField("grid", &T::grid);
-    c.readonlyField("draw", &T::draw);
-    c.readonlyField("use", &T::use);
+    c.requiredField("grid", &T::grid);
+    c.requiredField("draw", &T::draw);
+    c.requiredField("use", &T::use);
     c.field("completed", &T::completed);
-    c.readonlyField("art", &T::art);
-    c.readonlyField("inactive", &T::inactive);
-    c.readonlyField("activation", &T::activation);
-    c.readonlyField("activated", &T::activated);
-    c.readonlyField("arrow", &T::arrow);
-    c.readonlyField("icon", &T::icon);
+    c.requiredField("art", &T::art);
+    c.requiredField("inactive", &T::inactive);
+    c.requiredField("activation", &T::activation);
+    c.requiredField("activated", &T::activated);
+    c.requiredField("arrow", &T::arrow);
+    c.requiredField("icon", &T::icon);
     c.field("memo", &T::memo);
-    c.property("conditions", &T::get_conditions, &T::set_conditions);
+    c.property("conditions", &T::get_conditions, &T::set_conditions).takes<std::optional<std::vector<std::string>>>();
     c.field("conditionFailText", &T::conditionFailText);
     c.field("script", &T::script);
     c.method("onUse", &T::onUse);

@@ -22,19 +22,20 @@
 
 PM_REGISTER_CLASS(modules::interactive::ChestModule, "modules.interactive.ChestModule", modules::Module) {
     using T = modules::interactive::ChestModule;
+    c.checkedWrites();
     c.constructor([](const platform::core::Arguments&) { return std::make_shared<T>(); });
     c.field("unlocked", &T::unlocked);
     c.field("pickedUp", &T::pickedUp);
-    c.readonlyField("item", &T::item);
-    c.readonlyField("grid", &T::grid);
-    c.readonlyField("draw", &T::draw);
-    c.readonlyField("use", &T::use);
-    c.readonlyField("useIcon", &T::useIcon);
-    c.readonlyField("left", &T::left);
-    c.readonlyField("leftIcon", &T::leftIcon);
-    c.readonlyField("right", &T::right);
-    c.readonlyField("rightIcon", &T::rightIcon);
-    c.readonlyField("children", &T::children);
+    c.requiredField("item", &T::item);
+    c.requiredField("grid", &T::grid);
+    c.requiredField("draw", &T::draw);
+    c.requiredField("use", &T::use);
+    c.requiredField("useIcon", &T::useIcon);
+    c.requiredField("left", &T::left);
+    c.requiredField("leftIcon", &T::leftIcon);
+    c.requiredField("right", &T::right);
+    c.requiredField("rightIcon", &T::rightIcon);
+    c.requiredField("children", &T::children);
     c.method("onUse", &T::onUse);
     c.method("open", [](T& self, const platform::core::Arguments& a) -> platform::core::Value {
         self.open(a.get<bool>(0, false));

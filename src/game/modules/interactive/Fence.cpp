@@ -22,15 +22,16 @@
 
 PM_REGISTER_CLASS(modules::interactive::Fence, "modules.interactive.Fence", modules::Module) {
     using T = modules::interactive::Fence;
+    c.checkedWrites();
     c.field("opened", &T::opened);
-    c.readonlyField("leftActivatorOwner", &T::leftActivatorOwner);
-    c.readonlyField("rightActivatorOwner", &T::rightActivatorOwner);
-    c.readonlyField("leftActivator", &T::leftActivator);
-    c.readonlyField("rightActivator", &T::rightActivator);
-    c.readonlyField("grid", &T::grid);
-    c.readonlyField("draw", &T::draw);
-    c.readonlyField("solid", &T::solid);
-    c.readonlyField("sprite", &T::sprite);
+    c.requiredField("leftActivatorOwner", &T::leftActivatorOwner);
+    c.requiredField("rightActivatorOwner", &T::rightActivatorOwner);
+    c.requiredField("leftActivator", &T::leftActivator);
+    c.requiredField("rightActivator", &T::rightActivator);
+    c.requiredField("grid", &T::grid);
+    c.requiredField("draw", &T::draw);
+    c.requiredField("solid", &T::solid);
+    c.requiredField("sprite", &T::sprite);
     c.field("needId", &T::needId);
     c.field("target", &T::target);
     c.method("tryOpen", &T::tryOpen);

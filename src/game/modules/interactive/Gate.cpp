@@ -22,18 +22,19 @@
 
 PM_REGISTER_CLASS(modules::interactive::Gate, "modules.interactive.Gate", modules::Module) {
     using T = modules::interactive::Gate;
+    c.checkedWrites();
     c.constructor([](const platform::core::Arguments& a) {
         return std::make_shared<T>(a.get<utils::structs::Direction>(0, utils::structs::Direction::Down),
                                    a.get<bool>(1, false));
     });
-    c.readonlyField("grid", &T::grid);
-    c.readonlyField("solid", &T::solid);
-    c.readonlyField("draw", &T::draw);
+    c.requiredField("grid", &T::grid);
+    c.requiredField("solid", &T::solid);
+    c.requiredField("draw", &T::draw);
     c.field("dir", &T::dir);
     c.field("defaultShown", &T::defaultShown);
     c.field("isShown", &T::isShown);
     c.field("desiredState", &T::desiredState);
-    c.readonlyField("sprite", &T::sprite);
+    c.requiredField("sprite", &T::sprite);
     c.field("state", &T::state);
     c.field("pushedEnt", &T::pushedEnt);
     c.method("toggle", &T::toggle);

@@ -32,16 +32,17 @@ Value liveList(const std::vector<std::weak_ptr<M>>& list) {
 }  // namespace
 
 PM_REGISTER_CLASS(modules::interactive::GateButton, "modules.interactive.GateButton", modules::Module) {
+    c.checkedWrites();
     c.constructor([](const Arguments& a) {
         return std::make_shared<T>(a.get<utils::structs::Direction>(0, utils::structs::Direction::Down));
     });
-    c.readonlyField("grid", &T::grid);
-    c.readonlyField("draw", &T::draw);
+    c.requiredField("grid", &T::grid);
+    c.requiredField("draw", &T::draw);
     c.field("dir", &T::dir);
     c.field("pressed", &T::pressed);
-    c.property("target", &T::get_target, &T::set_target);
-    c.readonlyField("on", &T::on);
-    c.readonlyField("off", &T::off);
+    c.property("target", &T::get_target, &T::set_target).takes<std::optional<std::string>>();
+    c.requiredField("on", &T::on);
+    c.requiredField("off", &T::off);
     c.field("disabled", &T::disabled);
     c.method("press", &T::press);
     c.method("release", &T::release);

@@ -13,10 +13,11 @@
 
 PM_REGISTER_CLASS(modules::interactive::HookTarget, "modules.interactive.HookTarget", modules::Module) {
     using T = modules::interactive::HookTarget;
+    c.checkedWrites();
     c.constructor([](const platform::core::Arguments& a) { return std::make_shared<T>(a.get<bool>(0, true)); });
-    c.readonlyField("grid", &T::grid);
-    c.readonlyField("draw", &T::draw);
-    c.readonlyField("sprite", &T::sprite);
+    c.requiredField("grid", &T::grid);
+    c.requiredField("draw", &T::draw);
+    c.requiredField("sprite", &T::sprite);
     c.field("retracted", &T::retracted);
     c.method("handlePress", &T::handlePress);
     c.method("onRetracted", &T::onRetracted);

@@ -24,16 +24,17 @@
 
 PM_REGISTER_CLASS(modules::interactive::InformationSign, "modules.interactive.InformationSign", modules::Module) {
     using T = modules::interactive::InformationSign;
+    c.checkedWrites();
     c.constructor([](const platform::core::Arguments&) { return std::make_shared<T>(); });
-    c.readonlyField("grid", &T::grid);
-    c.readonlyField("use", &T::use);
-    c.readonlyField("useIcon", &T::useIcon);
-    c.readonlyField("guiEnt", &T::guiEnt);
-    c.readonlyField("guiBg", &T::guiBg);
-    c.readonlyField("guiScroll", &T::guiScroll);
-    c.readonlyField("guiHint", &T::guiHint);
-    c.readonlyField("bgAlphaTween", &T::bgAlphaTween);
-    c.readonlyField("guiMoveTween", &T::guiMoveTween);
+    c.requiredField("grid", &T::grid);
+    c.requiredField("use", &T::use);
+    c.requiredField("useIcon", &T::useIcon);
+    c.requiredField("guiEnt", &T::guiEnt);
+    c.requiredField("guiBg", &T::guiBg);
+    c.requiredField("guiScroll", &T::guiScroll);
+    c.requiredField("guiHint", &T::guiHint);
+    c.requiredField("bgAlphaTween", &T::bgAlphaTween);
+    c.requiredField("guiMoveTween", &T::guiMoveTween);
     c.field("shown", &T::shown);
     c.method("onUse", &T::onUse);
     c.method("onAlphaAnimated", [](T& self, const platform::core::Arguments&) -> platform::core::Value {

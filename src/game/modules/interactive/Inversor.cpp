@@ -10,10 +10,11 @@
 
 PM_REGISTER_CLASS(modules::interactive::Inversor, "modules.interactive.Inversor", modules::Module) {
     using T = modules::interactive::Inversor;
+    c.checkedWrites();
     c.constructor([](const platform::core::Arguments& a) { return std::make_shared<T>(a.get<bool>(0, true)); });
     c.field("changeTo", &T::changeTo);
-    c.readonlyField("grid", &T::grid);
-    c.readonlyField("draw", &T::draw);
+    c.requiredField("grid", &T::grid);
+    c.requiredField("draw", &T::draw);
     c.method("onContact", &T::onContact);
 }
 

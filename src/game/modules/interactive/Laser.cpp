@@ -22,13 +22,14 @@
 
 PM_REGISTER_CLASS(modules::interactive::Laser, "modules.interactive.Laser", modules::Module) {
     using T = modules::interactive::Laser;
+    c.checkedWrites();
     c.constructor([](const platform::core::Arguments& a) {
         return std::make_shared<T>(a.get<utils::structs::Direction>(0, utils::structs::Direction::Right));
     });
-    c.readonlyField("grid", &T::grid);
-    c.readonlyField("draw", &T::draw);
+    c.requiredField("grid", &T::grid);
+    c.requiredField("draw", &T::draw);
     c.field("laserDirection", &T::laserDirection);
-    c.readonlyField("ray", &T::ray);
+    c.requiredField("ray", &T::ray);
     c.field("groundX", &T::groundX);
     c.field("groundY", &T::groundY);
     c.field("groundRay", &T::groundRay);

@@ -1,5 +1,7 @@
 #include "game/modules/interactive/NPC.hpp"
 
+#include <optional>
+
 #include "game/LocaleImpl.hpp"
 #include "game/Util.hpp"
 #include "game/gui/Dialog.hpp"
@@ -25,22 +27,23 @@
 
 PM_REGISTER_CLASS(modules::interactive::NPC, "modules.interactive.NPC", modules::Module) {
     using T = modules::interactive::NPC;
+    c.checkedWrites();
     c.constructor([](const platform::core::Arguments&) { return std::make_shared<T>(); });
-    c.field("extendScript", &T::extendScript);
+    c.field("extendScript", &T::extendScript).takes<std::optional<std::string>>();
     c.field("texts", &T::texts);
     c.field("keys", &T::keys);
-    c.field("diary", &T::diary);
+    c.field("diary", &T::diary).takes<std::optional<std::string>>();
     c.field("storyNpc", &T::storyNpc);
     c.field("condition", &T::condition);
-    c.field("iconScript", &T::iconScript);
-    c.field("dialogEndScript", &T::dialogEndScript);
+    c.field("iconScript", &T::iconScript).takes<std::optional<std::string>>();
+    c.field("dialogEndScript", &T::dialogEndScript).takes<std::optional<std::string>>();
     c.property("spriteName", &T::get_spriteName, &T::set_spriteName);
     c.field("flipped", &T::flipped);
-    c.readonlyField("useIconEnt", &T::useIconEnt);
-    c.readonlyField("useIcon", &T::useIcon);
+    c.requiredField("useIconEnt", &T::useIconEnt);
+    c.requiredField("useIcon", &T::useIcon);
     c.field("iconCondition", &T::iconCondition);
-    c.readonlyField("grid", &T::grid);
-    c.readonlyField("draw", &T::draw);
+    c.requiredField("grid", &T::grid);
+    c.requiredField("draw", &T::draw);
     c.field("soundType", &T::soundType);
     c.field("voices", &T::voices);
     c.method("invoke", &T::invoke);

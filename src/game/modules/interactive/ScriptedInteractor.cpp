@@ -1,5 +1,7 @@
 #include "game/modules/interactive/ScriptedInteractor.hpp"
 
+#include <optional>
+
 #include <algorithm>
 
 #include "game/Progress.hpp"
@@ -17,13 +19,14 @@
 PM_REGISTER_CLASS(modules::interactive::ScriptedInteractor, "modules.interactive.ScriptedInteractor",
                   modules::Module) {
     using T = modules::interactive::ScriptedInteractor;
+    c.checkedWrites();
     c.constructor([](const platform::core::Arguments&) { return std::make_shared<T>(); });
-    c.readonlyField("grid", &T::grid);
-    c.readonlyField("use", &T::use);
-    c.readonlyField("icon", &T::icon);
-    c.field("memo", &T::memo);
+    c.requiredField("grid", &T::grid);
+    c.requiredField("use", &T::use);
+    c.requiredField("icon", &T::icon);
+    c.field("memo", &T::memo).takes<std::optional<std::string>>();
     c.field("conditions", &T::conditions);
-    c.field("script", &T::script);
+    c.field("script", &T::script).takes<std::optional<std::string>>();
     c.field("removeSelf", &T::removeSelf);
     c.method("cancel", &T::cancel);
     c.method("onContact", &T::onContact);

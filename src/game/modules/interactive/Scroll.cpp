@@ -1,5 +1,7 @@
 #include "game/modules/interactive/Scroll.hpp"
 
+#include <optional>
+
 #include "game/LocaleImpl.hpp"
 #include "game/Util.hpp"
 #include "game/modules/FieldBlockReader.hpp"
@@ -20,17 +22,18 @@
 
 PM_REGISTER_CLASS(modules::interactive::Scroll, "modules.interactive.Scroll", modules::Module) {
     using T = modules::interactive::Scroll;
+    c.checkedWrites();
     c.constructor([](const platform::core::Arguments&) { return std::make_shared<T>(); });
-    c.readonlyField("grid", &T::grid);
-    c.readonlyField("draw", &T::draw);
+    c.requiredField("grid", &T::grid);
+    c.requiredField("draw", &T::draw);
     c.field("conditions", &T::conditions);
-    c.field("text", &T::text);
+    c.field("text", &T::text).takes<std::optional<std::string>>();
     c.field("oneTime", &T::oneTime);
     c.property("shown", &T::get_shown, &T::set_shown);
     c.field("_shown", &T::_shown);
-    c.readonlyField("icon", &T::icon);
+    c.requiredField("icon", &T::icon);
     c.field("isStory", &T::isStory);
-    c.readonlyField("use", &T::use);
+    c.requiredField("use", &T::use);
     c.staticField(
         "showHints", [] { return platform::core::Value(T::showHints); },
         [](const platform::core::Value& v) { T::showHints = v.toBool(); });

@@ -20,14 +20,15 @@
 
 PM_REGISTER_CLASS(modules::interactive::ShopEntry, "modules.interactive.ShopEntry", modules::Module) {
     using T = modules::interactive::ShopEntry;
+    c.checkedWrites();
     c.constructor([](const platform::core::Arguments&) { return std::make_shared<T>(); });
     c.field("itemSource", &T::itemSource);
     c.field("item", &T::item);
     c.field("mugshot", &T::mugshot);
     c.field("price", &T::price);
-    c.readonlyField("grid", &T::grid);
-    c.readonlyField("draw", &T::draw);
-    c.readonlyField("activator", &T::activator);
+    c.requiredField("grid", &T::grid);
+    c.requiredField("draw", &T::draw);
+    c.requiredField("activator", &T::activator);
     c.method("onContactStart", &T::onContactStart);
     c.method("onContactEnd", &T::onContactEnd);
     c.method("onUse", &T::onUse);

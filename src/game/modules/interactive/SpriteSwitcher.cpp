@@ -15,12 +15,13 @@
 
 PM_REGISTER_CLASS(modules::interactive::SpriteSwitcher, "modules.interactive.SpriteSwitcher", modules::Module) {
     using T = modules::interactive::SpriteSwitcher;
+    c.checkedWrites();
     c.constructor([](const platform::core::Arguments&) { return std::make_shared<T>(); });
-    c.readonlyField("grid", &T::grid);
-    c.readonlyField("draw", &T::draw);
-    c.readonlyField("use", &T::use);
-    c.readonlyField("bounce", &T::bounce);
-    c.readonlyField("sprite", &T::sprite);
+    c.requiredField("grid", &T::grid);
+    c.requiredField("draw", &T::draw);
+    c.requiredField("use", &T::use);
+    c.requiredField("bounce", &T::bounce);
+    c.requiredField("sprite", &T::sprite);
     c.field("setTo", &T::setTo);
     c.method("onUse", &T::onUse);
     c.method("checkSwitch", &T::checkSwitch);

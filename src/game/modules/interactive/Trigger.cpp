@@ -1,5 +1,7 @@
 #include "game/modules/interactive/Trigger.hpp"
 
+#include <optional>
+
 #include "game/LocaleImpl.hpp"
 #include "game/modules/LevelObjectUtil.hpp"
 #include "game/scenes/GameScene.hpp"
@@ -15,14 +17,15 @@
 
 PM_REGISTER_CLASS(modules::interactive::Trigger, "modules.interactive.Trigger", modules::Module) {
     using T = modules::interactive::Trigger;
+    c.checkedWrites();
     c.constructor([](const platform::core::Arguments&) { return std::make_shared<T>(); });
-    c.readonlyField("grid", &T::grid);
-    c.readonlyField("use", &T::use);
+    c.requiredField("grid", &T::grid);
+    c.requiredField("use", &T::use);
     c.field("draw", &T::draw);
-    c.field("enterScript", &T::enterScript);
-    c.field("leaveScript", &T::leaveScript);
-    c.field("useScript", &T::useScript);
-    c.field("text", &T::text);
+    c.field("enterScript", &T::enterScript).takes<std::optional<std::string>>();
+    c.field("leaveScript", &T::leaveScript).takes<std::optional<std::string>>();
+    c.field("useScript", &T::useScript).takes<std::optional<std::string>>();
+    c.field("text", &T::text).takes<std::optional<std::string>>();
     c.method("onContact", &T::onContact);
     c.method("onContactEnd", &T::onContactEnd);
     c.method("onUse", &T::onUse);

@@ -16,16 +16,17 @@
 
 PM_REGISTER_CLASS(modules::interactive::WeaponSlotModule, "modules.interactive.WeaponSlotModule", modules::Module) {
     using T = modules::interactive::WeaponSlotModule;
+    c.checkedWrites();
     using modules::structs::PlayerWeapon;
     c.constructor([](const platform::core::Arguments& a) {
         return std::make_shared<T>(a.get<PlayerWeapon>(0, PlayerWeapon::None), a.get<bool>(1, false));
     });
-    c.readonlyField("sprite", &T::sprite);
+    c.requiredField("sprite", &T::sprite);
     c.field("weapon", &T::weapon);
     c.field("upside", &T::upside);
-    c.readonlyField("grid", &T::grid);
-    c.readonlyField("draw", &T::draw);
-    c.readonlyField("bounce", &T::bounce);
+    c.requiredField("grid", &T::grid);
+    c.requiredField("draw", &T::draw);
+    c.requiredField("bounce", &T::bounce);
     c.method("onContact", &T::onContact);
     c.method("setTaken", &T::setTaken);
     c.method("checkDisplay", &T::checkDisplay);

@@ -25,6 +25,7 @@
 
 PM_REGISTER_CLASS(modules::levelBridges::Door, "modules.levelBridges.Door", modules::Module) {
     using T = modules::levelBridges::Door;
+    c.checkedWrites();
     // A missing direction leaves the door on the right edge, where any value but Left puts it.
     c.constructor([](const platform::core::Arguments& a) {
         return std::make_shared<T>(a.get<utils::structs::Direction>(0, utils::structs::Direction::Right),
@@ -32,14 +33,14 @@ PM_REGISTER_CLASS(modules::levelBridges::Door, "modules.levelBridges.Door", modu
     });
     c.field("opened", &T::opened);
     c.field("dir", &T::dir);
-    c.readonlyField("grid", &T::grid);
-    c.readonlyField("draw", &T::draw);
-    c.readonlyField("closed", &T::closed);
-    c.readonlyField("frame", &T::frame);
-    c.readonlyField("frameEnt", &T::frameEnt);
+    c.requiredField("grid", &T::grid);
+    c.requiredField("draw", &T::draw);
+    c.requiredField("closed", &T::closed);
+    c.requiredField("frame", &T::frame);
+    c.requiredField("frameEnt", &T::frameEnt);
     c.field("ignoreNext", &T::ignoreNext);
-    c.readonlyField("activatorOwner", &T::activatorOwner);
-    c.readonlyField("activator", &T::activator);
+    c.requiredField("activatorOwner", &T::activatorOwner);
+    c.requiredField("activator", &T::activator);
     c.field("needId", &T::needId);
     c.field("target", &T::target);
     c.staticField(

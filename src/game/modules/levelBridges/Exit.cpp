@@ -7,11 +7,12 @@ using utils::structs::Direction;
 
 PM_REGISTER_CLASS(modules::levelBridges::Exit, "modules.levelBridges.Exit", modules::Module) {
     using T = modules::levelBridges::Exit;
+    c.checkedWrites();
     c.constructor([](const platform::core::Arguments& a) {
         return std::make_shared<T>(a.get<Direction>(0, Direction::Left));
     });
-    c.readonlyField("grid", &T::grid);
-    c.readonlyField("solid", &T::solid);
+    c.requiredField("grid", &T::grid);
+    c.requiredField("solid", &T::solid);
     c.field("dir", &T::dir);
 }
 

@@ -23,14 +23,15 @@
 
 PM_REGISTER_CLASS(modules::levelBridges::WarpZone, "modules.levelBridges.WarpZone", modules::Module) {
     using T = modules::levelBridges::WarpZone;
+    c.checkedWrites();
     c.constructor([](const platform::core::Arguments&) { return std::make_shared<T>(); });
     c.field("target", &T::target);
     c.field("playerX", &T::playerX);
     c.field("playerY", &T::playerY);
-    c.readonlyField("grid", &T::grid);
-    c.readonlyField("draw", &T::draw);
+    c.requiredField("grid", &T::grid);
+    c.requiredField("draw", &T::draw);
     c.field("myHash", &T::myHash);
-    c.readonlyField("appear", &T::appear);
+    c.requiredField("appear", &T::appear);
     c.field("disabled", &T::disabled);
     c.method("enable", &T::enable);
     c.method("onEnabled", &T::onEnabled);

@@ -15,6 +15,7 @@
 
 PM_REGISTER_CLASS(modules::pickups::ChestItemModule, "modules.pickups.ChestItemModule", modules::pickups::ItemModule) {
     using T = modules::pickups::ChestItemModule;
+    c.checkedWrites();
     c.constructor([](const platform::core::Arguments& a) {
         return std::make_shared<T>(a[0].as<scenes::ArtefactInfo>(), a[1].as<modules::interactive::ChestModule>());
     });

@@ -31,10 +31,11 @@
 
 PM_REGISTER_CLASS(modules::pickups::ItemModule, "modules.pickups.ItemModule", modules::Module) {
     using T = modules::pickups::ItemModule;
+    c.checkedWrites();
     c.constructor([](const platform::core::Arguments&) { return std::make_shared<T>(); });
-    c.readonlyField("grid", &T::grid);
-    c.readonlyField("draw", &T::draw);
-    c.readonlyField("bounce", &T::bounce);
+    c.requiredField("grid", &T::grid);
+    c.requiredField("draw", &T::draw);
+    c.requiredField("bounce", &T::bounce);
     c.field("art", &T::art);
     c.field("announce", &T::announce);
     c.field("diary", &T::diary);

@@ -20,8 +20,9 @@
 
 PM_REGISTER_CLASS(modules::pickups::KeyModule, "modules.pickups.KeyModule", modules::Module) {
     using T = modules::pickups::KeyModule;
+    c.checkedWrites();
     c.constructor([](const platform::core::Arguments&) { return std::make_shared<T>(); });
-    c.readonlyField("grid", &T::grid);
+    c.requiredField("grid", &T::grid);
     c.method("onContact", &T::onContact);
 }
 

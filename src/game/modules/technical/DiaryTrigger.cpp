@@ -16,10 +16,11 @@ using Contact = platform::core::Callback<const std::shared_ptr<objects::ModularE
 
 PM_REGISTER_CLASS(modules::technical::DiaryTrigger, "modules.technical.DiaryTrigger", modules::Module) {
     using T = modules::technical::DiaryTrigger;
+    c.checkedWrites();
     c.constructor([](const platform::core::Arguments&) { return std::make_shared<T>(); });
     c.field("note", &T::note);
     c.field("diary", &T::diary);
-    c.readonlyField("grid", &T::grid);
+    c.requiredField("grid", &T::grid);
     c.method("onContact", &T::onContact);
 }
 

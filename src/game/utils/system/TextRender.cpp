@@ -13,6 +13,15 @@
 #include "platform/engine/EngineGlobals.hpp"
 #include "platform/engine/EngineScreen.hpp"
 
+PM_REGISTER_CLASS(utils::system::TextRender, "utils.system.TextRender", ::platform::core::Object) {
+    using T = utils::system::TextRender;
+    c.method("getGlyph", [](T& self, const platform::core::Arguments& a) -> platform::core::Value {
+        const std::string character = a.get<std::string>(0);
+        return platform::core::ValueConvert<std::shared_ptr<utils::system::CairoGlyph>>::to(
+            self.getGlyph(std::string_view(character), a.get<int>(1, 0)));
+    });
+}
+
 namespace utils::system {
 
 using platform::app::CairoSurface;

@@ -28,12 +28,14 @@
 #include "platform/app/CairoSurface.hpp"
 #include "platform/app/FontFace.hpp"
 #include "platform/app/TextShaper.hpp"
+#include "platform/core/ClassBuilder.hpp"
 #include "platform/display/PixelImage.hpp"
 #include "platform/engine/TextureRegion.hpp"
 
 namespace utils::system {
 
-class TextRender {
+class TextRender : public platform::core::Object {
+    PM_CLASS(TextRender)
 public:
     static constexpr int sheetSize = 2048;
     /// The asset of the fallback outline font.
@@ -45,7 +47,7 @@ public:
 
     /// A renderer of the font with an empty cache. core::Error for a null font.
     explicit TextRender(std::shared_ptr<platform::app::FontFace> font);
-    ~TextRender();
+    ~TextRender() override;
     TextRender(const TextRender&) = delete;
     TextRender& operator=(const TextRender&) = delete;
 

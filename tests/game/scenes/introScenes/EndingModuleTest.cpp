@@ -8,6 +8,7 @@
 #include "game/objects/ModularEntity.hpp"
 #include "game/scenes/CutsceneFixture.hpp"
 #include "game/scenes/introScenes/TextCutscene.hpp"
+#include "platform/engine/EngineGlobals.hpp"
 #include "platform/engine/KeyCodes.hpp"
 
 namespace {
@@ -61,8 +62,10 @@ TEST_F(EndingModuleTest, TypesTheTextThenTheBannerThenThePromptContinuesTheCutsc
     EXPECT_TRUE(m->skip->visible) << "the prompt shows about a second later";
     run(1.0);
     EXPECT_FALSE(m->skip->visible) << "and blinks";
+    const double blinkClock = m->pause;
     platform::engine::EngineInput::keyDown(KeyCodes::X);
     frame();
+    EXPECT_DOUBLE_EQ(m->pause, blinkClock + platform::engine::EngineGlobals::elapsed) << "the blink clock runs in that frame too";
     EXPECT_EQ(pageKey(), "#B") << "any key continues the cutscene";
     EXPECT_FALSE(m->guiActive);
     EXPECT_TRUE(gui::GuiController::i->layers.empty());
