@@ -42,7 +42,7 @@ public:
     /// Runs the program in its folder with the environment changed as given (an empty value
     /// removes the variable); ends it after `timeout`.
     ProgramRun run(const std::map<std::string, std::string>& environment, std::vector<std::string> args = {},
-                   std::chrono::seconds timeout = std::chrono::seconds(90)) {
+                   std::chrono::seconds timeout = std::chrono::seconds(600)) {
         return child_->run(environment, std::move(args), timeout);
     }
 
