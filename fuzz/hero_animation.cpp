@@ -64,9 +64,11 @@ fuzzing::FuzzAssets& assets() {
     return installed;
 }
 
+/// Whether an error names the collection file it comes from (a look's, or one it shares).
 bool namesALook(const std::string& text) {
+    if (text.find("Animation collection \"") != std::string::npos) return true;
     for (const auto& [name, path] : LOOKS)
-        if (text.find(path) != std::string::npos || text.find("animation") != std::string::npos) return true;
+        if (text.find(path) != std::string::npos) return true;
     return false;
 }
 
