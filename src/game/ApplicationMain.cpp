@@ -115,7 +115,7 @@ void ApplicationMain::start() {
         }
     }
 
-    platform::display::AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>());
+    platform::display::AssetAccess::initialise([] { return std::make_shared<DefaultAssetLibrary>(); });
     if (onAssetsReady) onAssetsReady();
 
     document = std::dynamic_pointer_cast<Main>(platform::core::ClassRegistry::create("DocumentClass"));

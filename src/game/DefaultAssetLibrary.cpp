@@ -1,6 +1,7 @@
 #include "game/DefaultAssetLibrary.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 
 #include "game/Main.hpp"
@@ -35,12 +36,10 @@ std::vector<std::uint8_t> placeholderImage(std::uint32_t color) {
     return platform::formats::PngWriter::encode(size, size, pixels);
 }
 
-std::string textField(const Value& record, const char* name, std::size_t index) {
-    const Value v = record.get(name);
-    if (!v.isText()) {
-        throw Error("record " + std::to_string(index) + " has no text \"" + name + "\" but " + v.toText());
-    }
-    return v.asText();
+/// A field of a manifest record when it is a text; null otherwise (missing, or of another type).
+Value textField(const Value& record, const char* name) {
+    const Value v = record.isObject() ? record.get(name) : Value();
+    return v.isText() ? v : Value();
 }
 
 }  // namespace
@@ -107,6 +106,7 @@ void DefaultAssetLibrary::loadManifest() {
     {
         std::unique_lock lock(tablesLock_);
         manifestDamage_.clear();
+        manifestMissingFrom_.clear();
     }
     try {
         std::vector<std::uint8_t> bytes;
@@ -120,6 +120,10 @@ void DefaultAssetLibrary::loadManifest() {
         }
         if (!read) {
             PM_TRACE("Warning: Could not load asset manifest (bytes was null)");
+            std::error_code ignored;
+            const std::string folder = std::filesystem::current_path(ignored).string();
+            std::unique_lock lock(tablesLock_);
+            manifestMissingFrom_ = folder.empty() ? "." : folder;
             return;
         }
         const std::string text(bytes.begin(), bytes.end());
@@ -127,15 +131,21 @@ void DefaultAssetLibrary::loadManifest() {
         const Value list = platform::formats::TextUnserializer::run(text);
         if (!list.isArray()) throw Error("the manifest is not a list but " + list.toText());
         for (std::size_t i = 0; i < list.size(); ++i) {
+            // A field that is missing or no text is kept as null, and the reading goes on: an id
+            // without a path or kind is known but cannot be read, and a record without an id
+            // names nothing anyone can ask for.
             const Value& record = list[i];
-            if (!record.isObject()) throw Error("record " + std::to_string(i) + " is not a record: " + record.toText());
-            const std::string id = textField(record, "id", i);
-            const std::string path = textField(record, "path", i);
-            const std::string type = textField(record, "type", i);
+            const Value id = textField(record, "id");
+            const Value path = textField(record, "path");
+            const Value type = textField(record, "type");
+            if (id.isNull() || path.isNull() || type.isNull())
+                PM_TRACE("Warning: asset manifest record " + std::to_string(i) + " lacks a text id, path or type",
+                         record);
+            if (id.isNull()) continue;
             std::unique_lock lock(tablesLock_);
-            if (className_.count(id)) continue;   // a built-in entry always wins
-            path_.set(id, Value(path));
-            type_.set(id, Value(type));
+            if (className_.count(id.asText())) continue;   // a built-in entry always wins
+            path_.set(id.asText(), path);
+            type_.set(id.asText(), type);
         }
     } catch (const std::exception& e) {
         const std::string damage = std::string(MANIFEST) + ": " + e.what();
@@ -213,6 +223,10 @@ bool DefaultAssetLibrary::readFile(const std::string& id, std::vector<std::uint8
             // Not an asset of this library; when the manifest was cut short, that is the likely reason.
             if (!p.isText() && !manifestDamage_.empty())
                 throw Error("Asset not found: \"" + id + "\" (the asset manifest is damaged: " + manifestDamage_ + ")");
+            // Started from another folder, the program finds no manifest: say so.
+            if (!p.isText() && !manifestMissingFrom_.empty())
+                throw Error("Asset not found: \"" + id + "\" (the asset manifest \"" + MANIFEST +
+                            "\" is missing from the working folder " + manifestMissingFrom_ + ")");
             if (!p.isText()) return false;
             relative = p.asText();
         }

@@ -10,9 +10,11 @@
 // of the same id replaces an earlier one; reading again adds and replaces, never removes.
 //
 // A missing manifest is traced as "Warning: Could not load asset manifest (bytes was null)", an
-// unreadable one as "Warning: Could not load asset manifest (" + the error + ")"; the records read
-// before the error stay. Reading an asset whose file is missing raises an Error naming the asset
-// and its file.
+// unreadable one as "Warning: Could not load asset manifest (" + the error + ")". A record whose
+// id, path or type is missing or no text is kept with that field null and the reading goes on (a
+// record without an id is passed over). Reading an asset that is not known, or whose listed file
+// is missing, raises "Asset not found: " + the id; the error says when the manifest was missing
+// from the working folder or damaged, the likely reason.
 //
 // With "-livereload" on the real command line the manifest's modification time is checked every
 // 2000 ms between frames; when it is newer the manifest is read again and onChange dispatched.
@@ -89,5 +91,6 @@ private:
     double lastModified_ = 0;
     std::string manifestFullPath_;
     std::string manifestDamage_;   // why the manifest could not be read whole; empty when it could
+    std::string manifestMissingFrom_;   // the working folder that held no manifest; empty when one was read
     std::unique_ptr<platform::app::AppTimer> timer_;
 };

@@ -468,8 +468,15 @@ std::shared_ptr<const Main::Frames> Main::gif(const std::string& id) {
         std::lock_guard lock(queueLock_);
         if (auto it = gifs_.find(id); it != gifs_.end()) return it->second;
     }
-    auto frames = std::make_shared<const Frames>(
-        platform::formats::GifReader::parseBytes(platform::display::AssetAccess::instance().getBytes(id)));
+    std::shared_ptr<const Frames> frames;
+    try {
+        frames = std::make_shared<const Frames>(
+            platform::formats::GifReader::parseBytes(platform::display::AssetAccess::instance().getBytes(id)));
+    } catch (const platform::core::Error& e) {
+        // The decoder's errors do not know the file: name it.
+        if (!e.text().starts_with("Asset not found")) throw platform::core::Error("GIF picture \"" + id + "\": " + e.text());
+        throw;
+    }
     std::lock_guard lock(queueLock_);
     return gifs_.emplace(id, std::move(frames)).first->second;
 }

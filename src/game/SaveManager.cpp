@@ -81,7 +81,16 @@ std::shared_ptr<scenes::MapNode> roomNamed(const Value& name) {
     return scenes::MapMenu::index.get(name.asText()).as<scenes::MapNode>();
 }
 
-std::shared_ptr<scenes::MapNode> entryRoom() { return roomNamed(Main::globalConfig.get("entryPoint")); }
+/// The room named by "entryPoint" of the global configuration; an Error naming the file and the
+/// key when there is no such room.
+std::shared_ptr<scenes::MapNode> entryRoom() {
+    const Value name = Main::globalConfig.get("entryPoint");
+    const std::string where = "assets/globalConfig.json: \"entryPoint\" ";
+    if (name.isNull()) throw platform::core::Error(where + "is missing: no room to start in");
+    if (!name.isText()) throw platform::core::Error(where + "is no room name but " + name.toText());
+    if (const auto room = roomNamed(name)) return room;
+    throw platform::core::Error(where + "names no room of the world map: \"" + name.asText() + "\"");
+}
 
 scenes::GameScene& gameScene() {
     if (!scenes::GameScene::i) throw platform::core::Error("SaveManager: the in-game scene was not made");
@@ -121,7 +130,7 @@ void SaveManager::save() {
         saveFailureShown = false;
         return;
     }
-    PM_TRACE("Saving failed: the game goes on and the last save on disk is kept");
+    PM_TRACE("Saving failed: the game goes on");
     if (saveFailureShown) return;
     saveFailureShown = true;
     notifyPlayer("#SAVE_FAILED");
@@ -134,7 +143,7 @@ void SaveManager::loadSettings() {
                  so->data.get("version"));
         so->keepAside();
     }
-    if (so && record.isNull() && (so->unreadable() || so->data.size() > 0)) unusableSaveKept = true;
+    if (so && record.isNull() && (so->newGameBesideOldFiles() || so->data.size() > 0)) unusableSaveKept = true;
     if (record.isNull())
         scenes::SettingsRecord::defaultSettings();
     else

@@ -44,8 +44,9 @@ public:
     /// The player was told that saving failed; cleared by the next save that succeeds, so the
     /// notice comes at most once per run of failures.
     static inline bool saveFailureShown = false;
-    /// The store held a save this program could not use (unreadable, or of another version):
-    /// its files were kept aside, and `load` tells the player once.
+    /// The store held a save this program could not use (unreadable, of another version, or a
+    /// backup that a new game passes over): its files were kept aside, and `load` tells the
+    /// player once.
     static inline bool unusableSaveKept = false;
 
     /// Builds the save record into the store and flushes it. The two objects of room saves are

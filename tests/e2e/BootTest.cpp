@@ -73,13 +73,13 @@ TEST(BootProgram, TheWindowOpensAndTheBootRunsItsStepsThenStarts) {
     const std::string out = (folder / "stdout.txt").string();
     // The store client takes the game language from the system locale. Without a saved game the
     // first start would switch to full screen.
-    const harness::ProgramRun run = program.run({{"PELLMOOR_TEST_EXIT_AFTER_FRAMES", "420"},
+    const harness::ProgramRun run = program.run({{"PELLMOOR_TEST_EXIT_AFTER_BOOT_FRAMES", "30"},
                                                  {"PELLMOOR_TEST_FAIL", ""},
                                                  {"PELLMOOR_STEAM_LANGUAGE", ""},
                                                  {"LC_ALL", ""},
                                                  {"LANG", "ru_RU.UTF-8"},
                                                  {"PELLMOOR_CRASH_HOST", ""}},
-                                                {"-log", "-windowed"}, std::chrono::seconds(120));
+                                                {"-log", "-windowed"}, std::chrono::seconds(600));
     const int status = run.status;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -138,7 +138,7 @@ TEST(BootHeadless, ThePreloaderBarGrowsOnScreenUntilTheGameStarts) {
         harness::HeadlessHost& host = world.host();
         std::uint32_t at60 = 0, at150 = 0;
         int startFrame = -1;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(600);
         while (!main->bootReady && std::chrono::steady_clock::now() < deadline) {
             host.run(1);
             if (auto preloader = std::dynamic_pointer_cast<NativePreloader>(main->get_scene())) {

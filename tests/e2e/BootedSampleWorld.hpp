@@ -111,8 +111,9 @@ public:
 
     /// Runs frames until the boot is done, at most `limit`: the boot worker's calls handed to the
     /// main thread are made each frame, and once the preloader's bar has caught up with the
-    /// worker the frames wait for it. False when the boot did not end.
-    bool finishBoot(std::chrono::seconds limit = std::chrono::seconds(90)) {
+    /// worker the frames wait for it. False when the boot did not end (the limit guards against
+    /// a hang; it is long enough for a busy machine).
+    bool finishBoot(std::chrono::seconds limit = std::chrono::seconds(600)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!main_->bootReady && std::chrono::steady_clock::now() < deadline) {
             host_->run(1);

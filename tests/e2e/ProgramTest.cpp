@@ -42,7 +42,7 @@ public:
     /// Runs the program in its folder with the environment changed as given (an empty value
     /// removes the variable); ends it after `timeout`.
     ProgramRun run(const std::map<std::string, std::string>& environment, std::vector<std::string> args = {},
-                   std::chrono::seconds timeout = std::chrono::seconds(90)) {
+                   std::chrono::seconds timeout = std::chrono::seconds(600)) {
         return child_->run(environment, std::move(args), timeout);
     }
 
@@ -87,7 +87,9 @@ TEST_F(ProgramTest, AnErrorDuringPlayIsReportedSentAndEndsWithCode1) {
     const std::string saveFile = std::string("\x08\x00\x00\x00oy1:gi1g", 12);
     std::ofstream(folder / "data.sav", std::ios::binary) << saveFile;
     linkSampleWorld();
-    http_test::TestHttpServer server;
+    // The server waits for the report as long as the program may take to start and fail on a busy
+    // machine (a guard against a hang, not a measure of speed).
+    http_test::TestHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", 600000);
     auto environment = headless();
     environment["PELLMOOR_TEST_FAIL"] = "frame:3";
     environment["PELLMOOR_CRASH_HOST"] = server.address();

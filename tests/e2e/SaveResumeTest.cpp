@@ -15,6 +15,7 @@
 #include "WorkFolder.hpp"
 #include "game/Boot.hpp"
 #include "game/Controls.hpp"
+#include "game/LocaleImpl.hpp"
 #include "game/Main.hpp"
 #include "game/Progress.hpp"
 #include "game/gui/GuiController.hpp"
@@ -33,6 +34,7 @@
 #include "harness/ChildProgram.hpp"
 #include "harness/HeadlessHost.hpp"
 #include "harness/InputScript.hpp"
+#include "platform/core/FileAccess.hpp"
 
 namespace fs = std::filesystem;
 
@@ -111,8 +113,8 @@ TEST_F(SaveResumeTest, ACheckpointedGameResumesAfterARestart) {
     const auto before = utils::CustomSharedObject::getLocal("data", "/", false, store.string());
 
     const harness::ProgramRun r = program.run(
-        {{"PELLMOOR_TEST_EXIT_AFTER_FRAMES", "360"}, {"PELLMOOR_TEST_FAIL", ""}, {"PELLMOOR_CRASH_HOST", ""}},
-        {"-log", "-windowed"}, std::chrono::seconds(120));
+        {{"PELLMOOR_TEST_EXIT_AFTER_BOOT_FRAMES", "30"}, {"PELLMOOR_TEST_FAIL", ""}, {"PELLMOOR_CRASH_HOST", ""}},
+        {"-log", "-windowed"}, std::chrono::seconds(600));
     const int status = r.status;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -204,9 +206,9 @@ TEST_F(SaveResumeTest, TheTitleMenuContinuesOrStartsAfreshByKeys) {
 }
 
 // A save the program cannot use starts a new game with the intro, and nothing of it is lost: a
-// backup left without its main file (the player removed "data.sav") is kept aside quietly, a
-// record of another version is kept aside with a notice to the player. The record would resume
-// in the room "hall" if it were used.
+// backup left without its main file (the player removed "data.sav"), a backup beside an empty
+// record and a record of another version are kept aside, each with a notice to the player. The
+// record would resume in the room "hall" if it were used.
 void writeSave(const fs::path& folder, int version, bool withMain) {
     const auto store = utils::CustomSharedObject::getLocal("data", "/", false, folder.string());
     using platform::core::Value;
@@ -228,14 +230,51 @@ void expectNewGame(Main& main, harness::HeadlessHost& host, const fs::path& fold
     const auto gui = scenes::GameScene::i->gui;
     EXPECT_EQ(gui->noticeShown(), notice);
     if (notice) {
-        EXPECT_EQ(gui->noticeTextRaw, "Old save unreadable, kept aside");
+        EXPECT_EQ(gui->noticeTextRaw, "Old save kept aside");
     }
 }
 
-TEST_F(SaveResumeTest, ARemovedMainFileStartsANewGameAndKeepsTheBackupAside) {
+TEST_F(SaveResumeTest, ARemovedMainFileStartsANewGameAndKeepsTheBackupAsideWithANotice) {
     writeSave(store, 54, false);
     run([&](Main& main, harness::HeadlessHost& host) {
-        expectNewGame(main, host, store, {"data.sav.bak.unused-1"}, false);
+        expectNewGame(main, host, store, {"data.sav.bak.unused-1"}, true);
+    });
+}
+
+TEST_F(SaveResumeTest, AnEmptyRecordBesideAGoodBackupKeepsTheBackupAsideWithANotice) {
+    writeSave(store, 54, true);
+    platform::core::FileAccess::writeBytes((store / "data.sav").string(), std::vector<std::uint8_t>(4, 0));
+    const std::string backup = readFile(store / "data.sav.bak");
+    run([&](Main& main, harness::HeadlessHost& host) {
+        expectNewGame(main, host, store, {"data.sav.bak.unused-1"}, true);
+        EXPECT_EQ(readFile(store / "data.sav.bak.unused-1"), backup);
+    });
+}
+
+// The two notices of the save store fit the logical screen whole in every locale of the sample
+// world: the banner (its ends and the text between them) starts at or after the left edge and
+// ends at or before the right one.
+TEST_F(SaveResumeTest, TheSaveNoticesFitTheScreenInEveryLocale) {
+    run([&](Main& main, harness::HeadlessHost& host) {
+        host.run(1);
+        if (const auto intro = std::dynamic_pointer_cast<scenes::CutsceneMenu>(main.get_scene())) intro->finish();
+        host.run(3);
+        const auto gui = scenes::GameScene::i->gui;
+        for (const char* locale : {"en-US", "ru-RU", "zh-CN"}) {
+            LocaleImpl::change(locale);
+            ASSERT_EQ(LocaleImpl::tongue->locale(), locale);
+            for (const char* key : {"#SAVE_UNREADABLE", "#SAVE_FAILED"}) {
+                gui->removeNotice();
+                gui->noticeQueue.clear();
+                gui->showNotice(LocaleImpl::get(key));
+                const double left = gui->noticeEnt->get_x();
+                const double width = gui->noticeText->width + 2.0 * gui->noticeLeft->width;
+                EXPECT_GE(left, 0.0) << locale << " " << key << ": \"" << gui->noticeTextRaw << "\" is " << width
+                                     << " px wide";
+                EXPECT_LE(left + width, 256.0) << locale << " " << key;
+            }
+        }
+        gui->removeNotice();
     });
 }
 

@@ -137,17 +137,25 @@ TEST_F(DefaultAssetLibraryTest, AMissingOrDamagedManifestLeavesTheBuiltInsAndWha
         std::vector<std::string> traces;
         std::vector<std::string> manifestIds;
     };
-    // The second record's "type" is a number: the first record stays.
+    // Records with fields missing or of another type are kept with those fields null and the
+    // reading goes on; a record without an id names nothing and is passed over.
     const std::string damaged = platform::formats::TextSerializer::run(Value::array(
         {Value::object({{"id", Value("a")}, {"path", Value("a.txt")}, {"type", Value("TEXT")}}),
-         Value::object({{"id", Value("b")}, {"path", Value("b.txt")}, {"type", Value(3)}})}));
+         Value::object({{"id", Value("b")}, {"path", Value("b.txt")}, {"type", Value(3)}}),
+         Value::object({{"path", Value("c.txt")}, {"type", Value("TEXT")}}), Value(7),
+         Value::object({{"id", Value("d")}, {"type", Value("TEXT")}}),
+         Value::object({{"id", Value("e")}, {"path", Value("e.txt")}, {"type", Value("TEXT")}})}));
     const std::vector<Case> cases = {
         {"missing", nullptr, {"Warning: Could not load asset manifest (bytes was null)"}, {}},
         {"empty", "", {}, {}},
         {"not serialised text", "hello", {"Warning: Could not load asset manifest (manifest: Invalid char h at position 0)"}, {}},
         {"not a list", "y5:hello", {"Warning: Could not load asset manifest (manifest: the manifest is not a list but hello)"}, {}},
-        {"a damaged record", damaged.c_str(),
-         {"Warning: Could not load asset manifest (manifest: record 1 has no text \"type\" but 3)"}, {"a"}},
+        {"damaged records", damaged.c_str(),
+         {"Warning: asset manifest record 1 lacks a text id, path or type",
+          "Warning: asset manifest record 2 lacks a text id, path or type",
+          "Warning: asset manifest record 3 lacks a text id, path or type",
+          "Warning: asset manifest record 4 lacks a text id, path or type"},
+         {"a", "b", "d", "e"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,6 +168,40 @@ TEST_F(DefaultAssetLibraryTest, AMissingOrDamagedManifestLeavesTheBuiltInsAndWha
         ASSERT_GE(ids.size(), 12u);
         ids.erase(ids.begin(), ids.begin() + 12);
         EXPECT_EQ(ids, c.manifestIds);
+    }
+    // The records kept with null fields: known, but of no kind and without a file.
+    write("manifest", damaged);
+    write("program/e.txt", "E");
+    auto lib = library();
+    EXPECT_EQ(lib->kindOf("b"), "");
+    EXPECT_EQ(lib->pathOf("b"), "b.txt");
+    EXPECT_FALSE(lib->exists("b", "TEXT"));
+    EXPECT_TRUE(lib->exists("d", "TEXT"));
+    EXPECT_EQ(lib->pathOf("d"), "");
+    EXPECT_THROW(lib->getText("d"), platform::core::Error);
+    EXPECT_EQ(lib->getText("e"), "E") << "the records after the damaged ones are read";
+}
+
+// Started from a folder without the manifest, the program says so when it first needs an asset.
+TEST_F(DefaultAssetLibraryTest, AnAssetAskedForWithoutAManifestSaysTheManifestIsMissing) {
+    auto lib = library();
+    try {
+        lib->getText("mobile/atlas.json");
+        ADD_FAILURE() << "no error";
+    } catch (const platform::core::Error& e) {
+        EXPECT_EQ(e.text().rfind("Asset not found: \"mobile/atlas.json\" (the asset manifest \"manifest\" is missing "
+                                 "from the working folder ", 0), 0u)
+            << e.text();
+        EXPECT_NE(e.text().find(fs::current_path().string()), std::string::npos) << e.text();
+    }
+    // Once a manifest is read, an unknown asset is simply not found.
+    write("manifest", manifestText({{"a", "a.txt", "TEXT"}}));
+    lib->loadManifest();
+    try {
+        lib->getText("mobile/atlas.json");
+        ADD_FAILURE() << "no error";
+    } catch (const platform::core::Error& e) {
+        EXPECT_EQ(e.text(), "Asset not found: \"mobile/atlas.json\"");
     }
 }
 

@@ -128,6 +128,24 @@ TEST_F(StartupTest, TheAssetLibraryIsRegisteredBeforeTheMainObjectExists) {
         << "traced before the main object's log existed";
 }
 
+// The asset layer is initialised once: a start-up that finds a library in place keeps it and
+// makes no second one.
+TEST_F(StartupTest, ASecondInitialisationOfTheAssetLayerDoesNothing) {
+    const auto first = std::make_shared<platform::display::AssetAccess>("/nonexistent-asset-root");
+    EXPECT_TRUE(platform::display::AssetAccess::initialise([&] { return first; }));
+    ApplicationMain::start();
+    EXPECT_EQ(&platform::display::AssetAccess::instance(), first.get());
+    const auto console = consoleLines();
+    EXPECT_EQ(std::count(console.begin(), console.end(), "Warning: Could not load asset manifest (bytes was null)"), 0)
+        << "no second library read the manifest";
+    int made = 0;
+    EXPECT_FALSE(platform::display::AssetAccess::initialise([&] {
+        ++made;
+        return std::shared_ptr<platform::display::AssetAccess>();
+    }));
+    EXPECT_EQ(made, 0);
+}
+
 TEST_F(StartupTest, TheMainObjectIsMadeByNameAndStartsThePreloader) {
     ApplicationMain::start();
     Main& m = *ApplicationMain::document;

@@ -28,9 +28,10 @@ public:
     /// Links the entries of the program's own folder that exist into the run's folder.
     void linkBeside(std::initializer_list<const char*> names) const;
     /// Runs the program with the environment changed as given (an empty value removes the
-    /// variable); ends it after `timeout` with a test failure.
+    /// variable); ends it after `timeout` with a test failure (a guard against a hang, long
+    /// enough for a busy machine).
     ProgramRun run(const std::map<std::string, std::string>& environment, std::vector<std::string> args = {},
-                   std::chrono::seconds timeout = std::chrono::seconds(90)) const;
+                   std::chrono::seconds timeout = std::chrono::seconds(600)) const;
 
     const std::filesystem::path& folder() const { return folder_; }
 

@@ -4,7 +4,11 @@
 //   PELLMOOR_TEST_FAIL=frame:N   raises an error in the N-th frame of the loop (N from 1);
 //   PELLMOOR_TEST_EXIT_AFTER_FRAMES=N  after N frames prints the program window's state
 //                                ("window: title=... width=... height=... resizable=...
-//                                fullscreen=...") to the standard output and ends the loop.
+//                                fullscreen=...") to the standard output and ends the loop;
+//   PELLMOOR_TEST_EXIT_AFTER_BOOT_FRAMES=N  the same N frames after the boot has finished
+//                                (the first frame with the game started is frame 1), so that
+//                                what the game does at its start is done however slow the
+//                                machine is.
 // Everything else is the game's own start-up.
 
 #include <cstdio>
@@ -12,6 +16,7 @@
 #include <string>
 
 #include "game/ApplicationMain.hpp"
+#include "game/Main.hpp"
 #include "platform/app/AppHost.hpp"
 #include "platform/app/AppWindow.hpp"
 #include "platform/core/Error.hpp"
@@ -37,12 +42,14 @@ void installSwitches() {
     if (fail == "startup") throw Error("Start-up failure requested by the test switch");
     const int failFrame = fail.rfind("frame:", 0) == 0 ? positiveNumber(fail.substr(6)) : 0;
     const int exitFrame = positiveNumber(environment("PELLMOOR_TEST_EXIT_AFTER_FRAMES"));
+    const int exitBootFrame = positiveNumber(environment("PELLMOOR_TEST_EXIT_AFTER_BOOT_FRAMES"));
     platform::app::AppHost* host = ApplicationMain::host();
-    if (!host || (failFrame == 0 && exitFrame == 0)) return;
-    host->onFrame.add([host, failFrame, exitFrame, frames = 0]() mutable {
+    if (!host || (failFrame == 0 && exitFrame == 0 && exitBootFrame == 0)) return;
+    host->onFrame.add([host, failFrame, exitFrame, exitBootFrame, frames = 0, bootFrames = 0]() mutable {
         ++frames;
+        if (Main::instance && Main::instance->bootReady) ++bootFrames;
         if (frames == failFrame) throw Error("Failure requested by the test switch in frame " + std::to_string(frames));
-        if (frames == exitFrame) {
+        if (frames == exitFrame || (exitBootFrame > 0 && bootFrames == exitBootFrame)) {
             const platform::app::AppWindow& w = *host->windows().front();
             std::printf("window: title=%s width=%d height=%d resizable=%d fullscreen=%d\n", w.title().c_str(),
                         w.width(), w.height(), w.resizable() ? 1 : 0, w.fullscreen() ? 1 : 0);

@@ -39,8 +39,13 @@ double numberOf(const Value& v) {
     return 0.0;
 }
 
-/// A saved volume: 0.0 to 1.0; a value outside (or not a number at all) keeps the default.
+/// A saved volume: 0.0 to 1.0 (a missing one reads 0). A value outside, or one that is no number
+/// at all (a text, a list), keeps the default.
 double volumeOf(const Value& v, const char* key) {
+    if (!v.isNull() && !v.isInt() && !v.isFloat() && !v.isBool()) {
+        PM_TRACE(std::string("The saved setting \"") + key + "\" is not a number: the default volume is kept", v);
+        return 1.0;
+    }
     const double volume = numberOf(v);
     if (volume >= 0.0 && volume <= 1.0) return volume;
     PM_TRACE(std::string("The saved setting \"") + key + "\" is out of range: the default volume is kept", v);
@@ -59,9 +64,14 @@ int zoomOf(const Value& v) {
     return 0;
 }
 
-/// The key codes of a saved input group, or nothing when one of them is not a key.
+/// The key codes of a saved input group, or nothing when one of them is not a key or there are
+/// none: a group left without keys would lock a keyboard player out of every menu for good.
 std::optional<std::vector<int>> keysOf(const Value& list, const std::string& group) {
     if (!list.isArray()) return std::nullopt;
+    if (list.size() == 0) {
+        PM_TRACE("The saved keys of \"" + group + "\" are empty: the group keeps its keys");
+        return std::nullopt;
+    }
     std::vector<int> keys;
     for (std::size_t n = 0; n < list.size(); ++n) {
         const Value key = list[n];

@@ -63,6 +63,26 @@ std::optional<std::vector<std::uint8_t>> readIfPresent(const std::string& path, 
     }
 }
 
+/// The path with every run of "/" made one and no "/" at its end (unless it is the root): the
+/// same place on disk, and traces that read plainly.
+std::string withSingleSlashes(const std::string& path) {
+    std::string out;
+    out.reserve(path.size());
+    for (const char c : path)
+        if (c != '/' || out.empty() || out.back() != '/') out.push_back(c);
+    if (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
+/// True when something is at the path that is not a file (a folder, say): a replacement cannot
+/// be renamed over it.
+bool presentButNoFile(const std::string& path) {
+    std::error_code error;
+    const auto type = std::filesystem::symlink_status(path, error).type();
+    return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular &&
+           type != std::filesystem::file_type::symlink && type != std::filesystem::file_type::none;
+}
+
 }  // namespace
 
 CustomSharedObject::CustomSharedObject(std::string name, std::string localPath, std::string folder)
@@ -70,12 +90,12 @@ CustomSharedObject::CustomSharedObject(std::string name, std::string localPath, 
 
 std::string CustomSharedObject::directory() const {
     const std::string base = folder_.empty() ? platform::display::SystemServices::applicationDirectory() : folder_;
-    return base + "/" + localPath();
+    return withSingleSlashes(base + "/" + localPath());
 }
 
-std::string CustomSharedObject::filePath() const { return directory() + "/" + name() + ".sav"; }
+std::string CustomSharedObject::filePath() const { return withSingleSlashes(directory() + "/" + name() + ".sav"); }
 
-std::string CustomSharedObject::backupPath() const { return directory() + "/" + name() + ".sav.bak"; }
+std::string CustomSharedObject::backupPath() const { return withSingleSlashes(directory() + "/" + name() + ".sav.bak"); }
 
 std::shared_ptr<CustomSharedObject> CustomSharedObject::getLocal(const std::string& name, const std::string& localPath,
                                                                  bool, const std::string& folder) {
@@ -94,6 +114,20 @@ void CustomSharedObject::open() {
     const FileContent main = readMain(mainPath);
     if (main.record) {
         data = *main.record;
+        bool backupPresent = false;
+        const auto backupBytes = readIfPresent(backup, backupPresent);
+        if (presentButNoFile(backup)) {
+            // Nothing could be saved beside it: it goes aside as a damaged main file does.
+            PM_TRACE("The save backup " + backup + " is no file: it is kept aside");
+            pending_.push_back({backup, "unreadable"});
+        } else if (data.size() == 0 && backupPresent && backupBytes != main.bytes) {
+            // An empty record is a new game; the backup beside it may still hold one, and the
+            // first save would overwrite it.
+            PM_TRACE("The save file " + mainPath + " holds an empty record: a new game; its backup is kept aside");
+            pending_.push_back({backup, "unused"});
+            newGameBesideOldFiles_ = true;
+        }
+        moveAside();
         return;
     }
     if (!main.present) {
@@ -103,6 +137,7 @@ void CustomSharedObject::open() {
         if (backupPresent) {
             PM_TRACE("No save file " + mainPath + ": a new game; its backup is kept aside");
             pending_.push_back({backup, "unused"});
+            newGameBesideOldFiles_ = true;
             moveAside();
         }
         return;
@@ -117,6 +152,7 @@ void CustomSharedObject::open() {
         PM_TRACE("Neither " + mainPath + " nor " + backup + " can be read: a new game starts");
         if (copy.present) pending_.push_back({backup, "unreadable"});
         unreadable_ = true;
+        newGameBesideOldFiles_ = true;
     }
     moveAside();
 }
@@ -160,6 +196,7 @@ CustomSharedObject::FileContent CustomSharedObject::readMain(const std::string& 
     FileContent content;
     const auto bytes = readIfPresent(path, content.present);
     if (bytes && wellFormed(*bytes)) content.record = parse(std::string(bytes->begin() + 4, bytes->end()), path);
+    content.bytes = bytes;
     return content;
 }
 
@@ -199,13 +236,18 @@ int CustomSharedObject::flush(int) {
     if (data.size() == 0) return 0;
     const std::vector<std::uint8_t> bytes = fileBytes(CustomSerializer::run(data));
     if (!moveAside()) return 1;
+    bool mainWritten = false;
     try {
         FileAccess::createDirectory(directory());
         const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         AtomicFile::replace(filePath(), view);
+        mainWritten = true;
         AtomicFile::replace(backupPath(), view);
     } catch (const std::exception& e) {
-        PM_TRACE(std::string("The game could not be saved: ") + e.what());
+        if (mainWritten)
+            PM_TRACE("The game was saved to " + filePath() + ", but its backup could not be written: " + e.what());
+        else
+            PM_TRACE(std::string("The game could not be saved: ") + e.what());
         return 1;
     }
     return 0;

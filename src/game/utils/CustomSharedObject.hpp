@@ -3,10 +3,11 @@
 // program's folder, with a copy in name + ".sav.bak". Both files hold the 32-bit little-endian
 // byte length of the text, then `data` in the object-serialisation text format.
 //
-// Opening never fails. A missing main file is a new game. A main file that is there but cut
-// short, mis-prefixed or unreadable is replaced by its backup. No file whose record the store did
+// Opening never fails. A missing main file, or one holding an empty record, is a new game. A main
+// file that is there but cut short, mis-prefixed or unreadable is replaced by its backup. No file whose record the store did
 // not take is ever overwritten: before anything is written it is moved aside under a numbered
-// name ("data.sav.unreadable-1", or "data.sav.bak.unused-1" for a backup without its main file).
+// name ("data.sav.unreadable-1", or "data.sav.bak.unused-1" for a backup that a new game passes
+// over); something at the backup's path that is no file goes aside as well.
 // Each file is written to a temporary file, flushed to the disk and renamed over the old one,
 // main file before backup, so a write that fails or is interrupted leaves at least one good file.
 
@@ -47,6 +48,10 @@ public:
     bool keepAside();
     /// True when store files were there but no record could be read from any of them.
     bool unreadable() const { return unreadable_; }
+    /// True when the store opened as a new game although save files were there (a backup without
+    /// its main file, a backup beside an empty record, files that could not be read): they were
+    /// kept aside, and the player should hear of it.
+    bool newGameBesideOldFiles() const { return newGameBesideOldFiles_; }
     /// The new paths of the files moved aside since the store was made.
     const std::vector<std::string>& keptAside() const { return keptAside_; }
 
@@ -61,6 +66,7 @@ private:
     struct FileContent {
         bool present = false;
         std::optional<platform::core::Value> record;
+        std::optional<std::vector<std::uint8_t>> bytes;
     };
     /// A file waiting to be moved aside, and the word of its new name.
     struct Aside {
@@ -85,6 +91,7 @@ private:
     std::vector<Aside> pending_;
     std::vector<std::string> keptAside_;
     bool unreadable_ = false;
+    bool newGameBesideOldFiles_ = false;
 };
 
 }  // namespace utils

@@ -171,6 +171,16 @@ std::shared_ptr<const std::vector<std::uint8_t>> AssetAccess::getFont(const std:
     return font;
 }
 
+bool AssetAccess::initialise(const std::function<std::shared_ptr<AssetAccess>()>& make) {
+    if (hasInstance()) return false;
+    // Made outside the lock: the library may use the asset layer while it is made.
+    std::shared_ptr<AssetAccess> made = make();
+    std::lock_guard lock(installedMutex());
+    if (installed()) return false;
+    installed() = std::move(made);
+    return true;
+}
+
 void AssetAccess::setInstance(std::shared_ptr<AssetAccess> instance) {
     std::lock_guard lock(installedMutex());
     installed() = std::move(instance);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -51,7 +52,11 @@ public:
     std::size_t cachedImageBytes() const;
     std::size_t cachedFontBytes() const;
 
-    /// The asset layer of the program (set once at start-up).
+    /// The one-time initialisation of the program's asset layer: installs the library that
+    /// `make` gives when none is installed yet. Once one is, it does nothing (`make` is not
+    /// called) and gives false.
+    static bool initialise(const std::function<std::shared_ptr<AssetAccess>()>& make);
+    /// Installs (or, with null, removes) the asset layer whatever was there: for tests and tools.
     static void setInstance(std::shared_ptr<AssetAccess> instance);
     /// core::Error when none was set.
     static AssetAccess& instance();

@@ -56,9 +56,10 @@ std::vector<GifReader::Frame> GifReader::parseBytes(std::span<const std::uint8_t
     const int width = gif->SWidth;
     const int height = gif->SHeight;
     const std::uint64_t canvasPixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-    if (canvasPixels == 0 || canvasPixels > maxPixels) {
+    if (canvasPixels == 0 || width > maxSide || height > maxSide) {
         throw core::Error("GIF picture size not supported: " + std::to_string(width) + " x " +
-                          std::to_string(height));
+                          std::to_string(height) + " (at most " + std::to_string(maxSide) + " x " +
+                          std::to_string(maxSide) + ")");
     }
 
     std::vector<Frame> frames;
@@ -96,7 +97,7 @@ std::vector<GifReader::Frame> GifReader::parseBytes(std::span<const std::uint8_t
         if (DGifGetImageDesc(gif.get()) == GIF_ERROR) fail("image descriptor", gif->Error);
         const GifImageDesc& desc = gif->Image;
         const std::uint64_t area = static_cast<std::uint64_t>(desc.Width) * static_cast<std::uint64_t>(desc.Height);
-        if (area > maxPixels || (frames.size() + 1) * canvasPixels > maxPixels) {
+        if (desc.Width > maxSide || desc.Height > maxSide || (frames.size() + 1) * canvasPixels > maxPixels) {
             throw core::Error("GIF file too large to decode");
         }
         const ColorMapObject* colors = desc.ColorMap ? desc.ColorMap : gif->SColorMap;

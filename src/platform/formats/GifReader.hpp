@@ -26,6 +26,9 @@ public:
     static bool isGif(std::span<const std::uint8_t> bytes);
 
     static constexpr std::uint64_t maxPixels = 64ull * 1024 * 1024;   // over all frames together
+    /// The widest and tallest picture read: no atlas sheet of the game is larger, so a file that
+    /// declares more is damaged, and refused before anything is allocated for it.
+    static constexpr int maxSide = 2048;
 };
 
 }  // namespace platform::formats

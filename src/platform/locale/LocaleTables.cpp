@@ -136,6 +136,8 @@ void LocaleTables::loadFile(const LocaleIndex::File& file) {
             if (damage.rows > 0)
                 PM_TRACE("Locale file " + path + " is damaged: " + std::to_string(damage.rows) +
                          " rows lack cells, the first at line " + std::to_string(damage.firstLine));
+            else if (damage.texts == 0 && text.find_first_not_of(" \t\r\n") != std::string::npos)
+                PM_TRACE("Locale file " + path + " is damaged: it holds no texts");
         } else if (kind == "xml") {
             const std::string text = assets.getText(path);
             if (file.id != "fonts") return;

@@ -104,6 +104,7 @@ StringTableReader::Damage StringTableReader::store(const std::vector<std::string
             if (c >= row.size()) break;
             std::string key = single ? row[0] : TextTools::toUpperAscii(row[0] + "_" + header[c]);
             table[std::move(key)] = row[c];
+            ++damage.texts;
         }
     }
     return damage;

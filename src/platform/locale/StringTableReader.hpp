@@ -31,10 +31,12 @@ public:
     static std::vector<std::string> splitTsvRow(std::string_view row);
 
     /// Rows that are not empty yet lack cells of the header's columns (a table cut short or
-    /// edited by hand): how many, and the line of the first (1-based; 0 when there is none).
+    /// edited by hand): how many, and the line of the first (1-based; 0 when there is none);
+    /// and how many texts the table gave (none from a file cut to its first line, say).
     struct Damage {
         std::size_t rows = 0;
         std::size_t firstLine = 0;
+        std::size_t texts = 0;
     };
 
     /// Adds the entries of a CSV table to `table`; an empty delimiter reads as ",".

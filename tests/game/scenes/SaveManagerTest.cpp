@@ -23,6 +23,7 @@
 #include "game/utils/SaveState.hpp"
 #include "platform/core/AtomicFile.hpp"
 #include "platform/core/DynamicObject.hpp"
+#include "platform/core/Error.hpp"
 #include "platform/core/FileAccess.hpp"
 #include "platform/core/FieldAccess.hpp"
 #include "platform/core/MemoryControl.hpp"
@@ -307,7 +308,7 @@ TEST_F(SaveManagerTest, AFailedSaveIsShownOnceUntilASaveSucceedsAndTheOldSaveSta
     EXPECT_TRUE(game->gui->noticeShown());
     EXPECT_EQ(game->gui->noticeTextRaw, LocaleImpl::get("#SAVE_FAILED"));
     EXPECT_TRUE(game->gui->noticeQueue.empty()) << "once per run of failures";
-    EXPECT_EQ(countTraces("Saving failed: the game goes on and the last save on disk is kept"), 2);
+    EXPECT_EQ(countTraces("Saving failed: the game goes on"), 2);
 
     SaveManager::save();
     openStore();
@@ -317,6 +318,46 @@ TEST_F(SaveManagerTest, AFailedSaveIsShownOnceUntilASaveSucceedsAndTheOldSaveSta
     AtomicFile::resetCalls();
     EXPECT_EQ(game->gui->noticeQueue, std::vector<std::string>{LocaleImpl::get("#SAVE_FAILED")})
         << "a failure after a good save is told again";
+}
+
+// A wrong entry room in the global configuration is an error that names the file and the key,
+// both for a new game and for a saved game whose room is gone.
+TEST_F(SaveManagerTest, AWrongEntryPointNamesTheFileAndTheKey) {
+    struct Case {
+        const char* name;
+        Value entryPoint;  // null: the key is missing
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"missing", Value(), "is missing"},
+        {"a number", Value(3), "is no room name but 3"},
+        {"no such room", Value("nowhere"), "names no room of the world map: \"nowhere\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.entryPoint.isNull())
+            Main::globalConfig.asObject()->remove("entryPoint");
+        else
+            Main::globalConfig.set("entryPoint", c.entryPoint);
+        const std::string expected = std::string("assets/globalConfig.json: \"entryPoint\" ") + c.says;
+        try {
+            SaveManager::bootGame();
+            ADD_FAILURE() << "no error";
+        } catch (const platform::core::Error& e) {
+            EXPECT_EQ(e.text().rfind(expected, 0), 0u) << e.text();
+        }
+        record().set("version", Value(SaveManager::VERSION));
+        record().set("settings", Value::object());
+        record().set("achievements", Value::object());
+        record().set("globalStates", Value::object());
+        record().set("map", Value("gone"));
+        try {
+            SaveManager::load();
+            ADD_FAILURE() << "no error";
+        } catch (const platform::core::Error& e) {
+            EXPECT_EQ(e.text().rfind(expected, 0), 0u) << e.text();
+        }
+    }
 }
 
 TEST_F(SaveManagerTest, AnUnknownSavedRoomStartsInTheEntryRoomWithoutTheOwnSave) {

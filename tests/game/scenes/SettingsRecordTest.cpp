@@ -242,7 +242,9 @@ TEST_F(SettingsRecordTest, SavedValuesOutOfRangeKeepTheirDefaults) {
         double volume;
     };
     for (const Volume& v : {Volume{Value(1.5), 1.0}, Volume{Value(-0.2), 1.0}, Volume{Value(nan), 1.0},
-                            Volume{Value(1e308), 1.0}, Volume{Value(0.4), 0.4}, Volume{Value(0), 0.0}}) {
+                            Volume{Value(1e308), 1.0}, Volume{Value(0.4), 0.4}, Volume{Value(0), 0.0},
+                            Volume{Value("loud"), 1.0}, Volume{Value("0.5"), 1.0}, Volume{Value::array({Value(0.5)}), 1.0},
+                            Volume{Value(true), 1.0}, Volume{Value(), 0.0}}) {
         SCOPED_TRACE(v.saved.toText());
         apply(Value::object({{"sfx", v.saved}, {"music", v.saved}}));
         EXPECT_EQ(SoundUtil::sfx, v.volume);
@@ -251,7 +253,7 @@ TEST_F(SettingsRecordTest, SavedValuesOutOfRangeKeepTheirDefaults) {
     const std::vector<int> jump = EngineInput::keysOf("jump");
     for (const Value& keys : {Value::array({Value(-1)}), Value::array({Value(0)}), Value::array({Value(256)}),
                               Value::array({Value(90), Value(1e10)}), Value::array({Value(90), Value("a")}),
-                              Value::array({Value(nan)})}) {
+                              Value::array({Value(nan)}), Value::array()}) {
         SCOPED_TRACE(keys.toText());
         apply(Value::object({{"controls", Value::object({{"jump", keys}})}}));
         EXPECT_EQ(EngineInput::keysOf("jump"), jump) << "the group keeps its keys";

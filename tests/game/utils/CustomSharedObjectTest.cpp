@@ -13,6 +13,7 @@
 #include "platform/core/AtomicFile.hpp"
 #include "platform/core/FieldAccess.hpp"
 #include "platform/core/FileAccess.hpp"
+#include "platform/core/TraceLog.hpp"
 
 namespace fs = std::filesystem;
 using platform::core::FileAccess;
@@ -70,6 +71,11 @@ TEST_F(CustomSharedObjectTest, OpeningChoosesTheGoodFileAndKeepsTheOthersAside) 
         std::optional<int> level;
         std::vector<std::string> keptAside;  // file names after the store opened
         bool unreadable;
+        bool newGameBesideOldFiles;  // the player is to hear that old files were kept aside
+        // After the open and a flush of a new record, the bytes of every file that was there are
+        // still in the folder under some name (an empty record holds nothing to lose). Only a
+        // file whose record the store took may be replaced by the new one.
+        bool everyOriginalKept;
     };
     const Bytes good1 = file("oy5:leveli1g");
     const Bytes good2 = file("oy5:leveli2g");
@@ -77,31 +83,37 @@ TEST_F(CustomSharedObjectTest, OpeningChoosesTheGoodFileAndKeepsTheOthersAside) 
     const Bytes misPrefixed = withPrefix(13, "oy5:leveli1g");
     const Bytes garbage = file("oy5:leveli1");
     const Bytes cutBackup(good2.begin(), good2.begin() + 8);
+    const Bytes emptyRecord = withPrefix(0, "");
     const std::vector<std::string> none;
     const std::vector<std::string> mainAside = {"data.sav.unreadable-1"};
     const std::vector<std::string> bothAside = {"data.sav.unreadable-1", "data.sav.bak.unreadable-1"};
+    const std::vector<std::string> backupUnused = {"data.sav.bak.unused-1"};
     const std::vector<Case> cases = {
-        {"good main, good backup", good1, good2, 1, none, false},
-        {"good main, cut backup", good1, cutBackup, 1, none, false},
-        {"good main, garbage backup", good1, garbage, 1, none, false},
-        {"good main, no backup", good1, std::nullopt, 1, none, false},
-        {"nothing on disk", std::nullopt, std::nullopt, std::nullopt, none, false},
-        {"main missing, good backup: a new game", std::nullopt, good2, std::nullopt, {"data.sav.bak.unused-1"}, false},
-        {"main missing, garbage backup", std::nullopt, garbage, std::nullopt, {"data.sav.bak.unused-1"}, false},
-        {"main shorter than 4 bytes, good backup", shortFile, good2, 2, mainAside, false},
-        {"main shorter than 4 bytes, cut backup", shortFile, cutBackup, std::nullopt, bothAside, true},
-        {"main shorter than 4 bytes, no backup", shortFile, std::nullopt, std::nullopt, mainAside, true},
-        {"prefix one too large, good backup", misPrefixed, good2, 2, mainAside, false},
-        {"prefix wrong, garbage backup", misPrefixed, garbage, std::nullopt, bothAside, true},
-        {"prefix wrong, no backup", misPrefixed, std::nullopt, std::nullopt, mainAside, true},
+        {"good main, good backup", good1, good2, 1, none, false, false, false},
+        {"good main, cut backup", good1, cutBackup, 1, none, false, false, false},
+        {"good main, garbage backup", good1, garbage, 1, none, false, false, false},
+        {"good main, no backup", good1, std::nullopt, 1, none, false, false, false},
+        {"nothing on disk", std::nullopt, std::nullopt, std::nullopt, none, false, false, true},
+        {"main missing, good backup: a new game", std::nullopt, good2, std::nullopt, backupUnused, false, true, true},
+        {"main missing, garbage backup", std::nullopt, garbage, std::nullopt, backupUnused, false, true, true},
+        {"main shorter than 4 bytes, good backup", shortFile, good2, 2, mainAside, false, false, false},
+        {"main shorter than 4 bytes, cut backup", shortFile, cutBackup, std::nullopt, bothAside, true, true, true},
+        {"main shorter than 4 bytes, no backup", shortFile, std::nullopt, std::nullopt, mainAside, true, true, true},
+        {"prefix one too large, good backup", misPrefixed, good2, 2, mainAside, false, false, false},
+        {"prefix wrong, garbage backup", misPrefixed, garbage, std::nullopt, bothAside, true, true, true},
+        {"prefix wrong, no backup", misPrefixed, std::nullopt, std::nullopt, mainAside, true, true, true},
         {"both prefixes wrong: backup remainder read", withPrefix(99, "oy5:leveli1g"), withPrefix(3, "oy5:leveli2g"), 2,
-         mainAside, false},
-        {"unreadable text, good backup", garbage, good2, 2, mainAside, false},
-        {"unreadable text, cut backup", garbage, cutBackup, std::nullopt, bothAside, true},
-        {"unreadable text, no backup", garbage, std::nullopt, std::nullopt, mainAside, true},
-        {"text that is no object", file("i7"), std::nullopt, std::nullopt, mainAside, true},
-        {"prefix 0 and size 4: an empty store", withPrefix(0, ""), good2, std::nullopt, none, false},
-        {"unreadable main, backup of 4 bytes: nothing recovered", garbage, withPrefix(9, ""), std::nullopt, bothAside, true},
+         mainAside, false, false, false},
+        {"unreadable text, good backup", garbage, good2, 2, mainAside, false, false, false},
+        {"unreadable text, cut backup", garbage, cutBackup, std::nullopt, bothAside, true, true, true},
+        {"unreadable text, no backup", garbage, std::nullopt, std::nullopt, mainAside, true, true, true},
+        {"text that is no object", file("i7"), std::nullopt, std::nullopt, mainAside, true, true, true},
+        {"empty record, good backup: a new game", emptyRecord, good2, std::nullopt, backupUnused, false, true, true},
+        {"empty record, garbage backup", emptyRecord, garbage, std::nullopt, backupUnused, false, true, true},
+        {"empty record, the same empty backup", emptyRecord, emptyRecord, std::nullopt, none, false, false, true},
+        {"empty record, no backup", emptyRecord, std::nullopt, std::nullopt, none, false, false, true},
+        {"unreadable main, backup of 4 bytes: nothing recovered", garbage, withPrefix(9, ""), std::nullopt, bothAside,
+         true, true, true},
     };
     for (const auto& c : cases) {
         fs::remove_all(folder);
@@ -113,6 +125,7 @@ TEST_F(CustomSharedObjectTest, OpeningChoosesTheGoodFileAndKeepsTheOthersAside) 
         EXPECT_EQ(store->data.size() == 0 ? std::nullopt : std::optional<int>(store->data.get("level").asInt()), c.level)
             << c.name;
         EXPECT_EQ(store->unreadable(), c.unreadable) << c.name;
+        EXPECT_EQ(store->newGameBesideOldFiles(), c.newGameBesideOldFiles) << c.name;
         std::vector<std::string> kept;
         for (const std::string& path : store->keptAside()) kept.push_back(fs::path(path).filename().string());
         EXPECT_EQ(kept, c.keptAside) << c.name;
@@ -122,7 +135,43 @@ TEST_F(CustomSharedObjectTest, OpeningChoosesTheGoodFileAndKeepsTheOthersAside) 
             EXPECT_EQ(FileAccess::readBytes((folder / name).string()), wasMain ? *c.mainFile : *c.backupFile) << c.name;
             EXPECT_FALSE(fs::exists(wasMain ? main() : backup())) << c.name;
         }
+
+        store->data.set("level", 9);
+        ASSERT_EQ(store->flush(), 0) << c.name;
+        EXPECT_EQ(level(), 9) << c.name;
+        std::vector<Bytes> inFolder;
+        for (const auto& entry : fs::directory_iterator(folder)) inFolder.push_back(FileAccess::readBytes(entry.path().string()));
+        bool everyOriginalKept = true;
+        for (const auto& original : {c.mainFile, c.backupFile})
+            if (original && *original != emptyRecord)
+                everyOriginalKept = everyOriginalKept && std::find(inFolder.begin(), inFolder.end(), *original) != inFolder.end();
+        EXPECT_EQ(everyOriginalKept, c.everyOriginalKept) << c.name;
     }
+}
+
+TEST_F(CustomSharedObjectTest, AFolderInPlaceOfTheBackupIsKeptAsideAndTheSaveWorks) {
+    FileAccess::writeBytes(main(), file("oy5:leveli1g"));
+    fs::create_directories(folder / "data.sav.bak" / "inner");
+    FileAccess::writeText((folder / "data.sav.bak" / "inner" / "note.txt").string(), "mine");
+    const auto store = open();
+    EXPECT_EQ(store->data.get("level").asInt(), 1);
+    ASSERT_EQ(store->keptAside().size(), 1u);
+    EXPECT_EQ(fs::path(store->keptAside()[0]).filename(), "data.sav.bak.unreadable-1");
+    EXPECT_FALSE(store->newGameBesideOldFiles()) << "the game resumes: nothing to tell";
+    EXPECT_EQ(FileAccess::readText((folder / "data.sav.bak.unreadable-1" / "inner" / "note.txt").string()), "mine");
+    store->data.set("level", 2);
+    EXPECT_EQ(store->flush(), 0);
+    EXPECT_EQ(FileAccess::readBytes(backup()), FileAccess::readBytes(main()));
+    EXPECT_EQ(level(), 2);
+}
+
+TEST_F(CustomSharedObjectTest, TracedPathsHaveNoDoubledSlashes) {
+    const auto store = CustomSharedObject::getLocal("data", "/", false, folder.string() + "/");
+    EXPECT_EQ(store->filePath(), (folder / "data.sav").string());
+    EXPECT_EQ(store->backupPath(), (folder / "data.sav.bak").string());
+    EXPECT_EQ(CustomSharedObject::getLocal("slot", "//a//b/", false, folder.string())->filePath(),
+              (folder / "a" / "b" / "slot.sav").string());
+    EXPECT_EQ(std::make_shared<CustomSharedObject>("data", "", "/")->filePath(), "/data.sav");
 }
 
 TEST_F(CustomSharedObjectTest, KeepingAsideTakesTheNextFreeNumberAndIsNeverOverwritten) {
@@ -236,15 +285,22 @@ TEST_F(CustomSharedObjectTest, AFailedFlushKeepsTheOldSaveAndLeavesNoTemporaryFi
         int error;
         int mainLevel;
         int backupLevel;
+        const char* traced;  // the start of the line that tells what happened
     };
+    const char* notSaved = "The game could not be saved: ";
+    const char* backupNotSaved = "The game was saved to ";
     const std::vector<Case> cases = {
-        {"read-only folder: the main file cannot be made", "open", "data.sav.tmp", EROFS, 1, 1},
-        {"full disk while writing the main file", "write", "data.sav.tmp", ENOSPC, 1, 1},
-        {"flushing the main file to the disk fails", "fsync", "data.sav.tmp", EIO, 1, 1},
-        {"the main file cannot be renamed", "rename", "data.sav.tmp", EACCES, 1, 1},
-        {"full disk while writing the backup", "write", "data.sav.bak.tmp", ENOSPC, 5, 1},
-        {"the backup cannot be made", "open", "data.sav.bak.tmp", EACCES, 5, 1},
+        {"read-only folder: the main file cannot be made", "open", "data.sav.tmp", EROFS, 1, 1, notSaved},
+        {"full disk while writing the main file", "write", "data.sav.tmp", ENOSPC, 1, 1, notSaved},
+        {"flushing the main file to the disk fails", "fsync", "data.sav.tmp", EIO, 1, 1, notSaved},
+        {"the main file cannot be renamed", "rename", "data.sav.tmp", EACCES, 1, 1, notSaved},
+        {"full disk while writing the backup", "write", "data.sav.bak.tmp", ENOSPC, 5, 1, backupNotSaved},
+        {"the backup cannot be made", "open", "data.sav.bak.tmp", EACCES, 5, 1, backupNotSaved},
     };
+    std::vector<std::string> traces;
+    const auto previousOutput = platform::core::TraceLog::output();
+    platform::core::TraceLog::setOutput(
+        [&](const Value& message, const platform::core::TracePosition*) { traces.push_back(message.toText()); });
     const Bytes old = file("oy5:leveli1g");
     for (const auto& c : cases) {
         FileAccess::writeBytes(main(), old);
@@ -256,9 +312,12 @@ TEST_F(CustomSharedObjectTest, AFailedFlushKeepsTheOldSaveAndLeavesNoTemporaryFi
         Fault::openFd = -1;
         platform::core::AtomicFile::calls() = {&Fault::open, &Fault::write, &Fault::fsync, &Fault::rename};
         store->data.set("level", 5);
+        traces.clear();
         const int status = store->flush();
         platform::core::AtomicFile::resetCalls();
         EXPECT_EQ(status, 1) << c.name;
+        ASSERT_EQ(traces.size(), 1u) << c.name;
+        EXPECT_EQ(traces[0].rfind(c.traced, 0), 0u) << c.name << ": " << traces[0];
         EXPECT_FALSE(fs::exists(main() + ".tmp")) << c.name;
         EXPECT_FALSE(fs::exists(backup() + ".tmp")) << c.name;
 
@@ -275,6 +334,7 @@ TEST_F(CustomSharedObjectTest, AFailedFlushKeepsTheOldSaveAndLeavesNoTemporaryFi
         EXPECT_EQ(store->flush(), 0) << c.name;
         EXPECT_EQ(levelOf(backup()), 5) << c.name;
     }
+    platform::core::TraceLog::setOutput(previousOutput);
 }
 
 TEST_F(CustomSharedObjectTest, AFileThatCannotBeKeptAsideIsNeverOverwritten) {

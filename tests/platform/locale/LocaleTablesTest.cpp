@@ -165,15 +165,32 @@ TEST_F(LocaleTablesTest, OnlyTheLoadedLanguageAnswers) {
 }
 
 TEST_F(LocaleTablesTest, ADamagedTableIsTracedByItsPath) {
-    put("ru-RU/strings.csv", "\"key\";\"ru\"\n\"#title\";\"Пеллмур\"\n\"#cut\n\"#more\";\"x\"\n");
-    std::vector<std::string> traces;
-    platform::core::TraceLog::setOutput(
-        [&](const platform::core::Value& message, const platform::core::TracePosition*) { traces.push_back(message.toText()); });
-    tables.init("ru-RU");
-    platform::core::TraceLog::setOutput({});
-    EXPECT_EQ(tables.get("#title"), "Пеллмур") << "the good rows are kept";
-    ASSERT_FALSE(traces.empty());
-    EXPECT_EQ(traces[0], "Locale file assets/locales/ru-RU/strings.csv is damaged: 1 rows lack cells, the first at line 3");
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* title;  // what "#title" gives
+        const char* trace;
+    };
+    const char* cut = "Locale file assets/locales/ru-RU/strings.csv is damaged: 1 rows lack cells, the first at line 3";
+    const char* empty = "Locale file assets/locales/ru-RU/strings.csv is damaged: it holds no texts";
+    const std::vector<Case> cases = {
+        {"a row cut short", "\"key\";\"ru\"\n\"#title\";\"Пеллмур\"\n\"#cut\n\"#more\";\"x\"\n", "Пеллмур", cut},
+        {"one line of garbage", "\x01\x02garbage", "#title", empty},
+        {"the header alone", "\"key\";\"ru\"\n", "#title", empty},
+        {"one row without its header", "\"#title\";\"Пеллмур\"", "#title", empty},
+    };
+    for (const Case& c : cases) {
+        put("ru-RU/strings.csv", c.file);
+        std::vector<std::string> traces;
+        platform::core::TraceLog::setOutput([&](const platform::core::Value& message, const platform::core::TracePosition*) {
+            traces.push_back(message.toText());
+        });
+        tables.init("ru-RU");
+        platform::core::TraceLog::setOutput({});
+        EXPECT_EQ(tables.get("#title"), c.title) << c.name;
+        ASSERT_FALSE(traces.empty()) << c.name;
+        EXPECT_EQ(traces[0], c.trace) << c.name;
+    }
 }
 
 TEST_F(LocaleTablesTest, LocaleIdsAreNormalisedAndMissingFoldersFallBack) {
