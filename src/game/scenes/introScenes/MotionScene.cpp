@@ -125,15 +125,24 @@ void MotionScene::hideSkipButton(CutsceneMenu& owner, const std::shared_ptr<plat
 void MotionScene::applyMotion(const Value& part, const Value& values) {
     if (!values.isObject()) return;
     const Value image = part.get("image");
-    for (const auto& field : values.asObject()->fields())
-        platform::core::FieldAccess::set(image, field.first, field.second);
+    try {
+        for (const auto& field : values.asObject()->fields())
+            platform::core::FieldAccess::set(image, field.first, field.second);
+    } catch (const Error& e) {
+        throw Error(path_ + ": " + e.text());
+    }
 }
 
 std::shared_ptr<EngineTween> MotionScene::createMotion(const Value& part, const Value& values,
                                                        EngineTween::Listener onEnd, double duration) {
     auto motion = std::make_shared<platform::engine::EngineVarTween>(std::move(onEnd), TweenMode::OneShot);
     disp->addTween(motion, false);
-    motion->tween(part.get("image"), values, duration);
+    // A step naming a field the picture lacks, or giving it no number, is an error of the file.
+    try {
+        motion->tween(part.get("image"), values, duration);
+    } catch (const Error& e) {
+        throw Error(path_ + ": " + e.text());
+    }
     return motion;
 }
 

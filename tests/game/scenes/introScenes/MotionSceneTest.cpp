@@ -145,4 +145,35 @@ INSTANTIATE_TEST_SUITE_P(
                        "(assets/intro/gone)"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// Steps that only fail when the scene plays: the error still names the description's file.
+class MotionStepErrors : public MotionSceneTest, public ::testing::WithParamInterface<BadDescription> {};
+
+TEST_P(MotionStepErrors, NameTheFile) {
+    scene(GetParam().text);
+    try {
+        play();
+        run(2.0);
+        ADD_FAILURE() << "no error";
+    } catch (const platform::core::Error& e) {
+        EXPECT_EQ(e.text().rfind(GetParam().error, 0), 0u) << e.text();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, MotionStepErrors,
+    ::testing::Values(
+        BadDescription{"tween_of_a_field_the_picture_lacks",
+                       "{length: 3, parts: [{asset: 'assets/intro/a', motion: [{start: 0, end: 1, 'alp#a': 1}]}]}",
+                       "assets/intro/scene.json: The field alp#a is not a number"},
+        BadDescription{"later_tween_of_a_text",
+                       "{length: 3, parts: [{asset: 'assets/intro/a', motion: [{start: 1, end: 1, x: 'far'}]}]}",
+                       "assets/intro/scene.json: The tween value of x is not a number"},
+        BadDescription{"later_instant_step_on_a_field_the_picture_lacks",
+                       "{length: 3, parts: [{asset: 'assets/intro/a', motion: [{start: 1, end: 0, 'alp#a': 1}]}]}",
+                       "assets/intro/scene.json: "},
+        BadDescription{"init_of_a_field_the_picture_lacks",
+                       "{length: 3, parts: [{asset: 'assets/intro/a', init: {'alp#a': 1}}]}",
+                       "assets/intro/scene.json: "}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 }  // namespace
