@@ -123,10 +123,12 @@ TEST_F(EntryRoomSceneTest, TheRoomIsBuiltWithItsLayersObjectsAndHero) {
     start(1);
     ASSERT_EQ(loader_->layers.size(), 3u);
     EXPECT_EQ(scene_->getInstance("layer_glow"), loader_->layers[2]);
-    // Four map layers: depths 22, 19, 16, 13 and the backdrop 23.
-    EXPECT_EQ(loader_->background->get_layer(), 23);
-    EXPECT_EQ(loader_->layers[0]->get_layer(), 22);
-    EXPECT_EQ(loader_->layers[2]->get_layer(), 16);
+    // Five map layers (three of tiles, the objects, the hero's start): depths 25, 22, 19, 16, 13 and
+    // the backdrop 26; the hero is drawn on the last, in front of the objects.
+    EXPECT_EQ(loader_->background->get_layer(), 26);
+    EXPECT_EQ(loader_->layers[0]->get_layer(), 25);
+    EXPECT_EQ(loader_->layers[2]->get_layer(), 19);
+    EXPECT_EQ(loader_->playerOwner->get_layer(), 13);
     const auto heroGrid = loader_->playerOwner->getFast<modules::base::GridModule>();
     ASSERT_NE(heroGrid, nullptr);
     EXPECT_EQ(heroGrid->rawGridX, 3);

@@ -13,6 +13,9 @@
 //     exit SIDE NAME                                hold the arrow key of the side until room NAME
 //     until-room NAME / until-game / until-cutscene PATH / until-no-notice   run frames until that holds
 //     room NAME / cell X Y / holds ITEM / lacks ITEM / memo NAME / achieved ID / diary NAME
+//     keys N                                        the number of keys in the inventory
+//     placed                                        the hero stands on a free cell of the room
+//                                                   with ground beneath him, or on a ladder
 //     look mario|normal / weapon NAME / jump yes|no   the hero's costume, weapon, jump ability
 //     screenshot NAME                               keeps the picture as <NAME>.png
 //     show                                          prints the place and the inventory
@@ -40,8 +43,11 @@
 #include "game/gui/GameGui.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/GridModule.hpp"
+#include "game/modules/base/GravityModule.hpp"
 #include "game/modules/base/MoveableModule.hpp"
+#include "game/objects/GameMap.hpp"
 #include "game/objects/ModularEntity.hpp"
+#include "game/objects/Tile.hpp"
 #include "game/scenes/Achievement.hpp"
 #include "game/scenes/AchievementsMenu.hpp"
 #include "game/scenes/ArtefactInfo.hpp"
@@ -143,6 +149,15 @@ protected:
     }
     bool inTransit() const {
         return game_->player && (game_->player->lockedBy("transit") || game_->player->lockedBy("transit_animation"));
+    }
+    /// The hero's cell lies in the room, nothing there blocks him, and he stands: ground (or what
+    /// holds him up) beneath him, or a ladder in his cell.
+    bool heroStandsFree() const {
+        const auto& hero = game_->player;
+        const auto [x, y] = heroCell();
+        if (x < 0 || x > 15 || y < 0 || y > 9 || !hero->movement->canStandIn(x, y)) return false;
+        const objects::Tile* tile = game_->map ? game_->map->find(x, y) : nullptr;
+        return hero->grav->canWalkOn(x, y + 1) || (tile && tile->isType("ladder"));
     }
     bool heroMoving() const { return game_ && game_->player && game_->player->movement->moving; }
     static std::vector<std::string> inventory() {
@@ -282,6 +297,11 @@ protected:
             const auto items = inventory();
             const bool holds = std::find(items.begin(), items.end(), word(0)) != items.end();
             EXPECT_EQ(holds, v == "holds") << where();
+        } else if (v == "keys") {
+            const int keys = Progress::inventory ? Progress::inventory->itemCount(utils::structs::InventoryItem::TKey()) : 0;
+            EXPECT_EQ(keys, number(0)) << where();
+        } else if (v == "placed") {
+            EXPECT_TRUE(heroStandsFree()) << where() << ": the hero is not on a free cell where he can stand";
         } else if (v == "memo") {
             EXPECT_TRUE(hasMemo(word(0))) << where();
         } else if (v == "achieved") {

@@ -36,6 +36,8 @@ struct Room {
     std::optional<std::string> compression;
     std::vector<std::string> layers;
     std::vector<PlacedObject> objects;
+    /// The room's start: the one object of the group "hero".
+    PlacedObject start;
     TiledProperties properties;
     std::int32_t backgroundColor;
     bool leftDoor;
@@ -47,8 +49,9 @@ const std::vector<Room>& rooms() {
         {"start",
          "csv",
          std::nullopt,
-         {"back", "ground", "glow", "objects"},
-         {{1025, 3, 7}, {1028, 6, 7}, {1030, 15, 7}, {1033, 0, 7}, {1031, 1, 7}},
+         {"back", "ground", "glow", "objects", "hero"},
+         {{1078, 6, 7}, {1030, 15, 7}, {1033, 0, 7}, {1031, 1, 7}},
+         {1025, 3, 7},
          {{"load", "start"}},
          0,
          true,
@@ -56,8 +59,9 @@ const std::vector<Room>& rooms() {
         {"hall",
          "base64",
          std::nullopt,
-         {"back", "ground", "secret", "objects"},
+         {"back", "ground", "secret", "objects", "hero"},
          {{1029, 0, 7}, {1030, 15, 7}, {1124, 3, 7}, {1121, 6, 7}, {1126, 11, 7}, {1122, 13, 7}},
+         {1025, 1, 7},
          {},
          0,
          true,
@@ -65,9 +69,10 @@ const std::vector<Room>& rooms() {
         {"tower",
          "base64",
          "zlib",
-         {"back", "ground", "clouds", "objects"},
+         {"back", "ground", "clouds", "objects", "hero"},
          {{1031, 2, 7}, {1089, 3, 7}, {1089, 4, 4}, {1090, 5, 7}, {1091, 6, 7}, {1092, 10, 7}, {1099, 12, 7},
           {1098, 13, 7}},
+         {1025, 1, 7},
          {},
          0,
          false,
@@ -75,9 +80,10 @@ const std::vector<Room>& rooms() {
         {"cellar",
          "base64",
          "gzip",
-         {"back", "ground", "veil", "objects"},
+         {"back", "ground", "veil", "objects", "hero"},
          {{1029, 0, 7}, {1030, 15, 7}, {1065, 4, 7}, {1077, 2, 7}, {1058, 9, 7}, {1070, 1, 4}, {1078, 12, 7},
           {1080, 7, 4}, {1091, 14, 7}},
+         {1025, 1, 7},
          {{"foreground", "0x202020"}},
          0,
          true,
@@ -85,8 +91,10 @@ const std::vector<Room>& rooms() {
         {"station",
          "csv",
          std::nullopt,
-         {"back", "ground", "lamps", "ghost", "objects"},
-         {{1029, 0, 7}, {1030, 15, 7}, {1121, 11, 7}, {1123, 4, 7}, {1125, 7, 7}, {1125, 9, 7}, {1127, 14, 7}},
+         {"back", "ground", "lamps", "ghost", "objects", "hero"},
+         {{1029, 0, 7}, {1030, 15, 7}, {1121, 11, 7}, {1123, 4, 7}, {1125, 7, 7}, {1125, 9, 7}, {1127, 14, 7},
+          {1128, 7, 7}, {1128, 9, 7}, {1129, 14, 7}},
+         {1025, 2, 7},
          {},
          0,
          true,
@@ -94,8 +102,9 @@ const std::vector<Room>& rooms() {
         {"8",
          std::nullopt,
          std::nullopt,
-         {"back", "ground", "objects"},
+         {"back", "ground", "objects", "hero"},
          {{1029, 0, 7}, {1031, 5, 7}, {1032, 10, 7}, {1089, 3, 7}, {1101, 11, 8}},
+         {1025, 1, 7},
          {},
          0x402030,
          true,
@@ -232,12 +241,17 @@ TEST_P(SampleRoom, HoldsTheRoomsLayersObjectsAndEdges) {
     EXPECT_EQ(names, room.layers);
     EXPECT_EQ(map.layers.back().kind, TiledLayerKind::Object);
 
-    std::vector<PlacedObject> placed;
-    for (const TiledObject& object : map.layers.back().objects) {
-        EXPECT_EQ(object.objectType, TiledObjectKind::Tile);
-        placed.push_back({object.gid, cellOf(object.x), cellOf(object.y)});
-    }
-    EXPECT_EQ(placed, room.objects);
+    const auto placedIn = [&](const std::string& group) {
+        std::vector<PlacedObject> placed;
+        for (const TiledObject& object : layerNamed(map, group).objects) {
+            EXPECT_EQ(object.objectType, TiledObjectKind::Tile);
+            placed.push_back({object.gid, cellOf(object.x), cellOf(object.y)});
+        }
+        return placed;
+    };
+    EXPECT_EQ(placedIn("objects"), room.objects);
+    // The start comes last, so the hero takes the draw layer in front of the room's objects.
+    EXPECT_EQ(placedIn("hero"), std::vector<PlacedObject>{room.start});
 
     // Floor, walls with a gap where a door stands, and the ladders that join hall and tower.
     const TiledLayer& ground = layerNamed(map, "ground");
@@ -307,7 +321,11 @@ TEST(SampleRooms, TileLayerPropertiesAreEachUsed) {
     const TiledMap hall = readTmx("hall");
     for (int row = 0; row < 8; ++row) EXPECT_EQ(gidAt(layerNamed(hall, "ground"), 8, row), 5) << row;
     const TiledMap tower = readTmx("tower");
-    for (int row = 2; row < 10; ++row) EXPECT_EQ(gidAt(layerNamed(tower, "ground"), 8, row), 5) << row;
+    // The tower's ladder down to the hall runs through the floor only; the one up stands beside it.
+    for (int row = 2; row < 10; ++row) {
+        EXPECT_EQ(gidAt(layerNamed(tower, "ground"), 8, row) == 5, row >= 8) << row;
+        EXPECT_EQ(gidAt(layerNamed(tower, "ground"), 7, row) == 5, row < 8) << row;
+    }
     const TiledMap eight = readTmx("8");
-    EXPECT_EQ(eight.layers.back().objects.at(2).properties.at("text"), "The road goes on beyond the moor.");
+    EXPECT_EQ(layerNamed(eight, "objects").objects.at(2).properties.at("text"), "The road goes on beyond the moor.");
 }

@@ -197,6 +197,57 @@ Frames decorMark() {
     return still(std::move(c));
 }
 
+
+/// The station's lever, 16 x 16, on a base plate: its handle leans back (up) or forward (pulled).
+Frames lever(bool pulled) {
+    Canvas c(16, 16);
+    c.fillRect(3, 13, 10, 3, kSteelDark);
+    c.fillRect(4, 13, 8, 1, kSteel);
+    c.fillRect(7, 11, 2, 2, kSteel);
+    if (pulled) {
+        c.line(8, 11, 13, 7, kSteelLight);
+        c.line(8, 12, 13, 8, kSteel);
+        c.fillRect(12, 5, 3, 3, kRed);
+    } else {
+        c.line(8, 11, 3, 4, kSteelLight);
+        c.line(8, 12, 3, 5, kSteel);
+        c.fillRect(1, 2, 3, 3, kRed);
+    }
+    c.outline(kOutline);
+    return still(std::move(c));
+}
+
+/// The last train, 48 x 16: a small engine facing right, its wheels on the cell's floor line.
+Frames train() {
+    constexpr std::uint32_t kBody = 0xFF3C6E8C, kBodyLight = 0xFF6AA0BE, kWindow = 0xFFF0E0B0;
+    Canvas c(48, 16);
+    c.fillRect(1, 3, 30, 9, kBody);
+    c.fillRect(1, 3, 30, 2, kBodyLight);
+    for (int x = 4; x < 28; x += 7) c.fillRect(x, 6, 4, 3, kWindow);
+    c.fillRect(32, 6, 13, 6, kBody);
+    c.fillRect(32, 6, 13, 1, kBodyLight);
+    c.fillRect(36, 2, 3, 4, kSteelDark);
+    c.fillRect(45, 9, 2, 3, kRed);
+    for (int x : {5, 14, 23, 36, 43}) c.fillEllipse(x, 13.5, 2.2, 2.2, kSteelDark);
+    c.outline(kOutline);
+    return still(std::move(c));
+}
+
+/// The station's information board, 16 x 16: a framed map on two posts.
+Frames infoBoard() {
+    constexpr std::uint32_t kWood = 0xFF8A5A30, kPaper = 0xFFE8DCB0, kInk = 0xFF4C7A48;
+    Canvas c(16, 16);
+    c.fillRect(3, 10, 2, 6, kWood);
+    c.fillRect(11, 10, 2, 6, kWood);
+    c.fillRect(1, 1, 14, 10, kWood);
+    c.fillRect(2, 2, 12, 8, kPaper);
+    c.line(3, 7, 7, 4, kInk);
+    c.line(7, 4, 12, 6, kInk);
+    c.fillRect(9, 3, 2, 2, kRed);
+    c.outline(kOutline);
+    return still(std::move(c));
+}
+
 }  // namespace
 
 void addLevelObjectPictures(DrawingTable& table) {
@@ -218,6 +269,10 @@ void addLevelObjectPictures(DrawingTable& table) {
     table["crateIceDown"] = [] { return iceCrate(false); };
     table["keyDoor"] = keyDoor;
     table["decorMark"] = decorMark;
+    table["leverUp"] = [] { return lever(false); };
+    table["leverDown"] = [] { return lever(true); };
+    table["train"] = train;
+    table["infoBoard"] = infoBoard;
 }
 
 }  // namespace tools::art

@@ -459,6 +459,10 @@ void PlayerModule::ensureActive() { active = true; }
 
 void PlayerModule::closeMap() {
     idleMapTimer = IDLE_MAP_TIMER;
+    // The look may end in the frame in which an action asked for its own animation (a climb, whose
+    // move ends only with that animation's end): that request stands, or the hero would be left
+    // moving for good.
+    if (anim->defferedAnim) return;
     anim->playDeferred("idle", true);
 }
 

@@ -984,6 +984,9 @@ void GameScene::finish(bool secret) {
 
 void GameScene::onFinished() {
     fadingOverlayAlpha->duration = FINISH_FADE_BACK_TIME;
+    // The ending returns to a room built again from its states: keep what the hero did there since
+    // he came in (keys taken, objects used), or it would all be back after the credits.
+    if (activeMap) activeMap->save(mapObjects, tileLayers);
     if (isSecret)
         Scenes::secretEnging();
     else

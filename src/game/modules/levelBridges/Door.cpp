@@ -15,6 +15,7 @@
 #include "game/modules/visuals/RenderModule.hpp"
 #include "game/modules/visuals/SfxModule.hpp"
 #include "game/objects/Effect.hpp"
+#include "game/objects/GameMap.hpp"
 #include "game/objects/ModularEntity.hpp"
 #include "game/render/ExtImage.hpp"
 #include "game/scenes/ArtefactInfo.hpp"
@@ -70,6 +71,8 @@ namespace {
 
 using Contact = platform::core::Callback<const std::shared_ptr<objects::ModularEntity>&>;
 
+/// The grid type of a closed doorway (nothing stays in it, and it holds nothing up).
+constexpr const char* BLOCKING_TYPE = "door";
 
 }  // namespace
 
@@ -153,10 +156,12 @@ void Door::entityAdded() {
         game->add(activatorOwner);
     }
     activator->grid->setGrid(grid->rawGridX + (dir == Direction::Left ? 1 : -1), grid->rawGridY);
+    blockCell(!opened);
 }
 
 void Door::entityRemoved() {
     Module::entityRemoved();
+    blockCell(false);
     if (const auto game = LevelObjectUtil::gameOf(*this)) {
         game->remove(frameEnt);
         game->remove(activatorOwner);
@@ -195,6 +200,7 @@ void Door::globalLoad(platform::core::ByteBuffer& stream) {
 
 void Door::open(bool silent) {
     opened = true;
+    blockCell(false);
     frameEnt->visible = true;
     if (frame) frame->visible = true;
     if (closed) closed->visible = false;
@@ -216,10 +222,22 @@ void Door::open(bool silent) {
 
 void Door::close() {
     opened = false;
+    blockCell(true);
     frameEnt->visible = false;
     if (frame) frame->visible = false;
     activator->set_enabled(true);
     if (closed) closed->visible = true;
+}
+
+void Door::blockCell(bool block) {
+    if (block == cellBlocked_ || !parent || !grid) return;
+    const std::shared_ptr<objects::GameMap> map = parent->map.lock();
+    if (!map || !objects::GameMap::contains(grid->rawGridX, grid->rawGridY)) return;
+    if (block)
+        map->addTileType(grid->rawGridX, grid->rawGridY, BLOCKING_TYPE);
+    else
+        map->removeTileType(grid->rawGridX, grid->rawGridY, BLOCKING_TYPE);
+    cellBlocked_ = block;
 }
 
 void Door::tryOpen() {

@@ -116,6 +116,14 @@ public:
 
     /// Scratch list of the room's lasers while a contact is checked; empty otherwise.
     static inline std::vector<std::shared_ptr<Module>> lasers;
+
+private:
+    /// Puts the type "door" on the door's cell of the room grid, or takes it off again. Nothing
+    /// may stay in a cell of that type, so the hero stops in front of a closed door, on the cell of
+    /// its prompt; an open door leaves its cell free for the hero to walk through.
+    void blockCell(bool block);
+    /// Whether this door's mark is on its cell (each door takes off only the mark it put on).
+    bool cellBlocked_ = false;
 };
 
 }  // namespace modules::levelBridges

@@ -128,6 +128,36 @@ TEST_F(DoorTest, AKeyDoorOpensWithOneOfTheKeysAndShowsTheKeyRising) {
     EXPECT_EQ(keys(), 1);
 }
 
+TEST_F(DoorTest, AClosedDoorKeepsTheHeroOutOfItsDoorwayUntilItOpens) {
+    twoRooms(DOOR_LEFT_CLOSED);
+    const auto hero = game->player;
+    // Walking left, the hero stops on the cell of the door's prompt, where the key is used.
+    for (int i = 0; i < 120; ++i) {
+        hero->walkLeft();
+        frame();
+    }
+    EXPECT_EQ(heroCell(), std::make_pair(1, 7));
+    EXPECT_EQ(game->activeMap, east);
+    EXPECT_EQ(door()->activator->grid->rawGridX, 1);
+    // Closing and opening again, in any order and more than once, leaves the doorway as the
+    // door's state says.
+    door()->close();
+    EXPECT_FALSE(hero->movement->canStandIn(0, 7));
+    door()->open(true);
+    door()->open(true);
+    EXPECT_TRUE(hero->movement->canStandIn(0, 7));
+    door()->close();
+    EXPECT_FALSE(hero->movement->canStandIn(0, 7));
+    // Opened with the key, the door lets the hero through to the next room.
+    Progress::inventory->addItem(InventoryItem::TKey());
+    EXPECT_TRUE(door()->activator->use->altUse());
+    for (int i = 0; i < 120 && game->activeMap == east; ++i) {
+        hero->walkLeft();
+        frame();
+    }
+    EXPECT_EQ(game->activeMap, west);
+}
+
 TEST_F(DoorTest, AnArtefactDoorRefusesKeysAndNamesTheArtefact) {
     const auto lamp = artefact("Lamp");
     twoRooms(DOOR_LEFT_CLOSED, {{"item", "Lamp"}});

@@ -54,6 +54,31 @@ TEST_F(JumpClimbTest, TheJumpInputClimbsOntoTheBlockInFront) {
     }
 }
 
+TEST_F(JumpClimbTest, AClimbStartedWhileTheHeroLooksAtTheMapStillEnds) {
+    // A climb moves the hero's cell without a motion: only its animation's end ends the move. The
+    // look at the map may end in the very frame in which the climb asks for its animation; the
+    // climb must play and end all the same, whichever frame of the look it starts in, or the hero
+    // stays "moving" and no input moves him again.
+    Progress::hasJump = false;
+    for (int offset = 0; offset < 30; ++offset) {
+        SCOPED_TRACE(offset);
+        map->clear();
+        ground(5, 2);
+        ground(6, 1);
+        makeHero(5, 1, false);
+        hero->anim->flipped = true;
+        frame();
+        ASSERT_EQ(shown(), "idle_map");
+        for (int i = 0; i < offset; ++i) frame();
+        hero->jump();
+        ASSERT_TRUE(hero->movement->simMoving);
+        EXPECT_TRUE(runUntil([&] { return !hero->movement->moving; }, 2.0));
+        EXPECT_EQ(heroCell(), std::make_pair(6, 0));
+        scene->removeAll();
+        scene->updateLists();
+    }
+}
+
 TEST_F(JumpClimbTest, WhereTheOneCellClimbIsRefused) {
     struct Case {
         const char* what;

@@ -1,0 +1,146 @@
+// Every room of the sample world as a player meets it, built from the asset folder in the in-game
+// scene: a warp into the room without a cell (the world map's warp; a resumed game and the secret
+// ending place the hero the same way) puts the hero on a free cell where he can stand, the room's
+// own start.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SampleWorldTables.hpp"
+#include "game/Boot.hpp"
+#include "game/DefaultAssetLibrary.hpp"
+#include "game/LocaleImpl.hpp"
+#include "game/MainTestSupport.hpp"
+#include "game/Progress.hpp"
+#include "game/gui/GuiController.hpp"
+#include "game/modules/PlayerModule.hpp"
+#include "game/modules/base/GravityModule.hpp"
+#include "game/modules/base/GridModule.hpp"
+#include "game/modules/base/MoveableModule.hpp"
+#include "game/modules/interactive/WeaponSlotModule.hpp"
+#include "game/modules/levelBridges/WarpZone.hpp"
+#include "game/modules/visuals/ScriptableVisual.hpp"
+#include "game/objects/GameMap.hpp"
+#include "game/objects/MapLoader.hpp"
+#include "game/objects/ModularEntity.hpp"
+#include "game/objects/Tile.hpp"
+#include "game/scenes/MapMenu.hpp"
+#include "game/scenes/MapNode.hpp"
+#include "game/utils/ImageUtil.hpp"
+#include "game/utils/Scripter.hpp"
+#include "platform/app/SoftwareRenderBackend.hpp"
+#include "platform/display/AssetAccess.hpp"
+#include "platform/display/PixelImage.hpp"
+#include "platform/engine/DrawBatch.hpp"
+#include "platform/engine/EngineGlobals.hpp"
+#include "platform/engine/EngineScreen.hpp"
+
+namespace fs = std::filesystem;
+using scenes::MapMenu;
+using scenes::MapNode;
+
+namespace {
+
+class SampleRoomsOnScreenTest : public main_test::MainFixture {
+protected:
+    void SetUp() override {
+        MainFixture::SetUp();
+        const fs::path folder = PM_ASSET_DIR;
+        ASSERT_TRUE(fs::exists(folder / "manifest")) << "the asset folder is not built: " << folder;
+        fs::current_path(folder);
+        platform::display::AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>(folder.string(), false));
+        platform::engine::EngineGlobals::reset();
+        Boot::bootGraphics();
+        Boot::bootGlobalConfig();
+        LocaleImpl::init();
+        e2e::bootSampleWorldTables();
+        make();
+        platform::engine::EngineGlobals::engine = main.get();
+        platform::engine::EngineGlobals::windowWidth = 256;
+        platform::engine::EngineGlobals::windowHeight = 160;
+        platform::engine::EngineGlobals::screen().scale = 1;
+        platform::engine::EngineGlobals::resize(256, 160);
+        main->setRenderBackend(&backend);
+        main->gui = std::make_shared<gui::GuiController>();
+        main->bootReady = true;
+        game = scenes::GameScene::create();
+        game->firstBoot = false;
+        main->set_scene(game);
+        main->frame(DT);
+    }
+    void TearDown() override {
+        utils::Scripter::instance = nullptr;
+        if (game) {
+            game->removeAll();
+            game->updateLists();
+            game->map->clear();
+        }
+        if (main) main->setRenderBackend(nullptr);
+        platform::engine::EngineGlobals::engine = nullptr;
+        game.reset();
+        modules::levelBridges::WarpZone::warpLog.clear();
+        modules::interactive::WeaponSlotModule::resetTaken();
+        LocaleImpl::tongue = nullptr;
+        e2e::clearSampleWorldTables();
+        Progress::memo.clear();
+        Progress::inventory = nullptr;
+        objects::MapLoader::tilesets->clear();
+        utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
+        utils::ImageUtil::sources.clear();
+        utils::ImageUtil::whiteReg = nullptr;
+        Main::globalConfig = platform::core::Value();
+        platform::engine::DrawList::current().clear();
+        MainFixture::TearDown();
+        platform::display::AssetAccess::setInstance(nullptr);
+    }
+
+    static constexpr double DT = 1.0 / 60;
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) main->frame(DT);
+    }
+    /// The rooms of the world map, by name.
+    static std::vector<std::shared_ptr<MapNode>> rooms() {
+        std::vector<std::shared_ptr<MapNode>> all;
+        for (const std::string& name : MapMenu::index.keys()) all.push_back(MapMenu::index.get(name).as<MapNode>());
+        return all;
+    }
+    /// The world map's warp into the room (no cell given), then the warp's animation.
+    void warpInto(const std::shared_ptr<MapNode>& room) {
+        game->warp(room, 0, 0, true);
+        frames(90);
+    }
+    std::pair<int, int> heroCell() const { return {game->player->grid->rawGridX, game->player->grid->rawGridY}; }
+    bool heroStandsFree() const {
+        const auto [x, y] = heroCell();
+        const auto& hero = game->player;
+        if (x < 0 || x > 15 || y < 0 || y > 9 || !hero->movement->canStandIn(x, y)) return false;
+        const objects::Tile* tile = game->map->find(x, y);
+        return hero->grav->canWalkOn(x, y + 1) || (tile && tile->isType("ladder"));
+    }
+
+    platform::app::SoftwareRenderBackend backend;
+    std::shared_ptr<scenes::GameScene> game;
+};
+
+TEST_F(SampleRoomsOnScreenTest, AWarpIntoAnyRoomPutsTheHeroOnTheRoomsStartWhereHeCanStand) {
+    const auto all = rooms();
+    ASSERT_GE(all.size(), 9u);
+    for (const auto& room : all) {
+        SCOPED_TRACE(room->name);
+        warpInto(room);
+        ASSERT_EQ(game->activeMap, room);
+        // The room has a start of its own: restarting it puts the hero back there, not on the
+        // start of the room he came from.
+        EXPECT_EQ(game->playerOwner->mapName, room->name) << "the room has no player-start object";
+        EXPECT_EQ(heroCell(), std::make_pair(game->playerStartX, game->playerStartY));
+        EXPECT_TRUE(heroStandsFree()) << "hero at " << heroCell().first << "," << heroCell().second;
+    }
+}
+
+}  // namespace
