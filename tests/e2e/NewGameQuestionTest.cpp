@@ -184,20 +184,15 @@ TEST_F(NewGameFromPauseTest, ANewGameConfirmedOnThePauseScreenOverTheTitleMenuGo
     }
 }
 
-TEST_F(TitleMenuOverRoomTest, InARoomWithoutPlayerStartTheHeroStandsBehindTheBackdropAndTheHudLeaves) {
-    // As when a saved game resumes in this room: the hero, made on the engine's front layer,
-    // has met no player-start object yet.
+TEST_F(TitleMenuOverRoomTest, InAResumedRoomTheHeroStandsBehindTheBackdropAndTheHudLeaves) {
+    // As when a saved game resumes in this room: the hero, made on the engine's front layer, takes
+    // his depth from the room.
     game->playerOwner->set_layer(0);
     game->loadMap(scenes::MapMenu::room("hall"));
     host->run(2);
     ASSERT_NO_FATAL_FAILURE(showTitleMenu());
     const int backdrop = game->mainMenu->gui[5]->get_layer();
     EXPECT_GT(game->playerOwner->get_layer(), backdrop) << "drawn behind the backdrop (higher layers first)";
-    // On the layer of the room's objects, as a player-start object would place him.
-    const auto objects = game->mapObjects;
-    EXPECT_TRUE(std::any_of(objects.begin(), objects.end(), [&](const auto& entity) {
-        return entity->get_layer() == game->playerOwner->get_layer();
-    }));
     // The HUD's buttons, on a layer in front of the backdrop, leave while the menu is up.
     const auto& hud = *game->gui;
     EXPECT_EQ(hud.superbuttonEnt->get_scene(), nullptr);

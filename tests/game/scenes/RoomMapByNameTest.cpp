@@ -119,9 +119,9 @@ TEST_F(RoomMapByNameTest, MembersReadByNameFromTheKeptMap) {
         {room, "tmx.height", Value(10)},
         {room, "tmx.tileHeight", Value(16)},
         {room, "tmx.backgroundColor", Value(0x402030)},
-        {room, "tmx.nextObjectId", Value(6)},
+        {room, "tmx.nextObjectId", Value(7)},
         {room, "tmx.version", Value("1.10")},
-        {room, "tmx.layers.length", Value(3)},
+        {room, "tmx.layers.length", Value(4)},
         {room, "tmx.layers.1.name", Value("ground")},
         {room, "tmx.layers.1.visible", Value(true)},
         {room, "tmx.layers.1.kind", ValueConvert<TiledLayerKind>::to(TiledLayerKind::Tile)},
@@ -145,7 +145,7 @@ TEST_F(RoomMapByNameTest, MembersReadByNameFromTheKeptMap) {
         {room, "tmx.layers.2.data", Value()},
         {room, "tmx.layers.0.image", Value()},
         {room, "tmx.layers.2.objects.0.rotation", Value()},
-        {room, "tmx.layers.3", Value()},
+        {room, "tmx.layers.4", Value()},
         {room, "tmx.layers.1.data.tiles.160", Value()},
         {room, "tmx.layers.2.objects.-1", Value()},
         {built, "tmx.layers.0.kind", ValueConvert<TiledLayerKind>::to(TiledLayerKind::Group)},
@@ -212,7 +212,7 @@ TEST_F(RoomMapByNameTest, NothingIsWrittenThroughAView) {
     EXPECT_THROW(list->pop(), Error);
     EXPECT_THROW(list->insert(0, Value()), Error);
     EXPECT_EQ(*room->tmx, before);
-    EXPECT_EQ(list->length(), 3);
+    EXPECT_EQ(list->length(), 4);
 }
 
 TEST_F(RoomMapByNameTest, TmxIsClearedAndSetByName) {
@@ -237,7 +237,7 @@ TEST_F(RoomMapByNameTest, TmxIsClearedAndSetByName) {
 TEST_F(RoomMapByNameTest, LevelScriptsWalkTheMap) {
     EXPECT_EQ(runScript("var s = ''; for (layer in node.tmx.layers) s += layer.name + '=' + "
                         "layer.properties.get('hidden') + ';'; s"),
-              Value("back=null;ground=null;veil=true;objects=null;"));
+              Value("back=null;ground=null;veil=true;objects=null;hero=null;"));
     EXPECT_EQ(runScript("var found = ''; for (layer in node.tmx.layers) for (o in layer.objects) "
                         "if (o.properties.has('diary')) found += o.id + ':' + o.properties.get('diary'); found"),
               Value("9:cellar"));
