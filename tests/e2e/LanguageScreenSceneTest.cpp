@@ -48,8 +48,11 @@ TEST_F(LanguageScreenSceneTest, EveryRowShowsItsFlag) {
         const int row = static_cast<int>(found - locales.begin());
         const int y = 68 + 15 * row;
         EXPECT_GT(rgbPixelsIn(0, y, 256, 10, c.colour), 20) << "the flag is drawn in its row";
-        for (int other = 0; other < 3; ++other)
-            if (other != row) EXPECT_EQ(rgbPixelsIn(0, 68 + 15 * other, 256, 10, c.colour), 0);
+        for (int other = 0; other < 3; ++other) {
+            if (other != row) {
+                EXPECT_EQ(rgbPixelsIn(0, 68 + 15 * other, 256, 10, c.colour), 0);
+            }
+        }
     }
 }
 

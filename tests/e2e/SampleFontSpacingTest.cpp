@@ -46,7 +46,7 @@ struct Font {
         for (std::size_t i = 0; i < glyphs.size(); ++i) {
             const auto& g = glyphs[i];
             Glyph out{g.get("width").toInt(), g.get("height").toInt(), g.get("originX").toInt(),
-                      g.get("originY").toInt(), g.get("spacing").toInt()};
+                      g.get("originY").toInt(), g.get("spacing").toInt(), -1, -1, {}};
             const int gx = g.get("x").toInt(), gy = g.get("y").toInt();
             for (int y = 0; y < out.height; ++y)
                 for (int x = 0; x < out.width; ++x) {

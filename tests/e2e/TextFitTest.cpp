@@ -173,7 +173,9 @@ protected:
                     EXPECT_TRUE(a.box.inside(slot.box)) << a.name() << " at " << a.box << " leaves " << slot.what << " "
                                                         << slot.box;
                 }
-            if (!held) EXPECT_TRUE(a.box.inside(kScreen)) << a.name() << " at " << a.box << " leaves the screen";
+            if (!held) {
+                EXPECT_TRUE(a.box.inside(kScreen)) << a.name() << " at " << a.box << " leaves the screen";
+            }
             for (std::size_t k = i + 1; k < texts.size(); ++k) {
                 const Placed& b = texts[k];
                 // A shadow, a mirror or the second colour of a text shows the same characters.

@@ -81,8 +81,8 @@ void RoomMapWalker::walkTileLayer(const TiledLayer& layer, int depth, const std:
             if (tiles) {
                 if (gid == 0)
                     tiles->clearTile(column, row);
-                else
-                    tiles->setTile(column, row, gid - 1);
+                else  // a negative gid (a damaged map) names no picture
+                    tiles->setTile(column, row, gid > 0 ? gid - 1 : -1);
             }
             if (++column == ROOM_COLUMNS) {
                 column = 0;

@@ -261,7 +261,7 @@ public:
             };
         } else {
             m.set = [setter, checked = checked_, where = memberPath(name)](Object& o, const Value& v) {
-                if (!checked) return std::invoke(setter, static_cast<T&>(o), ValueConvert<List>::from(v));
+                if (!checked) return void(std::invoke(setter, static_cast<T&>(o), ValueConvert<List>::from(v)));
                 requireFit<List>(where, v, true);
                 namedWrite(where, [&] { std::invoke(setter, static_cast<T&>(o), ValueConvert<List>::from(v)); });
             };

@@ -153,7 +153,9 @@ protected:
     void prepare(bool saved) {
         fs::remove_all(folder);
         fs::create_directories(folder);
-        if (saved) ASSERT_EQ(runChild(folder, 1, 0).exitCode, 0);
+        if (saved) {
+            ASSERT_EQ(runChild(folder, 1, 0).exitCode, 0);
+        }
     }
 
     fs::path folder;
