@@ -23,6 +23,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <utility>
+#include <vector>
 
 #include "platform/core/Arguments.hpp"
 #include "platform/core/ClassInfo.hpp"
@@ -61,6 +62,11 @@ struct MethodTraits<R (C::*)(A...)> {
 };
 template <class R, class C, class... A>
 struct MethodTraits<R (C::*)(A...) const> : MethodTraits<R (C::*)(A...)> {};
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
 
 template <class R, class F>
 Value callAndConvert(F&& f) {
@@ -206,6 +212,16 @@ public:
         return *this;
     }
 
+    /// The list member described last takes null as the empty list (a list that may be absent,
+    /// such as a condition list, reads as empty then).
+    ClassBuilder& nullAsEmpty() {
+        auto write = std::move(last_->set);
+        last_->set = [write = std::move(write)](Object& o, const Value& v) {
+            write(o, v.isNull() ? Value::array() : v);
+        };
+        return *this;
+    }
+
     /// A method by member function pointer (arguments and result converted by ValueConvert;
     /// missing arguments read as null) or by a callable (T&, const Arguments&) -> Value.
     template <class M>
@@ -333,6 +349,33 @@ public:
         if constexpr (!std::is_same_v<S, std::nullptr_t>) m.set = setter;
         info_.addStatic(std::move(m));
         return *this;
+    }
+
+    /// A static of type M read by `getter` (() -> Value) and written by name through `setter` (a
+    /// callable taking an M). A write refuses a value that does not fit M with the error of a
+    /// checked field ("Cannot set <class>.<name> to ...: it takes ..."); null written to a list is
+    /// the empty list.
+    template <class M, class G, class S>
+    ClassBuilder& staticVariable(std::string name, G getter, S setter) {
+        StaticMemberInfo m;
+        m.name = name;
+        m.kind = StaticMemberInfo::Kind::Field;
+        m.get = [getter]() -> Value { return getter(); };
+        m.set = [setter, where = memberPath(name)](const Value& value) {
+            const Value v = detail::IsVector<M>::value && value.isNull() ? Value::array() : value;
+            requireFit<M>(where, v, true);
+            namedWrite(where, [&] { setter(ValueConvert<M>::from(v)); });
+        };
+        info_.addStatic(std::move(m));
+        return *this;
+    }
+
+    /// A static variable read and written by name, a write checked as above.
+    template <class M>
+    ClassBuilder& staticVariable(std::string name, M* variable) {
+        return staticVariable<M>(
+            std::move(name), [variable] { return ValueConvert<M>::to(*variable); },
+            [variable](M value) { *variable = std::move(value); });
     }
 
     /// A static method by function pointer or by a callable (const Arguments&) -> Value.

@@ -37,9 +37,9 @@ PM_REGISTER_CLASS(modules::interactive::ArtefactSlot, "modules.interactive.Artef
     c.requiredField("use", &T::use);
     c.field("completed", &T::completed);
     c.requiredField("art", &T::art);
-    c.requiredField("inactive", &T::inactive);
-    c.requiredField("activation", &T::activation);
-    c.requiredField("activated", &T::activated);
+    c.field("inactive", &T::inactive);
+    c.field("activation", &T::activation);
+    c.field("activated", &T::activated);
     c.requiredField("arrow", &T::arrow);
     c.requiredField("icon", &T::icon);
     c.field("memo", &T::memo);

@@ -45,7 +45,7 @@ PM_REGISTER_CLASS(modules::interactive::Gate, "modules.interactive.Gate", module
     c.method("disable", &T::disable);
     c.method("moveTarget", &T::moveTarget);
     c.method("pushEntOutwards", &T::pushEntOutwards);
-    c.staticField("basicInit", [] { return platform::core::Value(T::basicInit); });
+    c.staticVariable("basicInit", &T::basicInit);
 }
 
 namespace modules::interactive {

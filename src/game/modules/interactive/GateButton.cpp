@@ -50,8 +50,12 @@ PM_REGISTER_CLASS(modules::interactive::GateButton, "modules.interactive.GateBut
     c.method("onContact", &T::onContact);
     c.method("onContactEnd", &T::onContactEnd);
     c.staticField("state", [] { return Value(T::get_state()); });
-    c.staticField("gates", [] { return liveList(T::gates); });
-    c.staticField("buttons", [] { return liveList(T::buttons); });
+    c.staticVariable<std::vector<std::shared_ptr<modules::interactive::Gate>>>(
+        "gates", [] { return liveList(T::gates); },
+        [](const std::vector<std::shared_ptr<modules::interactive::Gate>>& gates) { T::gates.assign(gates.begin(), gates.end()); });
+    c.staticVariable<std::vector<std::shared_ptr<T>>>(
+        "buttons", [] { return liveList(T::buttons); },
+        [](const std::vector<std::shared_ptr<T>>& buttons) { T::buttons.assign(buttons.begin(), buttons.end()); });
     c.staticEvent("onStateUpdate", &T::onStateUpdate);
     c.staticMethod("newMap", &T::newMap);
     c.staticMethod("updateState", &T::updateState);

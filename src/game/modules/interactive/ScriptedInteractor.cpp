@@ -25,7 +25,7 @@ PM_REGISTER_CLASS(modules::interactive::ScriptedInteractor, "modules.interactive
     c.requiredField("use", &T::use);
     c.requiredField("icon", &T::icon);
     c.field("memo", &T::memo).takes<std::optional<std::string>>();
-    c.field("conditions", &T::conditions);
+    c.field("conditions", &T::conditions).nullAsEmpty();
     c.field("script", &T::script).takes<std::optional<std::string>>();
     c.field("removeSelf", &T::removeSelf);
     c.method("cancel", &T::cancel);

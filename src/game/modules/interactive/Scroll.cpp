@@ -26,17 +26,15 @@ PM_REGISTER_CLASS(modules::interactive::Scroll, "modules.interactive.Scroll", mo
     c.constructor([](const platform::core::Arguments&) { return std::make_shared<T>(); });
     c.requiredField("grid", &T::grid);
     c.requiredField("draw", &T::draw);
-    c.field("conditions", &T::conditions);
+    c.field("conditions", &T::conditions).nullAsEmpty();
     c.field("text", &T::text).takes<std::optional<std::string>>();
     c.field("oneTime", &T::oneTime);
     c.property("shown", &T::get_shown, &T::set_shown);
     c.field("_shown", &T::_shown);
-    c.requiredField("icon", &T::icon);
+    c.field("icon", &T::icon);
     c.field("isStory", &T::isStory);
     c.requiredField("use", &T::use);
-    c.staticField(
-        "showHints", [] { return platform::core::Value(T::showHints); },
-        [](const platform::core::Value& v) { T::showHints = v.toBool(); });
+    c.staticVariable("showHints", &T::showHints);
     c.method("canBeActivated", &T::canBeActivated);
     c.method("onContact", &T::onContact);
     c.method("enableInteractor", &T::enableInteractor);

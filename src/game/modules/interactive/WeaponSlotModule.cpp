@@ -42,12 +42,8 @@ PM_REGISTER_CLASS(modules::interactive::WeaponSlotModule, "modules.interactive.W
         T::Load(*stream);
         return {};
     });
-    c.staticField(
-        "takenSlot", [] { return platform::core::Value(T::takenSlot); },
-        [](const platform::core::Value& v) { T::takenSlot = v.toInt(); });
-    c.staticField(
-        "takenSlotMap", [] { return platform::core::Value(T::takenSlotMap); },
-        [](const platform::core::Value& v) { T::takenSlotMap = v.toText(); });
+    c.staticVariable("takenSlot", &T::takenSlot);
+    c.staticVariable("takenSlotMap", &T::takenSlotMap);
 }
 
 namespace modules::interactive {

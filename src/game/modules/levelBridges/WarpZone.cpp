@@ -36,9 +36,7 @@ PM_REGISTER_CLASS(modules::levelBridges::WarpZone, "modules.levelBridges.WarpZon
     c.method("enable", &T::enable);
     c.method("onEnabled", &T::onEnabled);
     c.method("onContact", &T::onContact);
-    c.staticField(
-        "warpLog", [] { return platform::core::ValueConvert<std::vector<std::int32_t>>::to(T::warpLog); },
-        [](const platform::core::Value& v) { T::warpLog = platform::core::ValueConvert<std::vector<std::int32_t>>::from(v); });
+    c.staticVariable("warpLog", &T::warpLog);
 }
 
 static_assert(modules::levelBridges::WarpZone::disabledKey == static_cast<std::int32_t>(0xEB5D5FC6));

@@ -146,6 +146,22 @@ TEST_F(NpcTest, ConditionsAndABusyBoxKeepItSilent) {
     EXPECT_TRUE(dialog().shown);
 }
 
+TEST_F(NpcTest, NullWrittenByNameLeavesNoConditionsAndNoVoices) {
+    build({{"text", "a"}, {"voice", "sage"}, {"condition", "memo:met"}, {"iconCondition", "memo:seen"}});
+    const Value self(std::static_pointer_cast<platform::core::Object>(npc()));
+    for (const char* member : {"condition", "iconCondition", "voices"})
+        platform::core::FieldAccess::set(self, member, Value());
+    EXPECT_TRUE(npc()->condition.empty());
+    EXPECT_TRUE(npc()->iconCondition.empty());
+    EXPECT_TRUE(npc()->voices.empty());
+    arrive(7, 7);
+    EXPECT_TRUE(npc()->useIcon->enabled) << "absent conditions pass";
+    EXPECT_TRUE(speak());
+    EXPECT_TRUE(dialog().shown);
+    ASSERT_TRUE(dialog().voices.has_value());
+    EXPECT_TRUE(dialog().voices->empty());
+}
+
 TEST_F(NpcTest, ADialogScriptChoosesTheFile) {
     build({{"script", "sage"}, {"text", "ignored"}});
     EXPECT_EQ(npc()->extendScript.toText(), "assets/chars/dialogs/sage");

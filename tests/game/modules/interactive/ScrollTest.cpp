@@ -131,6 +131,20 @@ TEST_F(ScrollTest, WithoutAPictureNothingBobs) {
     EXPECT_TRUE(touch());
 }
 
+TEST_F(ScrollTest, NullWrittenByNameTakesAwayThePictureAndTheConditions) {
+    build({{"condition", "memo:never"}});
+    EXPECT_FALSE(touch());
+    leave();
+    const platform::core::Value self(std::static_pointer_cast<platform::core::Object>(scroll()));
+    platform::core::FieldAccess::set(self, "conditions", platform::core::Value());
+    platform::core::FieldAccess::set(self, "icon", platform::core::Value());
+    EXPECT_TRUE(scroll()->conditions.empty());
+    EXPECT_EQ(scroll()->icon, nullptr);
+    EXPECT_TRUE(touch()) << "an absent condition list passes";
+    frame();
+    EXPECT_TRUE(jump());
+}
+
 TEST_F(ScrollTest, APictureBobsAroundThreePixelsDown) {
     build({});
     const auto bounce = scroll()->parent->getFast<modules::visuals::VisualBounceModule>();
