@@ -16,6 +16,7 @@
 #include "game/modules/base/SolidModule.hpp"
 #include "game/modules/interactive/Fence.hpp"
 #include "game/modules/interactive/Gate.hpp"
+#include "game/modules/levelBridges/Door.hpp"
 #include "game/modules/levelBridges/Exit.hpp"
 #include "game/modules/technical/PlayerControls.hpp"
 #include "game/modules/visuals/InteractionVisualModule.hpp"
@@ -265,9 +266,13 @@ void PlayerModule::init() {
         PM_TRACE("The global configuration has no \"player\" section with a \"walkSpeed\": the hero keeps the default speed");
 
     movement->onMovementComplete.add(guarded(&PlayerModule::onMovementComplete));
+    std::weak_ptr<platform::core::Object> weak = weak_from_this();
+    movement->canStandInsideFilters.push_back([weak](int x, int y) {
+        auto self = weak.lock();
+        return !self || static_cast<PlayerModule&>(*self).filterDoorway(x, y);
+    });
 
     grav->canStayOn.push_back("ladder");
-    std::weak_ptr<platform::core::Object> weak = weak_from_this();
     grav->canWalkOnFilters.push_back([weak](int x, int y) {
         auto self = weak.lock();
         return !self || static_cast<PlayerModule&>(*self).filterWalk(x, y);
@@ -625,7 +630,13 @@ bool PlayerModule::filterWalk(int x, int y) const {
         auto ladderAt = [this](int cx, int cy) { return cx >= 0 && cy >= 0 && tileIs(cx, cy, "ladder"); };
         return ladderAt(x, y + g) && !ladderAt(x, y - g);
     }
-    return !tile->isType("door");
+    // A closed doorway is a door cell too, though its mark differs from a fence's.
+    return !tile->isType("door") && !tile->isType(levelBridges::Door::CLOSED_DOORWAY_TYPE);
+}
+
+bool PlayerModule::filterDoorway(int x, int y) const {
+    const objects::Tile* tile = wrappedTileAt(x, y);
+    return !tile || !tile->isType(levelBridges::Door::CLOSED_DOORWAY_TYPE);
 }
 
 void PlayerModule::footstep() {

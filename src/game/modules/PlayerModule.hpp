@@ -147,6 +147,9 @@ public:
     int canPull(const std::shared_ptr<base::PushableModule>& pushable, int dir) const;
     /// Gravity filter: a ladder cell holds the hero only at its top end; a door cell never does.
     bool filterWalk(int x, int y) const;
+    /// Stand-in filter of the hero's movement: the cell of a closed door keeps him out (he stops
+    /// at its prompt). The mark is the hero's alone: other movers pass it as an open doorway.
+    bool filterDoorway(int x, int y) const;
     /// Adds `footstep` to the start of the listed frames of the animation in every look.
     void bindFootsteps(const std::string& name, const std::vector<int>& frames);
     void footstep();

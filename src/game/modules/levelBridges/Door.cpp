@@ -37,17 +37,17 @@ PM_REGISTER_CLASS(modules::levelBridges::Door, "modules.levelBridges.Door", modu
     c.requiredField("grid", &T::grid);
     c.requiredField("draw", &T::draw);
     c.requiredField("closed", &T::closed);
-    c.requiredField("frame", &T::frame);
+    c.field("frame", &T::frame);
     c.requiredField("frameEnt", &T::frameEnt);
     c.field("ignoreNext", &T::ignoreNext);
     c.requiredField("activatorOwner", &T::activatorOwner);
     c.requiredField("activator", &T::activator);
     c.field("needId", &T::needId);
     c.field("target", &T::target);
-    c.staticField(
+    c.staticVariable<std::vector<std::shared_ptr<modules::interactive::Laser>>>(
         "lasers", [] { return platform::core::ValueConvert<std::vector<std::shared_ptr<modules::Module>>>::to(T::lasers); },
-        [](const platform::core::Value& v) {
-            T::lasers = platform::core::ValueConvert<std::vector<std::shared_ptr<modules::Module>>>::from(v);
+        [](const std::vector<std::shared_ptr<modules::interactive::Laser>>& lasers) {
+            T::lasers.assign(lasers.begin(), lasers.end());
         });
     c.method("open", [](T& door, const platform::core::Arguments& a) {
         door.open(a.get<bool>(0, false));
@@ -70,9 +70,6 @@ using utils::structs::InventoryItem;
 namespace {
 
 using Contact = platform::core::Callback<const std::shared_ptr<objects::ModularEntity>&>;
-
-/// The grid type of a closed doorway (nothing stays in it, and it holds nothing up).
-constexpr const char* BLOCKING_TYPE = "door";
 
 }  // namespace
 
@@ -234,9 +231,9 @@ void Door::blockCell(bool block) {
     const std::shared_ptr<objects::GameMap> map = parent->map.lock();
     if (!map || !objects::GameMap::contains(grid->rawGridX, grid->rawGridY)) return;
     if (block)
-        map->addTileType(grid->rawGridX, grid->rawGridY, BLOCKING_TYPE);
+        map->addTileType(grid->rawGridX, grid->rawGridY, CLOSED_DOORWAY_TYPE);
     else
-        map->removeTileType(grid->rawGridX, grid->rawGridY, BLOCKING_TYPE);
+        map->removeTileType(grid->rawGridX, grid->rawGridY, CLOSED_DOORWAY_TYPE);
     cellBlocked_ = block;
 }
 
@@ -255,8 +252,9 @@ void Door::onContact(const std::shared_ptr<objects::ModularEntity>& other) {
     const std::shared_ptr<scenes::GameScene> game = LevelObjectUtil::gameOf(*this);
     if (!game || game->cutsceneLock) return;
     game->getModules(interactive::Laser::staticClass(), lasers);
+    // Written by name, the list holds only lasers, though a null among them.
     for (const auto& laser : lasers) {
-        if (std::static_pointer_cast<interactive::Laser>(laser)->checkPlayerContact()) {
+        if (laser && std::static_pointer_cast<interactive::Laser>(laser)->checkPlayerContact()) {
             lasers.clear();
             return;
         }

@@ -8,6 +8,7 @@
 #include "game/modules/crates/IceCrate.hpp"
 #include "game/modules/crates/IronCrate.hpp"
 #include "game/modules/crates/WoodenCrate.hpp"
+#include "game/modules/levelBridges/Door.hpp"
 #include "game/modules/visuals/RenderModule.hpp"
 #include "game/render/ExtStamp.hpp"
 #include "platform/core/ClassRegistry.hpp"
@@ -136,6 +137,38 @@ TEST_F(CrateTest, AnIronCrateSoundsAtTheEndOfEveryFall) {
         advance(1.0);
         EXPECT_EQ(cellOf(e), std::make_pair(5, 7));
         EXPECT_EQ(played("iron_fall"), fall) << "once per fall";
+    }
+}
+
+TEST_F(CrateTest, ACrateFallsAndIsPushedIntoADoorwayAsWellWhenTheDoorIsClosed) {
+    using modules::levelBridges::Door;
+    for (const char* name : {Door::OPEN_PICTURE, Door::CLOSED_PICTURE, Door::FRAME_PICTURE}) picture(name, 1, 16, 20);
+    const Value left = platform::core::ValueConvert<utils::structs::Direction>::to(utils::structs::Direction::Left);
+    for (const bool opened : {true, false}) {
+        SCOPED_TRACE(opened ? "open door" : "closed door");
+        scene->removeAll();
+        scene->updateLists();
+        map->clear();
+        floorRow(8);
+        ground(15, 7);  // the far side of the row, where a crate pushed on would wrap to
+        const auto door = make<Door>(0, 7, {left, Value(opened)});
+        ASSERT_EQ(door->opened, opened);
+        // Dropped over the doorway, a crate lands in it.
+        const auto dropped = build(WoodenCrate::staticClass(), 0, 3);
+        dropped->getFast<GravityModule>()->checkFalling();
+        advance(1.5);
+        EXPECT_EQ(cellOf(dropped), std::make_pair(0, 7));
+        scene->remove(dropped);
+        scene->updateLists();
+        // Pushed from the room side, a crate moves into the doorway; the hero stays out of it.
+        makeHero(3, 7);
+        const auto pushed = build(WoodenCrate::staticClass(), 1, 7);
+        for (int i = 0; i < 120; ++i) {
+            hero->walkLeft();
+            frame();
+        }
+        EXPECT_EQ(cellOf(pushed), std::make_pair(0, 7));
+        EXPECT_EQ(heroCell(), std::make_pair(1, 7));
     }
 }
 

@@ -158,6 +158,19 @@ TEST_F(DoorTest, AClosedDoorKeepsTheHeroOutOfItsDoorwayUntilItOpens) {
     EXPECT_EQ(game->activeMap, west);
 }
 
+TEST_F(DoorTest, ADoorWhoseFrameIsWrittenNullOpensAndClosesWithoutIt) {
+    twoRooms(DOOR_LEFT_CLOSED);
+    platform::core::FieldAccess::set(platform::core::Value(std::static_pointer_cast<platform::core::Object>(door())),
+                                     "frame", platform::core::Value());
+    EXPECT_EQ(door()->frame, nullptr);
+    door()->open(true);
+    EXPECT_TRUE(door()->frameEnt->visible);
+    EXPECT_FALSE(door()->closed->visible);
+    door()->close();
+    EXPECT_FALSE(door()->frameEnt->visible);
+    EXPECT_TRUE(door()->closed->visible);
+}
+
 TEST_F(DoorTest, AnArtefactDoorRefusesKeysAndNamesTheArtefact) {
     const auto lamp = artefact("Lamp");
     twoRooms(DOOR_LEFT_CLOSED, {{"item", "Lamp"}});

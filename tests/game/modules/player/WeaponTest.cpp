@@ -5,6 +5,7 @@
 #include "HeroFixture.hpp"
 #include "game/modules/interactive/Fence.hpp"
 #include "game/modules/interactive/Gate.hpp"
+#include "game/modules/levelBridges/Door.hpp"
 
 using modules::base::MoveableModule;
 using modules::structs::PlayerWeapon;
@@ -172,40 +173,61 @@ TEST_F(WeaponTest, ThePulledCrateSlidesToTheHero) {
     EXPECT_EQ(hero->hookedObject, box->getFast<modules::base::PushableModule>());
 }
 
-TEST_F(WeaponTest, OpenedFencesAndHiddenGatesLetTheHookPass) {
+TEST_F(WeaponTest, OpenedFencesHiddenGatesAndDoorsLetTheHookPass) {
+    enum class Barrier { Fence, Gate, Door };
     struct Case {
         const char* what;
-        bool fence;
+        Barrier barrier;
         bool open;
         const char* shot;
         int hookSize;
     };
+    // A closed door is no hook surface: the hook falls back from it and the hero stays.
     const Case cases[] = {
-        {"closed fence", true, false, "fire_1", 1},
-        {"opened fence", true, true, "fire_3", 3},
-        {"shown gate", false, true, "fire_1", 1},
-        {"hidden gate", false, false, "fire_3", 3},
+        {"closed fence", Barrier::Fence, false, "fire_1", 1},
+        {"opened fence", Barrier::Fence, true, "fire_3", 3},
+        {"shown gate", Barrier::Gate, true, "fire_1", 1},
+        {"hidden gate", Barrier::Gate, false, "fire_3", 3},
+        {"closed door", Barrier::Door, false, "fire_1_fail", 0},
+        {"open door", Barrier::Door, true, "fire_3", 3},
+    };
+    // Any picture serves the gate and the door here.
+    for (const char* name : {"assets/objects/block/down.gif", modules::levelBridges::Door::OPEN_PICTURE,
+                             modules::levelBridges::Door::CLOSED_PICTURE, modules::levelBridges::Door::FRAME_PICTURE,
+                             modules::levelBridges::Door::KEY_PICTURE})
+        utils::ImageUtil::index.set(name, utils::ImageUtil::frames("assets/gui/white.png"));
+    const auto direction = [](utils::structs::Direction d) {
+        return platform::core::ValueConvert<utils::structs::Direction>::to(d);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         map->clear();
         floorRow(5);
         ground(7, 4);
-        auto barrier = marker(5, 4, {"box"});
-        if (c.fence) {
-            const auto fence = barrier->request<modules::interactive::Fence>();
-            if (c.open) fence->open(true);
-        } else {
-            // Any picture serves the gate here.
-            utils::ImageUtil::index.set("assets/objects/block/down.gif", utils::ImageUtil::frames("assets/gui/white.png"));
-            // A gate shown by default while no button is pressed, or hidden.
-            barrier->request<modules::interactive::Gate>(
-                {platform::core::ValueConvert<utils::structs::Direction>::to(utils::structs::Direction::Down),
-                 platform::core::Value(c.open)});
+        switch (c.barrier) {
+            case Barrier::Fence: {
+                const auto fence = marker(5, 4, {"box"})->request<modules::interactive::Fence>();
+                if (c.open) fence->open(true);
+                break;
+            }
+            case Barrier::Gate:
+                // A gate shown by default while no button is pressed, or hidden.
+                marker(5, 4, {"box"})->request<modules::interactive::Gate>(
+                    {direction(utils::structs::Direction::Down), platform::core::Value(c.open)});
+                break;
+            case Barrier::Door: {
+                const auto door = marker(5, 4)->request<modules::levelBridges::Door>(
+                    {direction(utils::structs::Direction::Left), platform::core::Value(c.open)});
+                door->loadProperties({});
+                break;
+            }
         }
         hookHero();
         EXPECT_EQ(shoot(), c.shot);
         EXPECT_EQ(hero->hookSize, c.hookSize);
+        ASSERT_TRUE(runUntil([&] { return !hero->lockedBy("fire"); }));
+        ASSERT_TRUE(runUntil([&] { return !hero->movement->moving; }));
+        EXPECT_EQ(heroCell(), std::make_pair(3 + c.hookSize, 4));
         scene->removeAll();
         scene->updateLists();
     }
