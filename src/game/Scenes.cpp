@@ -1,7 +1,6 @@
 #include "game/Scenes.hpp"
 
 #include "game/Main.hpp"
-#include "game/gui/GameGui.hpp"
 #include "game/gui/MainMenu.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/GridModule.hpp"
@@ -101,7 +100,6 @@ void Scenes::comeBack(scenes::GameScene& game, const std::shared_ptr<scenes::Map
     game.loadMap(room);
     game.fadeScreen(0xFFFFFF, {}, 1.0, true);
     game.finishing = false;
-    if (game.gui) game.gui->dropSeenNotice();
     const auto menu = game.mainMenu;
     Main::next(Main::Callback([menu] {
         if (menu) menu->show();

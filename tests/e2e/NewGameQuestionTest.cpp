@@ -2,8 +2,7 @@
 // it is drawn in front of the pause screen and of the title menu, the back key answers it with
 // no and leaves the screen below as it was, and a new game confirmed on the pause screen opened
 // over the title menu goes into play without the title menu. Also: the hero stands behind the
-// title menu's backdrop in a room without a player-start object, and a notice seen before an
-// ending does not come back over the title menu after it.
+// title menu's backdrop in a room without a player-start object.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,7 +97,6 @@ protected:
 // runner starts apart.
 class NewGameFromPauseTest : public NewGameQuestionTest {};
 class TitleMenuOverRoomTest : public NewGameQuestionTest {};
-class NoticeAfterEndingTest : public NewGameQuestionTest {};
 
 TEST_F(NewGameQuestionTest, TheQuestionIsDrawnInFrontOfThePauseScreenAndOfTheTitleMenu) {
     struct Case {
@@ -200,28 +198,6 @@ TEST_F(TitleMenuOverRoomTest, InAResumedRoomTheHeroStandsBehindTheBackdropAndThe
     game->mainMenu->hide();
     host->run(1);
     EXPECT_TRUE(hud.superbuttonEnt->get_scene() || hud.full.front()->get_scene()) << "the HUD is back in play";
-}
-
-TEST_F(NoticeAfterEndingTest, ANoticeSeenBeforeTheEndingDoesNotComeBackOverTheTitleMenu) {
-    // Seen: it slid in before the ending took over; not yet seen: shown just as the ending began.
-    struct Case {
-        const char* name;
-        int framesBefore;
-        bool shownAfter;
-    };
-    for (const Case& c : {Case{"seen", 40, false}, Case{"not yet seen", 0, true}}) {
-        SCOPED_TRACE(c.name);
-        game->gui->showNotice("Achievement unlocked");
-        host->run(c.framesBefore);
-        Scenes::normalEndingFinish();
-        host->run(3);
-        ASSERT_EQ(main->get_scene(), game);
-        EXPECT_TRUE(game->mainMenu->shown);
-        EXPECT_EQ(game->gui->noticeShown(), c.shownAfter);
-        game->gui->useNotice(false);
-        game->mainMenu->hide();
-        host->run(2);
-    }
 }
 
 }  // namespace

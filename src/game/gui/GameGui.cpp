@@ -362,10 +362,6 @@ void GameGui::removeNotice() {
     if (!noticeQueue.empty()) Main::next(Main::Callback::bind(this, &GameGui::checkNoticeQueue));
 }
 
-void GameGui::dropSeenNotice() {
-    if (noticeOn_ && noticeGraphic_->y > -4 - noticeCenter->height) removeNotice();
-}
-
 void GameGui::checkNoticeQueue() {
     if (noticeQueue.empty()) return;
     if (!scenes::GameScene::i || currentScene() != scenes::GameScene::i.get()) {

@@ -78,11 +78,6 @@ public:
     /// A notice is on screen: from showNotice until removeNotice (its entity is in the scene,
     /// or queued to join it).
     bool noticeShown() const;
-    /// Takes away the notice on screen when it has already come into view (its banner has moved
-    /// down from above the top edge); a notice that has not yet begun to slide in stays. The
-    /// end of the game calls it before the title menu comes back, so a notice seen before the
-    /// ending does not show a second time over the title menu. Waiting notices follow as usual.
-    void dropSeenNotice();
 
     void onGuiToggle();
     void onInventoryClick();
