@@ -630,13 +630,16 @@ bool PlayerModule::filterWalk(int x, int y) const {
         auto ladderAt = [this](int cx, int cy) { return cx >= 0 && cy >= 0 && tileIs(cx, cy, "ladder"); };
         return ladderAt(x, y + g) && !ladderAt(x, y - g);
     }
-    // A closed doorway is a door cell too, though its mark differs from a fence's.
-    return !tile->isType("door") && !tile->isType(levelBridges::Door::CLOSED_DOORWAY_TYPE);
+    // The cell of a closed door is a door cell too, though it carries no type of its own.
+    return !tile->isType("door") && filterDoorway(x, y);
 }
 
 bool PlayerModule::filterDoorway(int x, int y) const {
     const objects::Tile* tile = wrappedTileAt(x, y);
-    return !tile || !tile->isType(levelBridges::Door::CLOSED_DOORWAY_TYPE);
+    if (!tile) return true;
+    for (const auto& entity : tile->objects)
+        if (const auto door = entity->getFast<levelBridges::Door>(); door && !door->opened) return false;
+    return true;
 }
 
 void PlayerModule::footstep() {

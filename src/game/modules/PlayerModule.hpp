@@ -145,10 +145,12 @@ public:
     /// Signed cells the hook can pull the object towards the hero (dir: its way); CANNOT_PULL when
     /// it cannot move a single cell.
     int canPull(const std::shared_ptr<base::PushableModule>& pushable, int dir) const;
-    /// Gravity filter: a ladder cell holds the hero only at its top end; a door cell never does.
+    /// Gravity filter: a ladder cell holds the hero only at its top end; a door cell (a fence's, or
+    /// a closed door's) never does.
     bool filterWalk(int x, int y) const;
     /// Stand-in filter of the hero's movement: the cell of a closed door keeps him out (he stops
-    /// at its prompt). The mark is the hero's alone: other movers pass it as an open doorway.
+    /// at its prompt, and his hook finds a wall there without a hold). The door marks no tile type,
+    /// so crates and falling objects pass its cell as an open doorway.
     bool filterDoorway(int x, int y) const;
     /// Adds `footstep` to the start of the listed frames of the animation in every look.
     void bindFootsteps(const std::string& name, const std::vector<int>& frames);

@@ -153,12 +153,10 @@ void Door::entityAdded() {
         game->add(activatorOwner);
     }
     activator->grid->setGrid(grid->rawGridX + (dir == Direction::Left ? 1 : -1), grid->rawGridY);
-    blockCell(!opened);
 }
 
 void Door::entityRemoved() {
     Module::entityRemoved();
-    blockCell(false);
     if (const auto game = LevelObjectUtil::gameOf(*this)) {
         game->remove(frameEnt);
         game->remove(activatorOwner);
@@ -197,7 +195,6 @@ void Door::globalLoad(platform::core::ByteBuffer& stream) {
 
 void Door::open(bool silent) {
     opened = true;
-    blockCell(false);
     frameEnt->visible = true;
     if (frame) frame->visible = true;
     if (closed) closed->visible = false;
@@ -219,22 +216,10 @@ void Door::open(bool silent) {
 
 void Door::close() {
     opened = false;
-    blockCell(true);
     frameEnt->visible = false;
     if (frame) frame->visible = false;
     activator->set_enabled(true);
     if (closed) closed->visible = true;
-}
-
-void Door::blockCell(bool block) {
-    if (block == cellBlocked_ || !parent || !grid) return;
-    const std::shared_ptr<objects::GameMap> map = parent->map.lock();
-    if (!map || !objects::GameMap::contains(grid->rawGridX, grid->rawGridY)) return;
-    if (block)
-        map->addTileType(grid->rawGridX, grid->rawGridY, CLOSED_DOORWAY_TYPE);
-    else
-        map->removeTileType(grid->rawGridX, grid->rawGridY, CLOSED_DOORWAY_TYPE);
-    cellBlocked_ = block;
 }
 
 void Door::tryOpen() {

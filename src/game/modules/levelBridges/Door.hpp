@@ -50,10 +50,6 @@ public:
     static constexpr const char* CLOSED_PICTURE = "assets/objects/door_closed.png";
     static constexpr const char* FRAME_PICTURE = "assets/objects/door_frame.png";
     static constexpr const char* KEY_PICTURE = "assets/objects/key.png";
-    /// The grid type on the cell of a closed door. Only the hero heeds it (he cannot stand in such
-    /// a cell, `PlayerModule::filterDoorway`); crates, falling objects and the hook's catch treat
-    /// the cell as they treat an open doorway.
-    static constexpr const char* CLOSED_DOORWAY_TYPE = "closed_door";
 
     explicit Door(utils::structs::Direction dir = utils::structs::Direction::Right, bool opened = true);
     /// Leaves the events it listens to: an entity that stood on the door may end the contact
@@ -120,14 +116,6 @@ public:
 
     /// Scratch list of the room's lasers while a contact is checked; empty otherwise.
     static inline std::vector<std::shared_ptr<Module>> lasers;
-
-private:
-    /// Puts CLOSED_DOORWAY_TYPE on the door's cell of the room grid, or takes it off again. The
-    /// hero cannot stand in a cell of that type, so he stops in front of a closed door, on the cell
-    /// of its prompt; an open door leaves its cell free for him to walk through.
-    void blockCell(bool block);
-    /// Whether this door's mark is on its cell (each door takes off only the mark it put on).
-    bool cellBlocked_ = false;
 };
 
 }  // namespace modules::levelBridges

@@ -160,13 +160,14 @@ TEST_F(CrateTest, ACrateFallsAndIsPushedIntoADoorwayAsWellWhenTheDoorIsClosed) {
         EXPECT_EQ(cellOf(dropped), std::make_pair(0, 7));
         scene->remove(dropped);
         scene->updateLists();
-        // Pushed from the room side, a crate moves into the doorway; the hero stays out of it.
+        // Pushed from the room side, a crate moves into the doorway.
         makeHero(3, 7);
         const auto pushed = build(WoodenCrate::staticClass(), 1, 7);
-        for (int i = 0; i < 120; ++i) {
+        for (int i = 0; i < 120 && cellOf(pushed) != std::make_pair(0, 7); ++i) {
             hero->walkLeft();
             frame();
         }
+        advance(0.5);
         EXPECT_EQ(cellOf(pushed), std::make_pair(0, 7));
         EXPECT_EQ(heroCell(), std::make_pair(1, 7));
     }

@@ -194,7 +194,7 @@ TEST_F(WeaponTest, OpenedFencesHiddenGatesAndDoorsLetTheHookPass) {
     // Any picture serves the gate and the door here.
     for (const char* name : {"assets/objects/block/down.gif", modules::levelBridges::Door::OPEN_PICTURE,
                              modules::levelBridges::Door::CLOSED_PICTURE, modules::levelBridges::Door::FRAME_PICTURE,
-                             modules::levelBridges::Door::KEY_PICTURE})
+                             modules::levelBridges::Door::KEY_PICTURE, "assets/objects/decor_mark.png"})
         utils::ImageUtil::index.set(name, utils::ImageUtil::frames("assets/gui/white.png"));
     const auto direction = [](utils::structs::Direction d) {
         return platform::core::ValueConvert<utils::structs::Direction>::to(d);
