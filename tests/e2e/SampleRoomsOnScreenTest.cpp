@@ -1,7 +1,8 @@
 // Every room of the sample world as a player meets it, built from the asset folder in the in-game
 // scene: a warp into the room without a cell (the world map's warp; a resumed game and the secret
 // ending place the hero the same way) puts the hero on a free cell where he can stand, the room's
-// own start; and every placed object that has a picture shows ink in its cell on a drawn frame.
+// own start; every placed object that has a picture shows ink in its cell on a drawn frame; the
+// loft's podiums show what the hero's look can switch to; the tower's sky passes behind its walls.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,13 +26,16 @@
 #include "game/modules/base/GravityModule.hpp"
 #include "game/modules/base/GridModule.hpp"
 #include "game/modules/base/MoveableModule.hpp"
+#include "game/modules/interactive/SpriteSwitcher.hpp"
 #include "game/modules/interactive/WeaponSlotModule.hpp"
 #include "game/modules/levelBridges/WarpZone.hpp"
+#include "game/modules/visuals/InteractionVisualModule.hpp"
 #include "game/modules/visuals/ScriptableVisual.hpp"
 #include "game/objects/GameMap.hpp"
 #include "game/objects/MapLoader.hpp"
 #include "game/objects/ModularEntity.hpp"
 #include "game/objects/Tile.hpp"
+#include "game/render/ExtSprite.hpp"
 #include "game/scenes/MapMenu.hpp"
 #include "game/scenes/MapNode.hpp"
 #include "game/utils/ImageUtil.hpp"
@@ -214,6 +218,60 @@ TEST_F(SampleRoomsOnScreenTest, EveryPlacedObjectWithAPictureShowsInkInItsCell) 
         EXPECT_GT(checked, 0);
         EXPECT_EQ(inkless.str(), "") << "placed objects that show no ink in their cell";
     }
+}
+
+TEST_F(SampleRoomsOnScreenTest, TheLoftsPodiumsShowWhatTheHerosLookCanSwitchTo) {
+    const auto loft = MapMenu::room("loft");
+    const auto podiums = [&] {
+        std::string shown;
+        for (const auto& podium : game->getModules<modules::interactive::SpriteSwitcher>())
+            shown += podium->setTo + (podium->sprite->visible ? " item" : " empty") +
+                     (podium->use->enabled ? ", prompt; " : ", no prompt; ");
+        return shown;
+    };
+    const std::string normalLook = "mario item, prompt; hat empty, no prompt; ";
+    const std::string mushroomLook = "mario empty, no prompt; hat item, prompt; ";
+
+    warpInto(loft);
+    EXPECT_EQ(podiums(), normalLook) << "first entry";
+    // The hero leaves, puts the mushroom look on elsewhere and comes back to the saved room.
+    warpInto(MapMenu::room("yard"));
+    game->player->marioMode = true;
+    warpInto(loft);
+    EXPECT_EQ(podiums(), mushroomLook) << "entry in the other look";
+    game->onRestartClick();
+    frames(90);
+    EXPECT_EQ(podiums(), mushroomLook) << "after a restart";
+    game->player->marioMode = false;
+    warpInto(MapMenu::room("yard"));
+    warpInto(loft);
+    EXPECT_EQ(podiums(), normalLook) << "entry in the normal look again";
+}
+
+TEST_F(SampleRoomsOnScreenTest, TheTowersSkyPassesBehindItsWalls) {
+    warpInto(MapMenu::room("tower"));
+    auto& screen = platform::engine::EngineGlobals::screen();
+    screen.scale = 1;
+    screen.scaleX = screen.scaleY = 1;
+    platform::engine::EngineGlobals::resize(256, 160);
+    constexpr int CELL = 16;
+    // The two top rows: the sky with its clouds, between the walls of columns 0 and 15.
+    const auto topRows = [&] {
+        main->render();
+        const auto pixels = std::as_const(*backend.image()).pixels();
+        return std::vector<std::uint32_t>(pixels.begin(), pixels.begin() + 256 * 2 * CELL);
+    };
+    const auto before = topRows();
+    frames(40);  // the clouds move 16 pixels
+    const auto after = topRows();
+    int wallChanged = 0, skyChanged = 0;
+    for (int y = 0; y < 2 * CELL; ++y)
+        for (int x = 0; x < 256; ++x) {
+            if (before[y * 256 + x] == after[y * 256 + x]) continue;
+            ++(x < CELL || x >= 256 - CELL ? wallChanged : skyChanged);
+        }
+    EXPECT_GT(skyChanged, 0) << "the clouds move";
+    EXPECT_EQ(wallChanged, 0) << "the walls' top cells change as the clouds pass";
 }
 
 }  // namespace
