@@ -2,7 +2,8 @@
 // scene: a warp into the room without a cell (the world map's warp; a resumed game and the secret
 // ending place the hero the same way) puts the hero on a free cell where he can stand, the room's
 // own start; every placed object that has a picture shows ink in its cell on a drawn frame; the
-// loft's podiums show what the hero's look can switch to; the tower's sky passes behind its walls.
+// loft's podiums show what the hero's look can switch to; the tower's sky passes behind its walls;
+// the hero on the airship's deck is drawn whole.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -272,6 +273,36 @@ TEST_F(SampleRoomsOnScreenTest, TheTowersSkyPassesBehindItsWalls) {
         }
     EXPECT_GT(skyChanged, 0) << "the clouds move";
     EXPECT_EQ(wallChanged, 0) << "the walls' top cells change as the clouds pass";
+}
+
+TEST_F(SampleRoomsOnScreenTest, TheHeroOnTheAirshipsDeckIsDrawnWhole) {
+    warpInto(MapMenu::room("8"));
+    auto& screen = platform::engine::EngineGlobals::screen();
+    screen.scale = 1;
+    screen.scaleX = screen.scaleY = 1;
+    platform::engine::EngineGlobals::resize(256, 160);
+    // The pixels the hero changes on a drawn frame, standing still at a cell.
+    const auto heroInk = [&](int column, int row) {
+        game->player->grid->setPos(column, row);
+        frames(60);
+        EXPECT_EQ(heroCell(), std::make_pair(column, row));
+        const auto& hero = game->playerOwner;
+        hero->visible = true;
+        main->render();
+        const auto with = drawnPixels(backend);
+        hero->visible = false;
+        main->render();
+        const auto without = drawnPixels(backend);
+        hero->visible = true;
+        int ink = 0;
+        for (std::size_t i = 0; i < with.size(); ++i) ink += with[i] != without[i];
+        return ink;
+    };
+    const int onTheFloor = heroInk(3, 7);
+    ASSERT_GT(onTheFloor, 40);
+    // The ship's cell is (11, 8): its deck is the row above, over the columns 11 to 14.
+    for (int column = 11; column <= 14; ++column)
+        EXPECT_GE(heroInk(column, 7), onTheFloor * 9 / 10) << "the hero at column " << column << " is partly hidden";
 }
 
 }  // namespace
