@@ -1,13 +1,11 @@
 #pragma once
 // A fresh folder of a test's own under the build folder's "e2e-work", named after the test's
 // label and its process (test programs run side by side from the same build folder). It is
-// removed at the end unless the test has failed or PM_KEEP_E2E_WORK is set in the environment, so
-// that what the run left (saves, pictures) can be looked at.
+// removed at the end unless the test has failed, so that what the run left can be looked at.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -24,7 +22,7 @@ public:
     }
     ~WorkFolder() {
         std::error_code ignored;
-        if (!::testing::Test::HasFailure() && !std::getenv("PM_KEEP_E2E_WORK")) std::filesystem::remove_all(path_, ignored);
+        if (!::testing::Test::HasFailure()) std::filesystem::remove_all(path_, ignored);
     }
     WorkFolder(const WorkFolder&) = delete;
     WorkFolder& operator=(const WorkFolder&) = delete;
