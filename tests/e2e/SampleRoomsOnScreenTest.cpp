@@ -6,6 +6,7 @@
 // the hero on the airship's deck is drawn whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -123,6 +124,31 @@ protected:
         frames(90);
     }
     std::pair<int, int> heroCell() const { return {game->player->grid->rawGridX, game->player->grid->rawGridY}; }
+    /// The settings' zoom applies to the frames after a warp: the checks look at the logical screen.
+    static void drawTheLogicalScreen() {
+        auto& screen = platform::engine::EngineGlobals::screen();
+        screen.scale = 1;
+        screen.scaleX = screen.scaleY = 1;
+        platform::engine::EngineGlobals::resize(256, 160);
+    }
+    /// The pixels of the current frame drawn again.
+    std::vector<std::uint32_t> drawnPixels() {
+        main->render();
+        const auto pixels = std::as_const(*backend.image()).pixels();
+        return {pixels.begin(), pixels.end()};
+    }
+    /// The current frame drawn with and without the entity: whether each pixel differs (its ink).
+    std::vector<bool> inkOf(platform::engine::EngineEntity& entity) {
+        const bool wasVisible = entity.visible;
+        entity.visible = true;
+        const auto with = drawnPixels();
+        entity.visible = false;
+        const auto without = drawnPixels();
+        entity.visible = wasVisible;
+        std::vector<bool> ink(with.size());
+        for (std::size_t i = 0; i < with.size(); ++i) ink[i] = with[i] != without[i];
+        return ink;
+    }
     bool heroStandsFree() const {
         const auto [x, y] = heroCell();
         const auto& hero = game->player;
@@ -160,23 +186,13 @@ const std::set<std::string> NO_PICTURE_OF_THEIR_OWN = {
     "modules.interactive.ScriptedInteractor", "modules.interactive.InformationSign", "modules.visuals.TextModule",
 };
 
-/// The pixels of the last drawn frame.
-std::vector<std::uint32_t> drawnPixels(const platform::app::SoftwareRenderBackend& backend) {
-    const auto pixels = std::as_const(*backend.image()).pixels();
-    return {pixels.begin(), pixels.end()};
-}
-
 TEST_F(SampleRoomsOnScreenTest, EveryPlacedObjectWithAPictureShowsInkInItsCell) {
     constexpr int CELL = 16;
     for (const auto& room : rooms()) {
         SCOPED_TRACE(room->name);
         warpInto(room);
         ASSERT_EQ(game->activeMap, room);
-        // The settings' zoom applies to the next frames: the check looks at the logical screen.
-        auto& screen = platform::engine::EngineGlobals::screen();
-        screen.scale = 1;
-        screen.scaleX = screen.scaleY = 1;
-        platform::engine::EngineGlobals::resize(256, 160);
+        drawTheLogicalScreen();
         std::ostringstream inkless;
         int checked = 0;
         for (const auto& [id, entity] : game->guids) {
@@ -193,20 +209,13 @@ TEST_F(SampleRoomsOnScreenTest, EveryPlacedObjectWithAPictureShowsInkInItsCell) 
             if (noPicture) continue;
             const int cellX = static_cast<int>(std::floor(entity->get_x() / CELL));
             const int cellY = static_cast<int>(std::floor(entity->get_y() / CELL));
-            // The same frame drawn with and without the object: its ink is what differs.
             const bool wasVisible = entity->visible;
-            entity->visible = true;
-            main->render();
-            const auto with = drawnPixels(backend);
-            entity->visible = false;
-            main->render();
-            const auto without = drawnPixels(backend);
-            entity->visible = wasVisible;
+            const auto drawn = inkOf(*entity);
             int ink = 0;
             int inkAnywhere = 0;
             for (int y = 0; y < 160; ++y)
                 for (int x = 0; x < 256; ++x) {
-                    if (with[y * 256 + x] == without[y * 256 + x]) continue;
+                    if (!drawn[y * 256 + x]) continue;
                     ++inkAnywhere;
                     if (x / CELL == cellX && y / CELL == cellY) ++ink;
                 }
@@ -251,15 +260,11 @@ TEST_F(SampleRoomsOnScreenTest, TheLoftsPodiumsShowWhatTheHerosLookCanSwitchTo) 
 
 TEST_F(SampleRoomsOnScreenTest, TheTowersSkyPassesBehindItsWalls) {
     warpInto(MapMenu::room("tower"));
-    auto& screen = platform::engine::EngineGlobals::screen();
-    screen.scale = 1;
-    screen.scaleX = screen.scaleY = 1;
-    platform::engine::EngineGlobals::resize(256, 160);
+    drawTheLogicalScreen();
     constexpr int CELL = 16;
     // The two top rows: the sky with its clouds, between the walls of columns 0 and 15.
     const auto topRows = [&] {
-        main->render();
-        const auto pixels = std::as_const(*backend.image()).pixels();
+        const auto pixels = drawnPixels();
         return std::vector<std::uint32_t>(pixels.begin(), pixels.begin() + 256 * 2 * CELL);
     };
     const auto before = topRows();
@@ -277,26 +282,14 @@ TEST_F(SampleRoomsOnScreenTest, TheTowersSkyPassesBehindItsWalls) {
 
 TEST_F(SampleRoomsOnScreenTest, TheHeroOnTheAirshipsDeckIsDrawnWhole) {
     warpInto(MapMenu::room("8"));
-    auto& screen = platform::engine::EngineGlobals::screen();
-    screen.scale = 1;
-    screen.scaleX = screen.scaleY = 1;
-    platform::engine::EngineGlobals::resize(256, 160);
+    drawTheLogicalScreen();
     // The pixels the hero changes on a drawn frame, standing still at a cell.
     const auto heroInk = [&](int column, int row) {
         game->player->grid->setPos(column, row);
         frames(60);
         EXPECT_EQ(heroCell(), std::make_pair(column, row));
-        const auto& hero = game->playerOwner;
-        hero->visible = true;
-        main->render();
-        const auto with = drawnPixels(backend);
-        hero->visible = false;
-        main->render();
-        const auto without = drawnPixels(backend);
-        hero->visible = true;
-        int ink = 0;
-        for (std::size_t i = 0; i < with.size(); ++i) ink += with[i] != without[i];
-        return ink;
+        const auto ink = inkOf(*game->playerOwner);
+        return static_cast<int>(std::count(ink.begin(), ink.end(), true));
     };
     const int onTheFloor = heroInk(3, 7);
     ASSERT_GT(onTheFloor, 40);
