@@ -294,8 +294,11 @@ TEST_P(SampleRoom, AScrollingLayerPassesBehindTheWalls) {
     for (std::size_t i = 0; i < map.layers.size(); ++i)
         if (map.layers[i].name == "ground") ground = i;
     ASSERT_TRUE(ground);
-    for (std::size_t i = 0; i < map.layers.size(); ++i)
-        if (map.layers[i].properties.count("scroll")) EXPECT_LT(i, *ground) << map.layers[i].name;
+    for (std::size_t i = 0; i < map.layers.size(); ++i) {
+        if (map.layers[i].properties.count("scroll")) {
+            EXPECT_LT(i, *ground) << map.layers[i].name;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, SampleRoom, testing::ValuesIn(rooms()),
