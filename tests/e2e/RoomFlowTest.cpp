@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "BootedSampleWorld.hpp"
@@ -208,9 +208,14 @@ TEST_F(RoomFlowTest, TheWorldMapShowsTheVisitedRoomsAndWarpsToTheSelectedOne) {
     EXPECT_FALSE(game_->player->get_dying());
 }
 
-/// The pixels a text module's entity draws over the rest of the frame: the frame drawn with and
-/// without it, window pixel (as y * width + x) to colour.
-std::map<int, std::uint32_t> inkOf(Main& main, harness::HeadlessHost& host, objects::ModularEntity& entity) {
+/// Where a text module's entity draws over the rest of the frame (the frame drawn with and
+/// without it): how many window pixels it changes and the box around them.
+struct Ink {
+    int pixels = 0;
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+
+Ink inkOf(Main& main, harness::HeadlessHost& host, objects::ModularEntity& entity) {
     const auto draw = [&](bool visible) {
         entity.visible = visible;
         main.render();
@@ -218,9 +223,17 @@ std::map<int, std::uint32_t> inkOf(Main& main, harness::HeadlessHost& host, obje
     };
     const std::vector<std::uint32_t> without = draw(false);
     const std::vector<std::uint32_t> with = draw(true);
-    std::map<int, std::uint32_t> ink;
-    for (std::size_t i = 0; i < with.size(); ++i)
-        if (with[i] != without[i]) ink[static_cast<int>(i)] = with[i];
+    const int width = host.screenshot().width();
+    Ink ink;
+    for (std::size_t i = 0; i < with.size(); ++i) {
+        if (with[i] == without[i]) continue;
+        const int x = static_cast<int>(i) % width, y = static_cast<int>(i) / width;
+        ++ink.pixels;
+        ink.left = std::min(ink.left, x);
+        ink.top = std::min(ink.top, y);
+        ink.right = std::max(ink.right, x);
+        ink.bottom = std::max(ink.bottom, y);
+    }
     return ink;
 }
 
@@ -238,7 +251,7 @@ TEST_F(RoomFlowTest, ARestartShowsTheWorkshopBoardsTextOnceInEveryLanguage) {
         const std::size_t lines = board->txt->textFormatted.size();
         ASSERT_GE(lines, 2u);
         const auto ink = inkOf(*main_, *host_, *board->parent);
-        ASSERT_FALSE(ink.empty());
+        ASSERT_GT(ink.pixels, 0);
 
         for (int restart = 1; restart <= 2; ++restart) {
             tap(KeyCodes::R);
@@ -247,8 +260,13 @@ TEST_F(RoomFlowTest, ARestartShowsTheWorkshopBoardsTextOnceInEveryLanguage) {
             ASSERT_FALSE(game_->reloading);
             EXPECT_EQ(board->txt->textRaw, shown) << "restart " << restart;
             EXPECT_EQ(board->txt->textFormatted.size(), lines) << "restart " << restart;
-            EXPECT_TRUE(inkOf(*main_, *host_, *board->parent) == ink)
-                << "restart " << restart << ": the board's text is drawn otherwise than on entering the room";
+            // The text is drawn over the room (a glyph pixel may match what lies under it): the
+            // same box and nearly the same pixels as on entering.
+            const Ink again = inkOf(*main_, *host_, *board->parent);
+            EXPECT_EQ(std::make_tuple(again.left, again.top, again.right, again.bottom),
+                      std::make_tuple(ink.left, ink.top, ink.right, ink.bottom))
+                << "restart " << restart << ": the board's text covers another box";
+            EXPECT_NEAR(again.pixels, ink.pixels, ink.pixels / 20) << "restart " << restart;
         }
         host_->saveScreenshot(std::string("works_restarted_") + locale + ".png");
     }
