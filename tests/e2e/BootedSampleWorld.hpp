@@ -33,6 +33,7 @@
 #include "game/utils/CustomSharedObject.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "game/utils/InventoryManager.hpp"
+#include "game/utils/Scripter.hpp"
 #include "harness/HeadlessHost.hpp"
 #include "platform/app/MainThread.hpp"
 #include "platform/display/AssetAccess.hpp"
@@ -78,6 +79,8 @@ public:
         Scenes::pause = nullptr;
         Scenes::locales = nullptr;
         scenes::GameScene::i = nullptr;
+        // The level-script host keeps the scene its last room script ran with.
+        utils::Scripter::instance = nullptr;
         scenes::MapMenu::i = nullptr;
         scenes::DiaryMenu::i = nullptr;
         scenes::ArtefactsMenu::i = nullptr;

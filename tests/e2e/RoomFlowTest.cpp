@@ -1,14 +1,20 @@
 // The room flow on the sample world, booted in-process on the headless host: the hero dies and
 // the room comes back as the checkpoint left it, a restart puts the hero on the room's start, and
-// the world map shows the rooms visited and warps the hero to the room selected on it.
+// the world map shows the rooms visited and warps the hero to the room selected on it, and a
+// restart leaves one copy of the text a room's script writes, in every language.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "BootedSampleWorld.hpp"
 #include "WorkFolder.hpp"
 #include "game/Boot.hpp"
+#include "game/LocaleImpl.hpp"
 #include "game/Main.hpp"
 #include "game/Progress.hpp"
 #include "game/Scenes.hpp"
@@ -16,6 +22,7 @@
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/GridModule.hpp"
 #include "game/modules/base/MoveableModule.hpp"
+#include "game/modules/visuals/TextModule.hpp"
 #include "game/objects/ModularEntity.hpp"
 #include "game/render/ExtGraphiclist.hpp"
 #include "game/render/ExtStamp.hpp"
@@ -199,6 +206,71 @@ TEST_F(RoomFlowTest, TheWorldMapShowsTheVisitedRoomsAndWarpsToTheSelectedOne) {
     seconds(2.0);
     EXPECT_FALSE(game_->reloading) << "the death runs its course";
     EXPECT_FALSE(game_->player->get_dying());
+}
+
+/// Where a text module's entity draws over the rest of the frame (the frame drawn with and
+/// without it): how many window pixels it changes and the box around them.
+struct Ink {
+    int pixels = 0;
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+
+Ink inkOf(Main& main, harness::HeadlessHost& host, objects::ModularEntity& entity) {
+    const auto draw = [&](bool visible) {
+        entity.visible = visible;
+        main.render();
+        return host.screenshot().getPixels();
+    };
+    const std::vector<std::uint32_t> without = draw(false);
+    const std::vector<std::uint32_t> with = draw(true);
+    const int width = host.screenshot().width();
+    Ink ink;
+    for (std::size_t i = 0; i < with.size(); ++i) {
+        if (with[i] == without[i]) continue;
+        const int x = static_cast<int>(i) % width, y = static_cast<int>(i) / width;
+        ++ink.pixels;
+        ink.left = std::min(ink.left, x);
+        ink.top = std::min(ink.top, y);
+        ink.right = std::max(ink.right, x);
+        ink.bottom = std::max(ink.bottom, y);
+    }
+    return ink;
+}
+
+TEST_F(RoomFlowTest, ARestartShowsTheWorkshopBoardsTextOnceInEveryLanguage) {
+    for (const char* locale : {"en-US", "ru-RU", "zh-CN"}) {
+        SCOPED_TRACE(locale);
+        LocaleImpl::change(locale);
+        game_->loadMap(room("works"));
+        seconds(3.0);  // the reveal of the board's lines
+        const auto boards = game_->getModules<modules::visuals::TextModule>();
+        ASSERT_EQ(boards.size(), 1u);
+        const auto& board = boards.front();
+        ASSERT_FALSE(board->smoothText.has_value()) << "the reveal is over";
+        const std::string shown = board->txt->textRaw;
+        const std::size_t lines = board->txt->textFormatted.size();
+        ASSERT_GE(lines, 2u);
+        const auto ink = inkOf(*main_, *host_, *board->parent);
+        ASSERT_GT(ink.pixels, 0);
+
+        for (int restart = 1; restart <= 2; ++restart) {
+            tap(KeyCodes::R);
+            ASSERT_TRUE(game_->reloading);
+            seconds(3.0);
+            ASSERT_FALSE(game_->reloading);
+            EXPECT_EQ(board->txt->textRaw, shown) << "restart " << restart;
+            EXPECT_EQ(board->txt->textFormatted.size(), lines) << "restart " << restart;
+            // The text is drawn over the room (a glyph pixel may match what lies under it): the
+            // same box and nearly the same pixels as on entering.
+            const Ink again = inkOf(*main_, *host_, *board->parent);
+            EXPECT_EQ(std::make_tuple(again.left, again.top, again.right, again.bottom),
+                      std::make_tuple(ink.left, ink.top, ink.right, ink.bottom))
+                << "restart " << restart << ": the board's text covers another box";
+            EXPECT_NEAR(again.pixels, ink.pixels, ink.pixels / 20) << "restart " << restart;
+        }
+        host_->saveScreenshot(std::string("works_restarted_") + locale + ".png");
+    }
+    LocaleImpl::change("en-US");
 }
 
 }  // namespace

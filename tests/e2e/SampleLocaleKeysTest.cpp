@@ -1,7 +1,7 @@
 // Every locale key that the game's code and the sample world name is present in every sample
 // language, so no screen ever shows a raw "#KEY": the fixed keys written in the code, and the
 // keys built from records (achievements, artefacts, hints, diary pages, map areas, the objects of
-// every room, the level and cutscene scripts). Also: the bitmap fonts hold every character the
+// every room, the level and cutscene scripts). Every text that holds words is translated. Also: the bitmap fonts hold every character the
 // Latin and Cyrillic texts use, and the counter font holds the counters' characters.
 #include <gtest/gtest.h>
 
@@ -29,6 +29,7 @@
 #include "platform/formats/RelaxedJson.hpp"
 #include "platform/formats/TmxReader.hpp"
 #include "platform/locale/LocaleTables.hpp"
+#include "platform/locale/StringTableReader.hpp"
 
 namespace fs = std::filesystem;
 using platform::core::Value;
@@ -223,6 +224,60 @@ TEST_F(SampleLocaleKeysTest, EveryKeyOfTheCodeAndTheSampleDataIsInEveryLanguage)
             if ((!text || text->empty()) && reported.insert(k.key + k.context).second)
                 ADD_FAILURE() << language << ": " << k.key << " (context \"" << k.context << "\", named by " << k.source
                               << ") is missing";
+        }
+    }
+}
+
+/// The texts of a sample language, both tables.
+platform::locale::StringTable textsOf(const fs::path& assets, const std::string& language) {
+    const fs::path folder = assets / "assets" / "locales" / language;
+    platform::locale::StringTable table;
+    platform::locale::StringTableReader::readCsv(readFile(folder / "strings.csv"), ",", table);
+    platform::locale::StringTableReader::readTsv(readFile(folder / "auto.tsv"), table);
+    return table;
+}
+
+TEST_F(SampleLocaleKeysTest, EveryTextWithWordsIsTranslated) {
+    const auto english = textsOf(assets_, "en-US");
+    ASSERT_GT(english.size(), 100u);
+    // Markers, markup and redirects are no words of a language.
+    const platform::core::Regex notWords(R"re(<[^>]*>|\[[^\]]*\]|#[A-Za-z0-9_]+)re");
+    const platform::core::Regex latinWord("[A-Za-z]{2,}");
+    for (const char* language : {"ru-RU", "zh-CN"}) {
+        const auto texts = textsOf(assets_, language);
+        for (const auto& [key, text] : english) {
+            const auto found = texts.find(key);
+            if (found == texts.end() || found->second != text) continue;
+            if (latinWord.matches(notWords.replaceAll(text, "")))
+                ADD_FAILURE() << language << ": " << key << " is the English text \"" << text << "\"";
+        }
+    }
+}
+
+TEST_F(SampleLocaleKeysTest, EachScreenHasOneNameInEveryLanguage) {
+    // The tab of a screen, the entry that opens it elsewhere and its key on the controls page
+    // (the text before the colon) name it alike.
+    const std::vector<std::vector<std::string>> sameName = {
+        {"#MENU_SETTINGS", "#START_SETTINGS", "#KB_OPTIONS"},
+        {"#MENU_HINTS", "#SETTINGS_HINTS", "#KB_HINTS"},
+        {"#MENU_DIARY", "#KB_DIARY"},
+        {"#MENU_ITEMS", "#KB_ARTEFACTS"},
+        {"#MENU_MAP", "#KB_MAP"},
+        {"#MENU_MEDALS", "#KB_ACHIEVEMENTS"},
+    };
+    const auto name = [](std::string text) {
+        for (const char* colon : {":", "\uFF1A"})
+            if (const auto at = text.find(colon); at != std::string::npos) text.erase(at);
+        return text;
+    };
+    for (const char* language : {"en-US", "ru-RU", "zh-CN"}) {
+        platform::locale::LocaleTables tables;
+        tables.init(language);
+        for (const auto& keys : sameName) {
+            const std::string first = name(tables.get(keys.front(), "data", true).value_or(""));
+            EXPECT_FALSE(first.empty()) << language << " " << keys.front();
+            for (const auto& key : keys)
+                EXPECT_EQ(name(tables.get(key, "data", true).value_or("")), first) << language << " " << key;
         }
     }
 }

@@ -1,9 +1,12 @@
 // Every room of the sample world as a player meets it, built from the asset folder in the in-game
 // scene: a warp into the room without a cell (the world map's warp; a resumed game and the secret
 // ending place the hero the same way) puts the hero on a free cell where he can stand, the room's
-// own start; and every placed object that has a picture shows ink in its cell on a drawn frame.
+// own start; every placed object that has a picture shows ink in its cell on a drawn frame; the
+// loft's podiums show what the hero's look can switch to; the tower's sky passes behind its walls;
+// the hero on the airship's deck is drawn whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -25,13 +28,16 @@
 #include "game/modules/base/GravityModule.hpp"
 #include "game/modules/base/GridModule.hpp"
 #include "game/modules/base/MoveableModule.hpp"
+#include "game/modules/interactive/SpriteSwitcher.hpp"
 #include "game/modules/interactive/WeaponSlotModule.hpp"
 #include "game/modules/levelBridges/WarpZone.hpp"
+#include "game/modules/visuals/InteractionVisualModule.hpp"
 #include "game/modules/visuals/ScriptableVisual.hpp"
 #include "game/objects/GameMap.hpp"
 #include "game/objects/MapLoader.hpp"
 #include "game/objects/ModularEntity.hpp"
 #include "game/objects/Tile.hpp"
+#include "game/render/ExtSprite.hpp"
 #include "game/scenes/MapMenu.hpp"
 #include "game/scenes/MapNode.hpp"
 #include "game/utils/ImageUtil.hpp"
@@ -118,6 +124,31 @@ protected:
         frames(90);
     }
     std::pair<int, int> heroCell() const { return {game->player->grid->rawGridX, game->player->grid->rawGridY}; }
+    /// The settings' zoom applies to the frames after a warp: the checks look at the logical screen.
+    static void drawTheLogicalScreen() {
+        auto& screen = platform::engine::EngineGlobals::screen();
+        screen.scale = 1;
+        screen.scaleX = screen.scaleY = 1;
+        platform::engine::EngineGlobals::resize(256, 160);
+    }
+    /// The pixels of the current frame drawn again.
+    std::vector<std::uint32_t> drawnPixels() {
+        main->render();
+        const auto pixels = std::as_const(*backend.image()).pixels();
+        return {pixels.begin(), pixels.end()};
+    }
+    /// The current frame drawn with and without the entity: whether each pixel differs (its ink).
+    std::vector<bool> inkOf(platform::engine::EngineEntity& entity) {
+        const bool wasVisible = entity.visible;
+        entity.visible = true;
+        const auto with = drawnPixels();
+        entity.visible = false;
+        const auto without = drawnPixels();
+        entity.visible = wasVisible;
+        std::vector<bool> ink(with.size());
+        for (std::size_t i = 0; i < with.size(); ++i) ink[i] = with[i] != without[i];
+        return ink;
+    }
     bool heroStandsFree() const {
         const auto [x, y] = heroCell();
         const auto& hero = game->player;
@@ -155,23 +186,13 @@ const std::set<std::string> NO_PICTURE_OF_THEIR_OWN = {
     "modules.interactive.ScriptedInteractor", "modules.interactive.InformationSign", "modules.visuals.TextModule",
 };
 
-/// The pixels of the last drawn frame.
-std::vector<std::uint32_t> drawnPixels(const platform::app::SoftwareRenderBackend& backend) {
-    const auto pixels = std::as_const(*backend.image()).pixels();
-    return {pixels.begin(), pixels.end()};
-}
-
 TEST_F(SampleRoomsOnScreenTest, EveryPlacedObjectWithAPictureShowsInkInItsCell) {
     constexpr int CELL = 16;
     for (const auto& room : rooms()) {
         SCOPED_TRACE(room->name);
         warpInto(room);
         ASSERT_EQ(game->activeMap, room);
-        // The settings' zoom applies to the next frames: the check looks at the logical screen.
-        auto& screen = platform::engine::EngineGlobals::screen();
-        screen.scale = 1;
-        screen.scaleX = screen.scaleY = 1;
-        platform::engine::EngineGlobals::resize(256, 160);
+        drawTheLogicalScreen();
         std::ostringstream inkless;
         int checked = 0;
         for (const auto& [id, entity] : game->guids) {
@@ -188,20 +209,13 @@ TEST_F(SampleRoomsOnScreenTest, EveryPlacedObjectWithAPictureShowsInkInItsCell) 
             if (noPicture) continue;
             const int cellX = static_cast<int>(std::floor(entity->get_x() / CELL));
             const int cellY = static_cast<int>(std::floor(entity->get_y() / CELL));
-            // The same frame drawn with and without the object: its ink is what differs.
             const bool wasVisible = entity->visible;
-            entity->visible = true;
-            main->render();
-            const auto with = drawnPixels(backend);
-            entity->visible = false;
-            main->render();
-            const auto without = drawnPixels(backend);
-            entity->visible = wasVisible;
+            const auto drawn = inkOf(*entity);
             int ink = 0;
             int inkAnywhere = 0;
             for (int y = 0; y < 160; ++y)
                 for (int x = 0; x < 256; ++x) {
-                    if (with[y * 256 + x] == without[y * 256 + x]) continue;
+                    if (!drawn[y * 256 + x]) continue;
                     ++inkAnywhere;
                     if (x / CELL == cellX && y / CELL == cellY) ++ink;
                 }
@@ -214,6 +228,74 @@ TEST_F(SampleRoomsOnScreenTest, EveryPlacedObjectWithAPictureShowsInkInItsCell) 
         EXPECT_GT(checked, 0);
         EXPECT_EQ(inkless.str(), "") << "placed objects that show no ink in their cell";
     }
+}
+
+TEST_F(SampleRoomsOnScreenTest, TheLoftsPodiumsShowWhatTheHerosLookCanSwitchTo) {
+    const auto loft = MapMenu::room("loft");
+    const auto podiums = [&] {
+        std::string shown;
+        for (const auto& podium : game->getModules<modules::interactive::SpriteSwitcher>())
+            shown += podium->setTo + (podium->sprite->visible ? " item" : " empty") +
+                     (podium->use->enabled ? ", prompt; " : ", no prompt; ");
+        return shown;
+    };
+    const std::string normalLook = "mario item, prompt; hat empty, no prompt; ";
+    const std::string mushroomLook = "mario empty, no prompt; hat item, prompt; ";
+
+    warpInto(loft);
+    EXPECT_EQ(podiums(), normalLook) << "first entry";
+    // The hero leaves, puts the mushroom look on elsewhere and comes back to the saved room.
+    warpInto(MapMenu::room("yard"));
+    game->player->marioMode = true;
+    warpInto(loft);
+    EXPECT_EQ(podiums(), mushroomLook) << "entry in the other look";
+    game->onRestartClick();
+    frames(90);
+    EXPECT_EQ(podiums(), mushroomLook) << "after a restart";
+    game->player->marioMode = false;
+    warpInto(MapMenu::room("yard"));
+    warpInto(loft);
+    EXPECT_EQ(podiums(), normalLook) << "entry in the normal look again";
+}
+
+TEST_F(SampleRoomsOnScreenTest, TheTowersSkyPassesBehindItsWalls) {
+    warpInto(MapMenu::room("tower"));
+    drawTheLogicalScreen();
+    constexpr int CELL = 16;
+    // The two top rows: the sky with its clouds, between the walls of columns 0 and 15.
+    const auto topRows = [&] {
+        const auto pixels = drawnPixels();
+        return std::vector<std::uint32_t>(pixels.begin(), pixels.begin() + 256 * 2 * CELL);
+    };
+    const auto before = topRows();
+    frames(40);  // the clouds move 16 pixels
+    const auto after = topRows();
+    int wallChanged = 0, skyChanged = 0;
+    for (int y = 0; y < 2 * CELL; ++y)
+        for (int x = 0; x < 256; ++x) {
+            if (before[y * 256 + x] == after[y * 256 + x]) continue;
+            ++(x < CELL || x >= 256 - CELL ? wallChanged : skyChanged);
+        }
+    EXPECT_GT(skyChanged, 0) << "the clouds move";
+    EXPECT_EQ(wallChanged, 0) << "the walls' top cells change as the clouds pass";
+}
+
+TEST_F(SampleRoomsOnScreenTest, TheHeroOnTheAirshipsDeckIsDrawnWhole) {
+    warpInto(MapMenu::room("8"));
+    drawTheLogicalScreen();
+    // The pixels the hero changes on a drawn frame, standing still at a cell.
+    const auto heroInk = [&](int column, int row) {
+        game->player->grid->setPos(column, row);
+        frames(60);
+        EXPECT_EQ(heroCell(), std::make_pair(column, row));
+        const auto ink = inkOf(*game->playerOwner);
+        return static_cast<int>(std::count(ink.begin(), ink.end(), true));
+    };
+    const int onTheFloor = heroInk(3, 7);
+    ASSERT_GT(onTheFloor, 40);
+    // The ship's cell is (11, 8): its deck is the row above, over the columns 11 to 14.
+    for (int column = 11; column <= 14; ++column)
+        EXPECT_GE(heroInk(column, 7), onTheFloor * 9 / 10) << "the hero at column " << column << " is partly hidden";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -69,7 +70,7 @@ const std::vector<Room>& rooms() {
         {"tower",
          "base64",
          "zlib",
-         {"back", "ground", "clouds", "objects", "hero"},
+         {"back", "clouds", "ground", "objects", "hero"},
          {{1031, 2, 7}, {1089, 3, 7}, {1089, 4, 4}, {1090, 5, 7}, {1091, 6, 7}, {1092, 10, 7}, {1099, 12, 7},
           {1098, 13, 7}},
          {1025, 1, 7},
@@ -283,6 +284,21 @@ TEST_P(SampleRoom, ManifestListsBothFiles) {
         listed.insert({list[i].get("path").asText(), list[i].get("type").asText()});
     EXPECT_TRUE(listed.count({"assets/maps/" + GetParam().name + ".tmx", "TEXT"}));
     EXPECT_TRUE(listed.count({"assets/maps2/" + GetParam().name + ".tmb", "BINARY"}));
+}
+
+TEST_P(SampleRoom, AScrollingLayerPassesBehindTheWalls) {
+    // The first map layer is drawn deepest: a layer that scrolls comes before the ground, so the
+    // walls and floors stay in front of what moves behind them.
+    const TiledMap map = readTmx(GetParam().name);
+    std::optional<std::size_t> ground;
+    for (std::size_t i = 0; i < map.layers.size(); ++i)
+        if (map.layers[i].name == "ground") ground = i;
+    ASSERT_TRUE(ground);
+    for (std::size_t i = 0; i < map.layers.size(); ++i) {
+        if (map.layers[i].properties.count("scroll")) {
+            EXPECT_LT(i, *ground) << map.layers[i].name;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, SampleRoom, testing::ValuesIn(rooms()),

@@ -99,6 +99,8 @@ void planking(Canvas& c, bool doorShut) {
     c.fillRect(kCellX - 16, 44, 16 * 6, kCellY - 44 + 16, kWood);
     for (int y = 48; y < kCellY + 16; y += 6) c.fillRect(kCellX - 16, y, 16 * 6, 1, kWoodDark);
     c.fillRect(kCellX - 16, 44, 16 * 6, 2, kWoodLight);
+    // The deck the hero walks on, level with the top of the ship's cell.
+    c.fillRect(kCellX, kCellY, 64, 2, kWoodLight);
     for (int x : {kCellX + 8, kCellX + 24, kCellX + 40}) {
         c.fillEllipse(x, 70, 4, 4, kBrass);
         c.fillEllipse(x, 70, 3, 3, 0xFF7AA8C8);
@@ -129,13 +131,12 @@ Frames lockedShip() {
     return one(std::move(c));
 }
 
-/// The deck rail in front of the hero, 66 x 10.
+/// The deck's front edge, 66 x 10, drawn on the hero's layer: its ink lies in the lowest row
+/// only, level with the deck under his feet, so the hero walking the deck stays whole in front of
+/// the ship.
 Frames balcony() {
     Canvas c(66, 10);
-    c.fillRect(0, 0, 66, 2, kWoodLight);
-    c.fillRect(0, 8, 66, 2, kWood);
-    for (int x = 1; x < 66; x += 8) c.fillRect(x, 2, 2, 6, kWood);
-    c.outline(kInk);
+    c.fillRect(0, 9, 66, 1, kWoodLight);
     return one(std::move(c));
 }
 

@@ -75,6 +75,11 @@ void SpriteSwitcher::entityRemoved() {
     onSwitch().remove(LevelObjectUtil::guarded(this, &SpriteSwitcher::checkSwitch));
 }
 
+void SpriteSwitcher::postload() {
+    Module::postload();
+    checkSwitch();
+}
+
 void SpriteSwitcher::onReset() {
     Module::onReset();
     std::weak_ptr<platform::core::Object> weak = weak_from_this();

@@ -2,8 +2,10 @@
 // A podium with a bobbing item that switches the hero's look: the podium whose property "sprite"
 // is "mario" shows a mushroom and turns the alternative look on, any other shows a hat and turns
 // it off. A podium shows its item and its use prompt only while using it would change the look;
-// every podium of the scene checks again after any look change (`onSwitch`) and one frame after a
-// room reset. The use (the hero's jump input) is never refused. No saved state of its own.
+// every podium of the scene checks again after any look change (`onSwitch`), after the room's
+// state is loaded (the look lives with the hero and may have changed since the room was saved)
+// and one frame after a room reset. The use (the hero's jump input) is never refused. No saved
+// state of its own.
 
 #include <memory>
 #include <string>
@@ -44,6 +46,8 @@ public:
     /// Listens to onSwitch while in the scene.
     void entityAdded() override;
     void entityRemoved() override;
+    /// checkSwitch: the item and prompt come back from the room's state as the hero's look was then.
+    void postload() override;
     /// checkSwitch on the next frame.
     void onReset() override;
 

@@ -55,6 +55,9 @@ void TextModule::loadProperties(const PropertyTable& properties) {
 }
 
 void TextModule::showText(const std::string& text) {
+    // A new text starts over: a room's script writes its text again when the room is restarted,
+    // and that must not add a second copy under the first.
+    if (!txt->textRaw.empty() || !txt->textFormatted.empty()) txt->set_text(std::nullopt);
     const std::string wrapped = render::BlitText::wordWrapText(text, txt->defaultFont, txt->canvasWidth);
     codes_ = platform::core::Utf8Text::decodeLenient(wrapped);
     textCaret = 0;

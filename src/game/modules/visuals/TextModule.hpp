@@ -1,7 +1,8 @@
 #pragma once
 // A bitmap-font text on an entity of a room that level scripts write into with a typewriter
 // effect: showText word-wraps the text to the module's width and reveals it one code point per
-// frame once the reveal timer passes 0.03 seconds. Text already shown stays; a new text follows it.
+// frame once the reveal timer passes 0.03 seconds. A new text replaces the one shown and is
+// revealed from its start.
 //
 // Map-object properties: "font", "width", "height", "align" ("left", "right", "center"), "color"
 // and "background" (integers in hexadecimal after "0x", decimal otherwise).
@@ -30,7 +31,7 @@ public:
     void loadProperties(const PropertyTable& properties) override;
     void update() override;
 
-    /// Starts revealing the wrapped text after what txt already shows. An empty text ends at once.
+    /// Clears txt and starts revealing the wrapped text. An empty text ends at once.
     void showText(const std::string& text);
     /// Replaces the text being revealed (null stops the reveal); the caret stays where it is.
     void setSmoothText(std::optional<std::string> text);

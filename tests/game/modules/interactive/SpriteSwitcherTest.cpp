@@ -1,5 +1,5 @@
 // Look-switch podiums: switching the hero's look, every podium of the scene re-checking its item
-// and prompt after a switch and one frame after a reset.
+// and prompt after a switch, after the room's state is loaded and one frame after a reset.
 
 #include "game/modules/pickups/LevelObjectFixture.hpp"
 
@@ -68,6 +68,21 @@ TEST_F(SpriteSwitcherTest, AResetChecksAgainOneFrameLater) {
     frame();
     EXPECT_FALSE(itemShown(mushroom));
     EXPECT_TRUE(itemShown(hat));
+}
+
+TEST_F(SpriteSwitcherTest, ALoadedRoomStateShowsWhatTheHerosLookAllows) {
+    // The room was saved while the hero wore the normal look; he comes back in the other one.
+    use(mushroom);
+    use(hat);
+    ASSERT_TRUE(itemShown(mushroom));
+    ASSERT_FALSE(itemShown(hat));
+    hero->marioMode = true;
+    for (const auto& podium : {mushroom, hat}) podium->postload();
+    EXPECT_FALSE(itemShown(mushroom));
+    EXPECT_FALSE(promptOn(mushroom));
+    EXPECT_TRUE(itemShown(hat));
+    EXPECT_TRUE(promptOn(hat));
+    EXPECT_EQ(dispatches, 2) << "a check switches nothing";
 }
 
 TEST_F(SpriteSwitcherTest, APodiumOutOfTheSceneNoLongerListens) {
