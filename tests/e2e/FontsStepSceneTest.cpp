@@ -132,6 +132,10 @@ namespace {
 TEST_F(FontsStepSceneTest, AChineseTextLaidOutAtOneZoomKeepsItsStrokesAtAnother) {
     Boot::bootGraphics();
     Boot::bootFonts();
+    // The window's zoom as the game sets it (the headless host puts it into the overall scale).
+    auto& screen = EngineGlobals::screen();
+    screen.scaleX = screen.scaleY = kZoom;
+    screen.scale = 1;
     auto text = std::make_shared<BlitText>("hooge", 256, 20, kTextX, kTextY);
     text->addText("一二三");
     ASSERT_EQ(text->textFormatted.size(), 1u);
@@ -142,7 +146,6 @@ TEST_F(FontsStepSceneTest, AChineseTextLaidOutAtOneZoomKeepsItsStrokesAtAnother)
     engine_->set_scene(scene);
     host_->run(2);
 
-    auto& screen = EngineGlobals::screen();
     screen.scaleX = 1;
     screen.scaleY = 1;
     host_->run(2);

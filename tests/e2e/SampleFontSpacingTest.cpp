@@ -92,6 +92,25 @@ std::vector<std::u32string> sampleTexts() { return e2e::sampleLocaleTexts(kAsset
 
 using e2e::bitmapCharacter;
 
+/// The narrowest gap of ink between two glyphs set one after the other, row by row over the rows
+/// where both have ink (the gap a reader sees); -1 when they share no inked row.
+int closestGap(const Glyph& a, const Glyph& b) {
+    int closest = -1;
+    for (int row = -32; row < 32; ++row) {   // rows below the line's top
+        const int ya = row + a.originY, yb = row + b.originY;
+        if (ya < 0 || ya >= a.height || yb < 0 || yb >= b.height) continue;
+        int right = -1, left = -1;
+        for (int x = 0; x < a.width; ++x)
+            if (a.pixels[ya * a.width + x] >> 24) right = x;
+        for (int x = b.width - 1; x >= 0; --x)
+            if (b.pixels[yb * b.width + x] >> 24) left = x;
+        if (right < 0 || left < 0) continue;
+        const int gap = a.width + a.spacing - right - 1 - b.originX + left;
+        if (closest < 0 || gap < closest) closest = gap;
+    }
+    return closest;
+}
+
 // The fonts that set the sample texts. "hooge_top" and "hooge_bottom" are halves of "hooge" and
 // are checked against it below.
 const std::vector<std::string> kTextFonts = {"font",      "font_shadowed", "information", "information_shadow",
@@ -115,8 +134,10 @@ TEST(SampleFontSpacing, LettersOfTheSampleTextsStandTheFontsUsualGapApartAndAllH
                 if (bitmapCharacter(c) && !g) missing.insert(c);
                 if (g && g->inkLeft < 0) g = nullptr;
                 if (previous && g) {
-                    const int gap = previous->width + previous->spacing - previous->inkRight - 1 - g->originX +
-                                    g->inkLeft;
+                    int gap = previous->width + previous->spacing - previous->inkRight - 1 - g->originX + g->inkLeft;
+                    // A small letter may stand in under the arm of the letter before it ("Yo"):
+                    // what a reader sees there is the gap where their ink faces.
+                    if (gap < 0) gap = closestGap(*previous, *g);
                     pairs.emplace(std::pair{previousCode, c}, std::pair{gap, text});
                 }
                 previous = g;
@@ -139,25 +160,6 @@ TEST(SampleFontSpacing, LettersOfTheSampleTextsStandTheFontsUsualGapApartAndAllH
             ADD_FAILURE() << name << ": gap " << seen.first << " (usual " << usual << ") between " << where.str();
         }
     }
-}
-
-/// The narrowest gap of ink between two glyphs set one after the other, row by row over the rows
-/// where both have ink (the gap a reader sees); -1 when they share no inked row.
-int closestGap(const Glyph& a, const Glyph& b) {
-    int closest = -1;
-    for (int row = -32; row < 32; ++row) {   // rows below the line's top
-        const int ya = row + a.originY, yb = row + b.originY;
-        if (ya < 0 || ya >= a.height || yb < 0 || yb >= b.height) continue;
-        int right = -1, left = -1;
-        for (int x = 0; x < a.width; ++x)
-            if (a.pixels[ya * a.width + x] >> 24) right = x;
-        for (int x = b.width - 1; x >= 0; --x)
-            if (b.pixels[yb * b.width + x] >> 24) left = x;
-        if (right < 0 || left < 0) continue;
-        const int gap = a.width + a.spacing - right - 1 - b.originX + left;
-        if (closest < 0 || gap < closest) closest = gap;
-    }
-    return closest;
 }
 
 // Within a word the letters look evenly spaced: where the ink of neighbours faces each other,

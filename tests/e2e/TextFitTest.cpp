@@ -6,7 +6,8 @@
 //
 // The texts are found as the frame draws them: the visible entities of the current scene, their
 // graphics and the members of graphic lists, each text placed where the engine places it, one
-// pixel right of and below its point. A text's box is the union of its glyph quads.
+// pixel right of and below its point. A text's box is the union of its inked pixels (the cells
+// of fallback glyphs reach past their ink); a slot may hold a text's glyph quads instead.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,6 +40,8 @@
 #include "game/scenes/HintsMenu.hpp"
 #include "game/scenes/OptionsMenu.hpp"
 #include "game/scenes/introScenes/MotionScene.hpp"
+#include "platform/engine/EngineGlobals.hpp"
+#include "platform/engine/EngineScreen.hpp"
 #include "platform/engine/KeyCodes.hpp"
 #include "platform/locale/LocaleTables.hpp"
 
@@ -74,9 +77,10 @@ struct Placed {
     }
 };
 
-/// The glyph quads of a text drawn at a point (the point of its owner plus the text's own x, y).
-Box glyphBox(const render::BlitText& text, double x, double y) {
-    Box box{1e9, 1e9, -1e9, -1e9};
+/// Calls place(glyph, left, top) for each placed glyph of a text drawn at a point (the point of
+/// its owner plus the text's own x, y), with the glyph quad's top-left corner in logical pixels.
+template <typename Place>
+void forEachGlyph(const render::BlitText& text, double x, double y, Place&& place) {
     const double ox = std::floor(2 * (x + text.x) + 0.5) / 2 + 1;
     const double oy = std::floor(2 * (y + text.y) + 0.5) / 2 + 1;
     for (const auto& line : text.textFormatted) {
@@ -84,16 +88,20 @@ Box glyphBox(const render::BlitText& text, double x, double y) {
                       : text.align == render::Align::Center ? static_cast<int>(std::floor((text.canvasWidth - line->width) * 0.5))
                                                             : 0;
         for (const auto& piece : line->pieces)
-            for (const auto& c : piece->glyphs) {
-                if (!c->glyph) continue;
-                const double gx = ox + c->x + a + piece->x;
-                const double gy = oy + line->y - c->originY;
-                box.left = std::min(box.left, gx);
-                box.top = std::min(box.top, gy);
-                box.right = std::max(box.right, gx + c->glyph->width() * c->scale);
-                box.bottom = std::max(box.bottom, gy + c->glyph->height() * c->scale);
-            }
+            for (const auto& c : piece->glyphs)
+                if (c->glyph) place(*c, ox + c->x + a + piece->x, oy + line->y - c->originY);
     }
+}
+
+/// The glyph quads of a text drawn at a point.
+Box glyphBox(const render::BlitText& text, double x, double y) {
+    Box box{1e9, 1e9, -1e9, -1e9};
+    forEachGlyph(text, x, y, [&](const render::CharRender& c, double gx, double gy) {
+        box.left = std::min(box.left, gx);
+        box.top = std::min(box.top, gy);
+        box.right = std::max(box.right, gx + c.glyph->width() * c.scale);
+        box.bottom = std::max(box.bottom, gy + c.glyph->height() * c.scale);
+    });
     return box;
 }
 
@@ -101,31 +109,20 @@ Box glyphBox(const render::BlitText& text, double x, double y) {
 /// least a quarter of full ink, as its quad places them (fallback glyphs scaled to the zoom).
 Box inkBox(const render::BlitText& text, double x, double y) {
     Box box{1e9, 1e9, -1e9, -1e9};
-    const double ox = std::floor(2 * (x + text.x) + 0.5) / 2 + 1;
-    const double oy = std::floor(2 * (y + text.y) + 0.5) / 2 + 1;
-    for (const auto& line : text.textFormatted) {
-        const int a = text.align == render::Align::Right    ? text.canvasWidth - line->width
-                      : text.align == render::Align::Center ? static_cast<int>(std::floor((text.canvasWidth - line->width) * 0.5))
-                                                            : 0;
-        for (const auto& piece : line->pieces)
-            for (const auto& c : piece->glyphs) {
-                if (!c->glyph || !c->glyph->texture()) continue;
-                const auto& image = c->glyph->texture()->image();
-                if (!image) continue;
-                const double gx = ox + c->x + a + piece->x;
-                const double gy = oy + line->y - c->originY;
-                const auto& region = *c->glyph;
-                for (int v = 0; v < region.height(); ++v)
-                    for (int u = 0; u < region.width(); ++u) {
-                        const int px = static_cast<int>(region.x()) + u, py = static_cast<int>(region.y()) + v;
-                        if ((image->getPixel32(px, py) >> 24) < 64) continue;
-                        box.left = std::min(box.left, gx + u * c->scale);
-                        box.top = std::min(box.top, gy + v * c->scale);
-                        box.right = std::max(box.right, gx + (u + 1) * c->scale);
-                        box.bottom = std::max(box.bottom, gy + (v + 1) * c->scale);
-                    }
+    forEachGlyph(text, x, y, [&](const render::CharRender& c, double gx, double gy) {
+        if (!c.glyph->texture() || !c.glyph->texture()->image()) return;
+        const auto& image = c.glyph->texture()->image();
+        const auto& region = *c.glyph;
+        for (int v = 0; v < region.height(); ++v)
+            for (int u = 0; u < region.width(); ++u) {
+                const int px = static_cast<int>(region.x()) + u, py = static_cast<int>(region.y()) + v;
+                if ((image->getPixel32(px, py) >> 24) < 64) continue;
+                box.left = std::min(box.left, gx + u * c.scale);
+                box.top = std::min(box.top, gy + v * c.scale);
+                box.right = std::max(box.right, gx + (u + 1) * c.scale);
+                box.bottom = std::max(box.bottom, gy + (v + 1) * c.scale);
             }
-    }
+    });
     return box;
 }
 
@@ -153,6 +150,7 @@ std::vector<double> fallbackReachBelowBaseline(const render::BlitText& text) {
         double fallbackFoot = -1e9;
         for (const auto& piece : line->pieces)
             for (const auto& c : piece->glyphs) {
+                if (!piece->font) continue;   // an inline picture
                 const double foot = inkFoot(*c);
                 if (foot < -1e8) continue;
                 if (c->scale < 1) fallbackFoot = std::max(fallbackFoot, foot);
@@ -215,6 +213,12 @@ protected:
         saves_ = std::make_unique<e2e::WorkFolder>("TextFit");
         world_ = std::make_unique<e2e::BootedSampleWorld>(saves_->path(), e2e::BootedSampleWorld::Options{});
         ASSERT_TRUE(world_->startNewGame()) << "the boot did not end";
+        // The window's zoom as the game sets it on a resize (the headless host puts it into the
+        // screen's overall scale): fallback glyphs are then rasterised at the window's pixel size,
+        // as a player sees them.
+        auto& screen = platform::engine::EngineGlobals::screen();
+        screen.scaleX = screen.scaleY = screen.scale;
+        screen.scale = 1;
         game = scenes::GameScene::i;
         ASSERT_NE(game, nullptr);
         for (int i = 0; i < 600 && (game->fadingOverlayAlpha->active || game->finishing); ++i) world_->host().run(1);
@@ -247,8 +251,9 @@ protected:
                 {0, 10, 256, static_cast<double>(line - 1)}, "the tab band above its line", true};
     }
 
-    /// The box of one colour around a logical point of the screen, found by going from the point
-    /// up, down, left and right to the first pixel of another colour (a plate inside its frame).
+    /// The box of one colour around a logical point of the screen (a plate inside its frame): its
+    /// top and bottom found by going up and down from the point to the first pixel of another
+    /// colour, its sides by going left and right along its top row, above any text on it.
     Box plateAround(int x, int y) {
         const auto& shot = world_->host().screenshot();
         const double zoom = shot.width() / 256.0;
@@ -257,10 +262,10 @@ protected:
         };
         const std::uint32_t colour = pixel(x, y);
         int left = x, right = x, top = y, bottom = y;
-        while (left > 0 && pixel(left - 1, y) == colour) --left;
-        while (right < 255 && pixel(right + 1, y) == colour) ++right;
         while (top > 0 && pixel(x, top - 1) == colour) --top;
         while (bottom < 159 && pixel(x, bottom + 1) == colour) ++bottom;
+        while (left > 0 && pixel(left - 1, top) == colour) --left;
+        while (right < 255 && pixel(right + 1, top) == colour) ++right;
         return {static_cast<double>(left), static_cast<double>(top), right + 1.0, bottom + 1.0};
     }
 
@@ -283,7 +288,7 @@ protected:
                                                       << " leaves " << slot.what << " " << slot.box;
                 }
             if (!held) {
-                EXPECT_TRUE(a.box.inside(kScreen)) << a.name() << " at " << a.box << " leaves the screen";
+                EXPECT_TRUE(a.ink.inside(kScreen)) << a.name() << " inked at " << a.ink << " leaves the screen";
             }
             // Chinese beside Latin letters and digits: the ideographs' bodies end about an eighth of
             // their size below the baseline the Latin glyphs stand on, not lower (the Latin would
@@ -296,8 +301,8 @@ protected:
                 // A shadow, a mirror or the second colour of a text shows the same characters.
                 if (a.text->textRaw == b.text->textRaw) continue;
                 // Neighbours on one row keep more than a word space apart; lines may touch.
-                EXPECT_FALSE(a.box.meets(b.box, 3, 0))
-                    << a.name() << " at " << a.box << " runs into " << b.name() << " at " << b.box;
+                EXPECT_FALSE(a.ink.meets(b.ink, 3, 0))
+                    << a.name() << " inked at " << a.ink << " runs into " << b.name() << " at " << b.ink;
             }
         }
     }

@@ -204,9 +204,27 @@ Glyph makeGlyph(const FontSheetMaker::Style& style, Face& face, char32_t code, b
     } else {
         g.originX = 0;
         g.spacing = style.letterGap;
-        if (style.tightAfter.find(code) != std::u32string::npos) g.spacing = std::max(0, g.spacing - 1);
     }
     return g;
+}
+
+/// The narrowest gap between the ink of two glyphs set one after the other, over the rows where
+/// both have ink; -1 when they share no inked row.
+int facingGap(const Glyph& a, const Glyph& b) {
+    int closest = -1;
+    for (int ya = 0; ya < a.height; ++ya) {
+        const int yb = ya - a.originY + b.originY;   // the same row of the line
+        if (yb < 0 || yb >= b.height) continue;
+        int right = -1, left = -1;
+        for (int x = 0; x < a.width; ++x)
+            if (a.pixels[ya * a.width + x]) right = x;
+        for (int x = b.width - 1; x >= 0; --x)
+            if (b.pixels[yb * b.width + x]) left = x;
+        if (right < 0 || left < 0) continue;
+        const int gap = a.width + a.spacing - right - 1 - b.originX + left;
+        if (closest < 0 || gap < closest) closest = gap;
+    }
+    return closest;
 }
 
 /// A glyph drawn by hand, in the style's top colour, with the advance of the digit zero.
@@ -335,6 +353,20 @@ void FontSheetMaker::write(const Style& style, const std::string& root) {
             if (!found) throw missing(set.source + i);
             glyphs.push_back(std::move(g));
         }
+    }
+    // Letters whose arms stand out over the small letters after them: the gap to an "o" where
+    // their ink faces is brought down to one pixel more than the letter gap. The whole glyphs are
+    // measured, so the two halves of a two-colour font get the spacing of the whole font.
+    Style whole = style;
+    whole.rows = Style::Rows::All;
+    bool found = false;
+    const Glyph o = makeGlyph(whole, face, U'o', found);
+    for (auto& g : glyphs) {
+        if (style.monospaced || style.keyCaps || !found || style.tightAfter.find(g.id) == std::u32string::npos)
+            continue;
+        bool letter = false;
+        const int gap = facingGap(makeGlyph(whole, face, g.id, letter), o);
+        if (letter && gap > style.letterGap + 1) g.spacing -= gap - style.letterGap - 1;
     }
     // Shelves of glyphs, one transparent pixel between them.
     int x = 0, y = 0, shelf = 0;

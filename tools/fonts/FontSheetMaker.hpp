@@ -32,10 +32,10 @@ public:
         /// the middle of the capitals, for texts drawn in two colours by two fonts.
         enum class Rows { All, Upper, Lower } rows = Rows::All;
         int letterGap = 1;           // pixels between the ink of neighbouring letters
-        /// Letters followed by one pixel less: their arms stand out over the small letters that
-        /// follow them ("Yo"), which would otherwise stand a letter gap plus the arm's reach
-        /// away. Only for letters that the texts never follow with a capital, whose top would
-        /// then touch the arm.
+        /// Letters whose arms stand out over the small letters that follow them ("Yo"): the
+        /// small letters move in under the arm until their ink faces the letter's a pixel more
+        /// than the letter gap away. Only for letters that the texts never follow with a
+        /// capital, whose top would then touch the arm.
         std::u32string tightAfter;
         std::vector<std::pair<char32_t, char32_t>> ranges;   // code point ranges, both ends included
         int leading = 1;
