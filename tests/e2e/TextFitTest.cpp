@@ -150,7 +150,8 @@ std::vector<double> fallbackReachBelowBaseline(const render::BlitText& text) {
         double fallbackFoot = -1e9;
         for (const auto& piece : line->pieces)
             for (const auto& c : piece->glyphs) {
-                if (!piece->font) continue;   // an inline picture
+                // Inline pictures and the key caps and marks of "icons" stand on no baseline.
+                if (!piece->font || piece->font == render::BlitText::fonts["icons"]) continue;
                 const double foot = inkFoot(*c);
                 if (foot < -1e8) continue;
                 if (c->scale < 1) fallbackFoot = std::max(fallbackFoot, foot);
@@ -477,8 +478,9 @@ TEST_F(CutsceneTextFitTest, TheCutscenePlayersPagesAndSkipButtonFitInEveryLangua
         ASSERT_NE(std::dynamic_pointer_cast<scenes::introScenes::MotionScene>(intro->program), nullptr);
         // The skip button is the screen's bottom line: its text is drawn from y 153, so the
         // lowest row of a descender lies below the edge, and no more.
-        check("intro, motion scene", {{[](const Placed& p) { return p.box.top > 140; }, {93, 152, 163, 161},
-                                       "the skip button's line"}});
+        const Slot skipLine{[](const Placed& p) { return p.box.top > 140; }, {93, 152, 163, 161},
+                            "the skip button's line", true};
+        check("intro, motion scene", {skipLine});
         intro->finish();
         world_->host().run(3);
     }
