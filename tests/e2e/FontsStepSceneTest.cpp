@@ -3,6 +3,7 @@
 // fallback glyphs, each glyph's place on the screen showing its cell of the glyph sheet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -119,6 +120,56 @@ TEST_F(FontsStepSceneTest, RegistersTheFontsAndDrawsMissingCharactersThroughTheF
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(ink, 4 * 30) << "the glyphs have ink";
+}
+
+}  // namespace
+
+namespace {
+
+// A Chinese text laid out at zoom 3 keeps its ink after the zoom changes to 1: its fallback
+// glyphs are drawn from cells of the new pixel size, not from the zoom 3 cells shrunk to a third
+// (which keeps every third row and column and loses thin strokes, the whole of "一" among them).
+TEST_F(FontsStepSceneTest, AChineseTextLaidOutAtOneZoomKeepsItsStrokesAtAnother) {
+    Boot::bootGraphics();
+    Boot::bootFonts();
+    // The window's zoom as the game sets it (the headless host puts it into the overall scale).
+    auto& screen = EngineGlobals::screen();
+    screen.scaleX = screen.scaleY = kZoom;
+    screen.scale = 1;
+    auto text = std::make_shared<BlitText>("hooge", 256, 20, kTextX, kTextY);
+    text->addText("一二三");
+    ASSERT_EQ(text->textFormatted.size(), 1u);
+    const auto& piece = *text->textFormatted[0]->pieces.at(0);
+    ASSERT_EQ(piece.glyphs.size(), 3u);
+    auto scene = std::make_shared<platform::engine::EngineScene>();
+    scene->add(std::make_shared<platform::engine::EngineEntity>(0, 0, text));
+    engine_->set_scene(scene);
+    host_->run(2);
+
+    screen.scaleX = 1;
+    screen.scaleY = 1;
+    host_->run(2);
+    const auto& shot = host_->screenshot();
+    // Each glyph is made of level strokes: one, two and three rows of solid white ink, each at
+    // least half the glyph's width long.
+    for (std::size_t i = 0; i < piece.glyphs.size(); ++i) {
+        const auto& glyph = *piece.glyphs[i];
+        EXPECT_DOUBLE_EQ(glyph.scale, 1.0) << "glyph " << i << " is drawn from a cell of zoom 1";
+        const int left = kTextX + 1 + glyph.x + piece.x, top = kTextY + 1 - glyph.originY;
+        int strokes = 0;
+        bool inStroke = false;
+        for (int y = top - 4; y < top + 16; ++y) {
+            int run = 0, longest = 0;
+            for (int x = left; x < left + 8; ++x) {
+                run = shot.getPixel32(x, y) == 0xFFFFFFFFu ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+            const bool stroke = longest >= 4;
+            strokes += stroke && !inStroke;
+            inStroke = stroke;
+        }
+        EXPECT_EQ(strokes, static_cast<int>(i) + 1) << "strokes of glyph " << i;
+    }
 }
 
 }  // namespace

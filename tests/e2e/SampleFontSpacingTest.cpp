@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BuildFolder.hpp"
+#include "SampleLocaleTexts.hpp"
 #include "platform/core/Value.hpp"
 #include "platform/formats/PngReader.hpp"
 #include "platform/formats/RelaxedJson.hpp"
@@ -28,6 +29,7 @@ const fs::path kFonts = kAssets / "assets" / "gui" / "fonts";
 struct Glyph {
     int width = 0, height = 0, originX = 0, originY = 0, spacing = 0;
     int inkLeft = -1, inkRight = -1;   // inked columns, -1 when the glyph has no ink
+    int inkTop = -1, inkBottom = -1;   // inked rows, -1 when the glyph has no ink
     std::vector<std::uint32_t> pixels;
 };
 
@@ -35,6 +37,7 @@ struct Glyph {
 struct Font {
     std::string name;
     std::map<char32_t, Glyph> glyphs;
+    int lineHeight = 0, leading = 0;
 
     static Font load(const std::string& name) {
         Font font{name, {}};
@@ -42,11 +45,13 @@ struct Font {
         const std::string png = readFile(kFonts / (name + ".png"));
         const auto sheet = platform::formats::PngReader::decode(
             {reinterpret_cast<const std::uint8_t*>(png.data()), png.size()});
+        font.lineHeight = desc.get("lineHeight").toInt();
+        font.leading = desc.get("leading").toInt();
         const auto glyphs = desc.get("glyphs");
         for (std::size_t i = 0; i < glyphs.size(); ++i) {
             const auto& g = glyphs[i];
             Glyph out{g.get("width").toInt(), g.get("height").toInt(), g.get("originX").toInt(),
-                      g.get("originY").toInt(), g.get("spacing").toInt(), -1, -1, {}};
+                      g.get("originY").toInt(), g.get("spacing").toInt(), -1, -1, -1, -1, {}};
             const int gx = g.get("x").toInt(), gy = g.get("y").toInt();
             for (int y = 0; y < out.height; ++y)
                 for (int x = 0; x < out.width; ++x) {
@@ -55,6 +60,8 @@ struct Font {
                     if (p >> 24) {
                         if (out.inkLeft < 0 || x < out.inkLeft) out.inkLeft = x;
                         out.inkRight = std::max(out.inkRight, x);
+                        if (out.inkTop < 0) out.inkTop = y;
+                        out.inkBottom = y;
                     }
                 }
             font.glyphs[static_cast<char32_t>(g.get("id").toInt())] = std::move(out);
@@ -81,56 +88,28 @@ struct Font {
     }
 };
 
-std::u32string decode(const std::string& text) {
-    std::u32string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        char32_t cp = length == 1 ? c : c & (0x3F >> (length - 1));
-        for (int k = 1; k < length && i + k < text.size(); ++k) cp = (cp << 6) | (text[i + k] & 0x3F);
-        out.push_back(cp);
-        i += static_cast<std::size_t>(length);
-    }
-    return out;
-}
+std::vector<std::u32string> sampleTexts() { return e2e::sampleLocaleTexts(kAssets); }
 
-/// The texts of the sample locales as a player reads them: markup tags, placeholders and the
-/// key column left out.
-std::vector<std::u32string> sampleTexts() {
-    std::vector<std::u32string> texts;
-    auto keep = [&](std::string value) {
-        for (const auto& [open, close] : {std::pair{'[', ']'}, std::pair{'<', '>'}, std::pair{'%', '%'}})
-            for (std::size_t at = value.find(open); at != std::string::npos; at = value.find(open, at)) {
-                const std::size_t end = value.find(close, at + 1);
-                if (end == std::string::npos) break;
-                value.replace(at, end - at + 1, " ");
-            }
-        texts.push_back(decode(value));
-    };
-    for (const char* language : {"en-US", "ru-RU", "zh-CN"}) {
-        const fs::path folder = kAssets / "assets" / "locales" / language;
-        std::istringstream csv(readFile(folder / "strings.csv"));
-        for (std::string line; std::getline(csv, line);) {
-            // "key","text","comment": the second quoted field.
-            const std::size_t a = line.find("\",\"");
-            if (a == std::string::npos) continue;
-            const std::size_t b = line.find("\",\"", a + 3);
-            keep(line.substr(a + 3, b == std::string::npos ? std::string::npos : b - a - 3));
-        }
-        std::istringstream tsv(readFile(folder / "auto.tsv"));
-        for (std::string line; std::getline(tsv, line);) {
-            const std::size_t a = line.find('\t');
-            if (a == std::string::npos) continue;
-            const std::size_t b = line.find('\t', a + 1);
-            keep(line.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1));
-        }
-    }
-    return texts;
-}
+using e2e::bitmapCharacter;
 
-/// Characters the bitmap fonts are to hold: Chinese and the full-width forms come from the
-/// fallback outline font.
-bool bitmapCharacter(char32_t c) { return c > 32 && c < 0x2000 && c != 0x3000; }
+/// The narrowest gap of ink between two glyphs set one after the other, row by row over the rows
+/// where both have ink (the gap a reader sees); -1 when they share no inked row.
+int closestGap(const Glyph& a, const Glyph& b) {
+    int closest = -1;
+    for (int row = -32; row < 32; ++row) {   // rows below the line's top
+        const int ya = row + a.originY, yb = row + b.originY;
+        if (ya < 0 || ya >= a.height || yb < 0 || yb >= b.height) continue;
+        int right = -1, left = -1;
+        for (int x = 0; x < a.width; ++x)
+            if (a.pixels[ya * a.width + x] >> 24) right = x;
+        for (int x = b.width - 1; x >= 0; --x)
+            if (b.pixels[yb * b.width + x] >> 24) left = x;
+        if (right < 0 || left < 0) continue;
+        const int gap = a.width + a.spacing - right - 1 - b.originX + left;
+        if (closest < 0 || gap < closest) closest = gap;
+    }
+    return closest;
+}
 
 // The fonts that set the sample texts. "hooge_top" and "hooge_bottom" are halves of "hooge" and
 // are checked against it below.
@@ -155,8 +134,10 @@ TEST(SampleFontSpacing, LettersOfTheSampleTextsStandTheFontsUsualGapApartAndAllH
                 if (bitmapCharacter(c) && !g) missing.insert(c);
                 if (g && g->inkLeft < 0) g = nullptr;
                 if (previous && g) {
-                    const int gap = previous->width + previous->spacing - previous->inkRight - 1 - g->originX +
-                                    g->inkLeft;
+                    int gap = previous->width + previous->spacing - previous->inkRight - 1 - g->originX + g->inkLeft;
+                    // A small letter may stand in under the arm of the letter before it ("Yo"):
+                    // what a reader sees there is the gap where their ink faces.
+                    if (gap < 0) gap = closestGap(*previous, *g);
                     pairs.emplace(std::pair{previousCode, c}, std::pair{gap, text});
                 }
                 previous = g;
@@ -181,6 +162,52 @@ TEST(SampleFontSpacing, LettersOfTheSampleTextsStandTheFontsUsualGapApartAndAllH
     }
 }
 
+// Within a word the letters look evenly spaced: where the ink of neighbours faces each other,
+// the gaps differ by a pixel at most ("Y our" reads as two words).
+TEST(SampleFontSpacing, WordsOfTheSampleTextsAreEvenlySpacedWhereTheirInkFaces) {
+    for (const auto& name : kTextFonts) {
+        const Font font = Font::load(name);
+        for (const std::u32string word : {U"Your", U"Yes"}) {
+            std::vector<int> gaps;
+            for (std::size_t i = 0; i + 1 < word.size(); ++i) {
+                const Glyph *a = font.find(word[i]), *b = font.find(word[i + 1]);
+                ASSERT_TRUE(a && b);
+                gaps.push_back(closestGap(*a, *b));
+            }
+            const auto [least, most] = std::minmax_element(gaps.begin(), gaps.end());
+            std::ostringstream seen;
+            for (int gap : gaps) seen << gap << " ";
+            EXPECT_LE(*most - *least, 1) << name << ": gaps " << seen.str() << "in the word of " << word.size()
+                                          << " letters starting with " << static_cast<char>(word[0]);
+        }
+    }
+}
+
+// A note of several lines: the highest ink of a line (an ascender, an accent) stays at least a
+// pixel below the lowest ink of the line above (a descender), whatever letters meet. A line is
+// as tall as its font's line height or its deepest glyph, and the leading follows.
+TEST(SampleFontSpacing, LinesOfANoteStandClearOfEachOther) {
+    const Font font = Font::load("hangyaboly");
+    std::set<char32_t> used;
+    for (const auto& text : sampleTexts())
+        for (char32_t c : text)
+            if (bitmapCharacter(c) && font.find(c) && font.find(c)->inkTop >= 0) used.insert(c);
+    ASSERT_GT(used.size(), 100u);
+    // Room below the lowest ink of a glyph on the first line, to the first line's end (the line
+    // is as tall as the font's line height, or as the glyph's cell reaches when that is deeper).
+    int room = 1 << 20, highestInk = 0;   // highest ink: above the second line's top
+    char32_t deep = 0, high = 0;
+    for (char32_t c : used) {
+        const Glyph& g = *font.find(c);
+        const int below = std::max(font.lineHeight, g.height - g.originY) - (g.inkBottom + 1 - g.originY);
+        if (below < room) room = below, deep = c;
+        if (g.originY - g.inkTop > highestInk) highestInk = g.originY - g.inkTop, high = c;
+    }
+    EXPECT_GE(room + font.leading - highestInk, 1)
+        << "U+" << std::hex << static_cast<unsigned>(high) << " on a second line meets U+" << static_cast<unsigned>(deep)
+        << " on the first (line height " << std::dec << font.lineHeight << ", leading " << font.leading << ")";
+}
+
 TEST(SampleFontSpacing, TheCounterDigitsLineUp) {
     for (const char* name : {"digits", "digits_visited", "digits_nes"}) {
         SCOPED_TRACE(name);
@@ -196,6 +223,25 @@ TEST(SampleFontSpacing, TheCounterDigitsLineUp) {
 }
 
 bool inked(std::uint32_t pixel) { return (pixel >> 24) != 0; }
+
+// The shelf's counters read "cx" + coins and "CX" + crystals: the x is a times sign, its four
+// corners and its centre inked and the middle of each side clear, not a blot of ink.
+TEST(SampleFontSpacing, TheCountersTimesSignIsACross) {
+    const Font font = Font::load("digits_nes");
+    for (char32_t code : {U'x', U'X'}) {
+        SCOPED_TRACE(static_cast<char>(code));
+        const Glyph* g = font.find(code);
+        ASSERT_NE(g, nullptr);
+        ASSERT_GE(g->inkLeft, 0);
+        const int left = g->inkLeft, right = g->inkRight, top = g->inkTop, bottom = g->inkBottom;
+        ASSERT_EQ((right - left) % 2, 0) << "an odd width has a middle column";
+        ASSERT_EQ((bottom - top) % 2, 0) << "an odd height has a middle row";
+        const int midX = (left + right) / 2, midY = (top + bottom) / 2;
+        const auto at = [&](int x, int y) { return inked(g->pixels[y * g->width + x]); };
+        EXPECT_TRUE(at(left, top) && at(right, top) && at(left, bottom) && at(right, bottom) && at(midX, midY));
+        EXPECT_FALSE(at(midX, top) || at(midX, bottom) || at(left, midY) || at(right, midY));
+    }
+}
 
 TEST(SampleFontSpacing, TheTwoColourHalvesOfHoogeSplitItsGlyphsBetweenThem) {
     const Font whole = Font::load("hooge");

@@ -6,13 +6,15 @@
 //
 // The texts are found as the frame draws them: the visible entities of the current scene, their
 // graphics and the members of graphic lists, each text placed where the engine places it, one
-// pixel right of and below its point. A text's box is the union of its glyph quads.
+// pixel right of and below its point. A text's box is the union of its inked pixels (the cells
+// of fallback glyphs reach past their ink); a slot may hold a text's glyph quads instead.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -29,6 +31,7 @@
 #include "game/gui/NewGameConfirmation.hpp"
 #include "game/gui/shared/Hint.hpp"
 #include "game/render/BlitText.hpp"
+#include "game/render/CharRender.hpp"
 #include "game/render/ExtGraphiclist.hpp"
 #include "game/render/ScalableGraphic.hpp"
 #include "game/scenes/AchievementsMenu.hpp"
@@ -37,6 +40,8 @@
 #include "game/scenes/HintsMenu.hpp"
 #include "game/scenes/OptionsMenu.hpp"
 #include "game/scenes/introScenes/MotionScene.hpp"
+#include "platform/engine/EngineGlobals.hpp"
+#include "platform/engine/EngineScreen.hpp"
 #include "platform/engine/KeyCodes.hpp"
 #include "platform/locale/LocaleTables.hpp"
 
@@ -64,6 +69,7 @@ std::ostream& operator<<(std::ostream& out, const Box& b) {
 struct Placed {
     const render::BlitText* text = nullptr;
     Box box;
+    Box ink;
     std::string name() const {
         std::string raw = text->textRaw.substr(0, 40);
         std::replace(raw.begin(), raw.end(), '\n', '|');
@@ -71,9 +77,10 @@ struct Placed {
     }
 };
 
-/// The glyph quads of a text drawn at a point (the point of its owner plus the text's own x, y).
-Box glyphBox(const render::BlitText& text, double x, double y) {
-    Box box{1e9, 1e9, -1e9, -1e9};
+/// Calls place(glyph, left, top) for each placed glyph of a text drawn at a point (the point of
+/// its owner plus the text's own x, y), with the glyph quad's top-left corner in logical pixels.
+template <typename Place>
+void forEachGlyph(const render::BlitText& text, double x, double y, Place&& place) {
     const double ox = std::floor(2 * (x + text.x) + 0.5) / 2 + 1;
     const double oy = std::floor(2 * (y + text.y) + 0.5) / 2 + 1;
     for (const auto& line : text.textFormatted) {
@@ -81,17 +88,82 @@ Box glyphBox(const render::BlitText& text, double x, double y) {
                       : text.align == render::Align::Center ? static_cast<int>(std::floor((text.canvasWidth - line->width) * 0.5))
                                                             : 0;
         for (const auto& piece : line->pieces)
-            for (const auto& c : piece->glyphs) {
-                if (!c->glyph) continue;
-                const double gx = ox + c->x + a + piece->x;
-                const double gy = oy + line->y - c->originY;
-                box.left = std::min(box.left, gx);
-                box.top = std::min(box.top, gy);
-                box.right = std::max(box.right, gx + c->glyph->width() * c->scale);
-                box.bottom = std::max(box.bottom, gy + c->glyph->height() * c->scale);
-            }
+            for (const auto& c : piece->glyphs)
+                if (c->glyph) place(*c, ox + c->x + a + piece->x, oy + line->y - c->originY);
     }
+}
+
+/// The glyph quads of a text drawn at a point.
+Box glyphBox(const render::BlitText& text, double x, double y) {
+    Box box{1e9, 1e9, -1e9, -1e9};
+    forEachGlyph(text, x, y, [&](const render::CharRender& c, double gx, double gy) {
+        box.left = std::min(box.left, gx);
+        box.top = std::min(box.top, gy);
+        box.right = std::max(box.right, gx + c.glyph->width() * c.scale);
+        box.bottom = std::max(box.bottom, gy + c.glyph->height() * c.scale);
+    });
     return box;
+}
+
+/// The inked pixels of a text drawn at a point, in logical pixels: each glyph's pixels of at
+/// least a quarter of full ink, as its quad places them (fallback glyphs scaled to the zoom).
+Box inkBox(const render::BlitText& text, double x, double y) {
+    Box box{1e9, 1e9, -1e9, -1e9};
+    forEachGlyph(text, x, y, [&](const render::CharRender& c, double gx, double gy) {
+        if (!c.glyph->texture() || !c.glyph->texture()->image()) return;
+        const auto& image = c.glyph->texture()->image();
+        const auto& region = *c.glyph;
+        for (int v = 0; v < region.height(); ++v)
+            for (int u = 0; u < region.width(); ++u) {
+                const int px = static_cast<int>(region.x()) + u, py = static_cast<int>(region.y()) + v;
+                if ((image->getPixel32(px, py) >> 24) < 64) continue;
+                box.left = std::min(box.left, gx + u * c.scale);
+                box.top = std::min(box.top, gy + v * c.scale);
+                box.right = std::max(box.right, gx + (u + 1) * c.scale);
+                box.bottom = std::max(box.bottom, gy + (v + 1) * c.scale);
+            }
+    });
+    return box;
+}
+
+/// The lowest inked row of a placed glyph below its line's top, in logical pixels (exclusive);
+/// -1e9 when the glyph has no ink.
+double inkFoot(const render::CharRender& c) {
+    double foot = -1e9;
+    if (!c.glyph || !c.glyph->texture() || !c.glyph->texture()->image()) return foot;
+    const auto& image = c.glyph->texture()->image();
+    const auto& region = *c.glyph;
+    for (int v = 0; v < region.height(); ++v)
+        for (int u = 0; u < region.width(); ++u)
+            if ((image->getPixel32(static_cast<int>(region.x()) + u, static_cast<int>(region.y()) + v) >> 24) >= 64)
+                foot = std::max(foot, -c.originY + (v + 1) * c.scale);
+    return foot;
+}
+
+/// Lines of a text where bitmap glyphs (Latin letters, digits) stand beside fallback glyphs
+/// (Chinese): how far the lowest ink of the fallback glyphs reaches below the bitmap glyphs'
+/// baseline, the foot most of them stand on (descenders are the fewer).
+std::vector<double> fallbackReachBelowBaseline(const render::BlitText& text) {
+    std::vector<double> out;
+    for (const auto& line : text.textFormatted) {
+        std::map<double, int> feet;
+        double fallbackFoot = -1e9;
+        for (const auto& piece : line->pieces)
+            for (const auto& c : piece->glyphs) {
+                // Inline pictures and the key caps and marks of "icons" stand on no baseline.
+                if (!piece->font || piece->font == render::BlitText::fonts["icons"]) continue;
+                const double foot = inkFoot(*c);
+                if (foot < -1e8) continue;
+                if (c->scale < 1) fallbackFoot = std::max(fallbackFoot, foot);
+                else ++feet[foot];
+            }
+        if (feet.empty() || fallbackFoot < -1e8) continue;
+        const double baseline =
+            std::max_element(feet.begin(), feet.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+                ->first;
+        out.push_back(fallbackFoot - baseline);
+    }
+    return out;
 }
 
 using Entities = platform::engine::EngineScene::EntityList;
@@ -105,7 +177,7 @@ std::vector<Placed> drawnTexts(const platform::engine::EngineScene& scene, const
             if (auto text = std::dynamic_pointer_cast<render::BlitText>(g)) {
                 if (text->alpha <= 0) return;
                 const Box box = glyphBox(*text, x, y);
-                if (!box.empty()) out.push_back({text.get(), box});
+                if (!box.empty()) out.push_back({text.get(), box, inkBox(*text, x, y)});
             } else if (auto list = std::dynamic_pointer_cast<render::ExtGraphiclist>(g)) {
                 for (const auto& member : list->get_graphics())
                     walk(member, member->relative ? x + list->x : 0, member->relative ? y + list->y : 0);
@@ -124,6 +196,7 @@ struct Slot {
     std::function<bool(const Placed&)> holds;   // the texts it holds
     Box box;
     const char* what;
+    bool byInk = false;   // the text's ink stays in the box (its glyph cells may reach out)
 };
 
 constexpr Box kScreen{0, 0, 256, 160};
@@ -141,6 +214,12 @@ protected:
         saves_ = std::make_unique<e2e::WorkFolder>("TextFit");
         world_ = std::make_unique<e2e::BootedSampleWorld>(saves_->path(), e2e::BootedSampleWorld::Options{});
         ASSERT_TRUE(world_->startNewGame()) << "the boot did not end";
+        // The window's zoom as the game sets it on a resize (the headless host puts it into the
+        // screen's overall scale): fallback glyphs are then rasterised at the window's pixel size,
+        // as a player sees them.
+        auto& screen = platform::engine::EngineGlobals::screen();
+        screen.scaleX = screen.scaleY = screen.scale;
+        screen.scale = 1;
         game = scenes::GameScene::i;
         ASSERT_NE(game, nullptr);
         for (int i = 0; i < 600 && (game->fadingOverlayAlpha->active || game->finishing); ++i) world_->host().run(1);
@@ -154,6 +233,41 @@ protected:
     void show(const std::shared_ptr<platform::engine::EngineScene>& scene, int frames = 3) {
         world_->main().set_scene(scene);
         world_->host().run(frames);
+    }
+
+    /// The tab labels' ink stays above the line that ends the tab bar's band, with a row of the
+    /// band between. The line is found on the screen: going down the right edge, where no label
+    /// stands, the first row that is not the band's colour.
+    Slot tabLine() {
+        const auto& shot = world_->host().screenshot();
+        const double zoom = shot.width() / 256.0;
+        const auto pixel = [&](int y) {
+            return shot.getPixel32(static_cast<int>(255 * zoom), static_cast<int>((y + 0.5) * zoom));
+        };
+        int line = 12;
+        while (line < 80 && pixel(line) == pixel(12)) ++line;
+        return {[line](const Placed& p) {
+                    return p.text->localeId && p.text->localeId->rfind("#MENU_", 0) == 0 && p.box.top < line;
+                },
+                {0, 10, 256, static_cast<double>(line - 1)}, "the tab band above its line", true};
+    }
+
+    /// The box of one colour around a logical point of the screen (a plate inside its frame): its
+    /// top and bottom found by going up and down from the point to the first pixel of another
+    /// colour, its sides by going left and right along its top row, above any text on it.
+    Box plateAround(int x, int y) {
+        const auto& shot = world_->host().screenshot();
+        const double zoom = shot.width() / 256.0;
+        const auto pixel = [&](int px, int py) {
+            return shot.getPixel32(static_cast<int>((px + 0.5) * zoom), static_cast<int>((py + 0.5) * zoom));
+        };
+        const std::uint32_t colour = pixel(x, y);
+        int left = x, right = x, top = y, bottom = y;
+        while (top > 0 && pixel(x, top - 1) == colour) --top;
+        while (bottom < 159 && pixel(x, bottom + 1) == colour) ++bottom;
+        while (left > 0 && pixel(left - 1, top) == colour) --left;
+        while (right < 255 && pixel(right + 1, top) == colour) ++right;
+        return {static_cast<double>(left), static_cast<double>(top), right + 1.0, bottom + 1.0};
     }
 
     /// Checks the texts the current scene draws now: all of them, or those of some entities (a
@@ -170,19 +284,26 @@ protected:
             for (const Slot& slot : slots)
                 if (slot.holds(a)) {
                     held = true;
-                    EXPECT_TRUE(a.box.inside(slot.box)) << a.name() << " at " << a.box << " leaves " << slot.what << " "
-                                                        << slot.box;
+                    const Box& box = slot.byInk ? a.ink : a.box;
+                    EXPECT_TRUE(box.inside(slot.box)) << a.name() << (slot.byInk ? " inked" : "") << " at " << box
+                                                      << " leaves " << slot.what << " " << slot.box;
                 }
             if (!held) {
-                EXPECT_TRUE(a.box.inside(kScreen)) << a.name() << " at " << a.box << " leaves the screen";
+                EXPECT_TRUE(a.ink.inside(kScreen)) << a.name() << " inked at " << a.ink << " leaves the screen";
             }
+            // Chinese beside Latin letters and digits: the ideographs' bodies end about an eighth of
+            // their size below the baseline the Latin glyphs stand on, not lower (the Latin would
+            // look raised).
+            for (double reach : fallbackReachBelowBaseline(*a.text))
+                EXPECT_LE(reach, 1.5) << a.name() << ": Chinese ink reaches " << reach
+                                      << " pixels below the baseline of the letters beside it";
             for (std::size_t k = i + 1; k < texts.size(); ++k) {
                 const Placed& b = texts[k];
                 // A shadow, a mirror or the second colour of a text shows the same characters.
                 if (a.text->textRaw == b.text->textRaw) continue;
                 // Neighbours on one row keep more than a word space apart; lines may touch.
-                EXPECT_FALSE(a.box.meets(b.box, 3, 0))
-                    << a.name() << " at " << a.box << " runs into " << b.name() << " at " << b.box;
+                EXPECT_FALSE(a.ink.meets(b.ink, 3, 0))
+                    << a.name() << " inked at " << a.ink << " runs into " << b.name() << " at " << b.ink;
             }
         }
     }
@@ -197,7 +318,7 @@ protected:
     void checkLocale() {
         // The pause screens, with the confirmation of a new game over the pause screen.
         show(Scenes::pause);
-        check("pause screen", {kTabBand});
+        check("pause screen", {kTabBand, tabLine()});
         gui::NewGameConfirmation::show();
         world_->host().run(2);
         check("new game confirmation", {}, gui::NewGameConfirmation::i->gui);
@@ -213,7 +334,22 @@ protected:
                                   return false;
                               },
                               {10, 40, 10 + 106 - 6 - 1, 140}, "the part of its row left of the toggle"};
-        check("settings screen", {kTabBand, toggleRows});
+        check("settings screen", {kTabBand, tabLine(), toggleRows});
+        {
+            // The back button's box (its text with a pixel of background around it) keeps clear of
+            // the two web-link buttons above it.
+            const auto& buttons = scenes::OptionsMenu::i->buttons;
+            ASSERT_EQ(buttons.size(), 14u);
+            const auto& back = *buttons[13]->rect;
+            const Box backBox{back.x, back.y, back.x + back.width + 2, back.y + back.height + 2};
+            for (std::size_t link : {11u, 12u}) {
+                const auto& r = *buttons[link]->rect;
+                const Box linkBox{r.x, r.y, r.x + r.width, r.y + r.height};
+                EXPECT_FALSE(backBox.meets(linkBox, 0, 0)) << LocaleImpl::tongue->locale() << ": the back button at "
+                                                           << backBox << " cuts into web link " << link - 10 << " at "
+                                                           << linkBox;
+            }
+        }
 
         show(Scenes::hints);
         const auto hints = std::dynamic_pointer_cast<scenes::HintsMenu>(Scenes::hints);
@@ -227,14 +363,18 @@ protected:
         for (std::size_t i = 0; i < hints->hints.size(); ++i) {
             hints->showHint(static_cast<int>(i));
             world_->host().run(1);
-            check("hints screen, hint " + std::to_string(i), {kTabBand, legend});
+            // The hint's name stands on a light plate in a frame: its ink stays on the plate,
+            // found left of the name's canvas.
+            const Slot namePlate{[&](const Placed& p) { return p.text == hints->hintName.get(); }, plateAround(92, 106),
+                                 "the name's plate", true};
+            check("hints screen, hint " + std::to_string(i), {kTabBand, tabLine(), legend, namePlate});
         }
         for (const auto& [name, scene] : {std::pair{"diary", Scenes::diary}, std::pair{"artefacts", Scenes::artefacts},
                                           std::pair{"map", Scenes::map}, std::pair{"language", Scenes::locales},
                                           std::pair{"controls", Scenes::controls}}) {
             ASSERT_NE(scene, nullptr) << name;
             show(scene);
-            check(std::string(name) + " screen", {kTabBand});
+            check(std::string(name) + " screen", {kTabBand, tabLine()});
         }
 
         // Every achievement as it shows once earned, with its condition under its description.
@@ -250,7 +390,7 @@ protected:
             scenes::AchievementsMenu::data[i]->achieved = true;
             medals->showEntry(static_cast<int>(i));
             world_->host().run(1);
-            check("achievement " + scenes::AchievementsMenu::data[i]->id, {kTabBand, panel});
+            check("achievement " + scenes::AchievementsMenu::data[i]->id, {kTabBand, tabLine(), panel});
             scenes::AchievementsMenu::data[i]->achieved = was;
         }
 
@@ -338,8 +478,9 @@ TEST_F(CutsceneTextFitTest, TheCutscenePlayersPagesAndSkipButtonFitInEveryLangua
         ASSERT_NE(std::dynamic_pointer_cast<scenes::introScenes::MotionScene>(intro->program), nullptr);
         // The skip button is the screen's bottom line: its text is drawn from y 153, so the
         // lowest row of a descender lies below the edge, and no more.
-        check("intro, motion scene", {{[](const Placed& p) { return p.box.top > 140; }, {93, 152, 163, 161},
-                                       "the skip button's line"}});
+        const Slot skipLine{[](const Placed& p) { return p.box.top > 140; }, {93, 152, 163, 161},
+                            "the skip button's line", true};
+        check("intro, motion scene", {skipLine});
         intro->finish();
         world_->host().run(3);
     }

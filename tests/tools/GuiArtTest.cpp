@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
+#include <utility>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -34,6 +36,34 @@ TEST(GuiArt, WidgetPicturesHaveTheSizesTheWidgetsAssume) {
     const auto right = SamplePictures::draw("guiArrowRight").front().canvas;
     for (int y = 0; y < 9; ++y)
         for (int x = 0; x < 8; ++x) EXPECT_EQ(left.get(x, y), right.get(7 - x, y)) << x << ", " << y;
+}
+
+// The conversation's close mark is also the idle look of a question's "no": a cross in a frame,
+// its corners and centre inked, the middles of its sides not.
+TEST(GuiArt, TheCloseMarkShowsACross) {
+    const auto mark = SamplePictures::draw("dialogClose").front().canvas;
+    const std::uint32_t ink = mark.get(6, 6);
+    EXPECT_EQ(mark.get(7, 7), ink);
+    for (auto [x, y] : {std::pair{4, 4}, {9, 4}, {4, 9}, {9, 9}}) EXPECT_EQ(mark.get(x, y), ink) << x << ", " << y;
+    for (auto [x, y] : {std::pair{6, 3}, {3, 6}, {10, 7}, {7, 10}}) EXPECT_NE(mark.get(x, y), ink) << x << ", " << y;
+}
+
+// The two web-link buttons of the settings screen are told apart by their emblems, not only by
+// their colour: the white pixels of the two pictures lie in different places.
+TEST(GuiArt, TheWebLinkButtonsCarryEmblemsOfTheirOwn) {
+    const auto first = SamplePictures::draw("menuLinkA").front().canvas;
+    const auto second = SamplePictures::draw("menuLinkB").front().canvas;
+    ASSERT_EQ(first.width(), second.width());
+    ASSERT_EQ(first.height(), second.height());
+    int white = 0, differ = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x) {
+            const bool a = first.get(x, y) == 0xFFFFFFFFu, b = second.get(x, y) == 0xFFFFFFFFu;
+            white += a;
+            differ += a != b;
+        }
+    EXPECT_GT(white, 20) << "an emblem is drawn";
+    EXPECT_GT(differ, white / 3) << "the emblems differ";
 }
 
 TEST(GuiArt, TheAtlasHoldsTheWidgetPictures) {

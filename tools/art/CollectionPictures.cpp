@@ -132,9 +132,10 @@ void addCollectionPictures(DrawingTable& table) {
     table["hintsBack"] = [] {
         Frames frames = background(0xFF12283A, 0xFF1C374E, 40, 32);
         Canvas& c = frames.front().canvas;
-        // Rows 101 to 112: the name's line (from y 105) inside, the description (from y 113) below.
-        c.fillRect(90, 101, 76, 12, kFrameLight);
-        c.fillRect(91, 102, 74, 10, 0xFFE8DCC0);
+        // Rows 101 to 113: the name's line (rows 105 to 112, descenders included) inside, the
+        // description (from y 114) below.
+        c.fillRect(90, 101, 76, 13, kFrameLight);
+        c.fillRect(91, 102, 74, 11, 0xFFE8DCC0);
         return frames;
     };
 }

@@ -160,11 +160,16 @@ Frames dialogBox() {
 }
 
 /// The last-page mark: a small square knot.
+/// The conversation's close mark, also the idle look of a question's "no": a framed square with
+/// a bold cross in it.
 Frames closeMark() {
     Canvas c(14, 14);
-    c.fillRect(3, 3, 8, 8, kInk);
-    c.fillRect(4, 4, 6, 6, kRim);
-    c.fillRect(6, 6, 2, 2, kPanel);
+    c.fillRect(2, 2, 10, 10, kInk);
+    c.fillRect(3, 3, 8, 8, kRim);
+    c.line(4, 4, 9, 9, kInk);
+    c.line(5, 4, 9, 8, kInk);
+    c.line(9, 4, 4, 9, kInk);
+    c.line(8, 4, 4, 8, kInk);
     return still(std::move(c));
 }
 

@@ -62,11 +62,33 @@ Frames toggle(bool on) {
     return one(std::move(c));
 }
 
-Frames linkButton(std::uint32_t colour, bool hover) {
-    Canvas c(24, 24);
-    c.fillRect(0, 0, 24, 24, hover ? 0xFFFBC52A : 0xFF243A4E);
-    c.fillRect(2, 2, 20, 20, colour);
-    c.fillRect(9, 6, 6, 12, 0xFFFFFFFF);
+/// A web-link button, 24 x 18: a coloured tile in a frame with a white emblem, a globe (0) or a
+/// speech bubble (1). It ends above the back button's box, which starts at y 143 (the buttons
+/// stand at y 123).
+Frames linkButton(std::uint32_t colour, int emblem, bool hover) {
+    constexpr std::uint32_t white = 0xFFFFFFFF;
+    Canvas c(24, 18);
+    c.fillRect(1, 0, 22, 18, hover ? 0xFFFBC52A : 0xFF0D1A26);
+    c.fillRect(0, 1, 24, 16, hover ? 0xFFFBC52A : 0xFF0D1A26);
+    c.fillRect(2, 2, 20, 14, colour);
+    if (emblem == 0) {
+        // A globe: a ring with its equator and a meridian.
+        Canvas ring(24, 18);
+        ring.fillEllipse(11.5, 8.5, 5.5, 5.5, white);
+        ring.fillEllipse(11.5, 8.5, 4.3, 4.3, 0);
+        for (int y = 0; y < 18; ++y)
+            for (int x = 0; x < 24; ++x)
+                if (ring.get(x, y)) c.set(x, y, white);
+        c.fillRect(7, 8, 10, 1, white);
+        c.fillRect(11, 4, 2, 10, white);
+    } else {
+        // A speech bubble with three dots of text and a tail at its lower left.
+        c.fillRect(6, 4, 12, 8, white);
+        c.fillRect(7, 3, 10, 10, white);
+        c.fillRect(8, 13, 2, 1, white);
+        c.set(7, 14, white);
+        for (int x : {9, 12, 15}) c.fillRect(x - 1, 7, 2, 2, colour);
+    }
     return one(std::move(c));
 }
 
@@ -120,10 +142,10 @@ void addMenuPictures(DrawingTable& table) {
     table["menuSelectionLine"] = selectionLine;
     table["menuToggleOff"] = [] { return toggle(false); };
     table["menuToggleOn"] = [] { return toggle(true); };
-    table["menuLinkA"] = [] { return linkButton(0xFF3B5998, false); };
-    table["menuLinkAHover"] = [] { return linkButton(0xFF3B5998, true); };
-    table["menuLinkB"] = [] { return linkButton(0xFF1DA1F2, false); };
-    table["menuLinkBHover"] = [] { return linkButton(0xFF1DA1F2, true); };
+    table["menuLinkA"] = [] { return linkButton(0xFF3B5998, 0, false); };
+    table["menuLinkAHover"] = [] { return linkButton(0xFF3B5998, 0, true); };
+    table["menuLinkB"] = [] { return linkButton(0xFF1DA1F2, 1, false); };
+    table["menuLinkBHover"] = [] { return linkButton(0xFF1DA1F2, 1, true); };
     table["flagEnUs"] = flagUs;
     table["flagRuRu"] = [] { return flag(0xFFFFFFFF, 0xFF0039A6, 0xFFD52B1E, false); };
     table["flagZhCn"] = flagCn;

@@ -43,10 +43,12 @@ void questionMark(Canvas& c, int x, int y, std::uint32_t colour) {
 /// panel that holds the picture (left) and the page (right), with the page buttons' corner.
 Frames diaryBackground() {
     Canvas c(256, 160, 0xFF1C374E);
-    c.fillRect(0, 0, 256, 34, 0xFF12283A);
-    c.fillRect(0, 34, 256, 1, 0xFF478445);
-    // The icon row's band.
-    c.fillRect(16, 36, 224, 20, 0xFF16304A);
+    // The tab bar's band ends below the descenders of its labels (they stand at y 27), as on the
+    // other menu screens.
+    c.fillRect(0, 0, 256, 37, 0xFF12283A);
+    c.fillRect(0, 37, 256, 1, 0xFF478445);
+    // The icon row's band (the icons stand at y 38).
+    c.fillRect(16, 38, 224, 18, 0xFF16304A);
     c.fillRect(16, 55, 224, 1, kRim);
     // The panel: picture well and page.
     panel(c, 10, 57, 236, 80, kPanel);

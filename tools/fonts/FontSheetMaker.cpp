@@ -208,6 +208,44 @@ Glyph makeGlyph(const FontSheetMaker::Style& style, Face& face, char32_t code, b
     return g;
 }
 
+/// The narrowest gap between the ink of two glyphs set one after the other, over the rows where
+/// both have ink; -1 when they share no inked row.
+int facingGap(const Glyph& a, const Glyph& b) {
+    int closest = -1;
+    for (int ya = 0; ya < a.height; ++ya) {
+        const int yb = ya - a.originY + b.originY;   // the same row of the line
+        if (yb < 0 || yb >= b.height) continue;
+        int right = -1, left = -1;
+        for (int x = 0; x < a.width; ++x)
+            if (a.pixels[ya * a.width + x]) right = x;
+        for (int x = b.width - 1; x >= 0; --x)
+            if (b.pixels[yb * b.width + x]) left = x;
+        if (right < 0 || left < 0) continue;
+        const int gap = a.width + a.spacing - right - 1 - b.originX + left;
+        if (closest < 0 || gap < closest) closest = gap;
+    }
+    return closest;
+}
+
+/// A glyph drawn by hand, in the style's top colour, with the advance of the digit zero.
+Glyph drawnGlyph(const FontSheetMaker::Style& style, Face& face, const FontSheetMaker::Style::Drawn& drawn) {
+    std::vector<bool> bits;
+    int w = 0, h = 0, left = 0, top = 0, advance = 0;
+    if (!face.render('0', bits, w, h, left, top, advance)) advance = style.pixelSize / 2;
+    Glyph g;
+    g.id = drawn.code;
+    g.height = static_cast<int>(drawn.rows.size());
+    g.width = g.height ? static_cast<int>(drawn.rows.front().size()) : 0;
+    g.pixels.assign(static_cast<std::size_t>(g.width * g.height), 0);
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width && x < static_cast<int>(drawn.rows[y].size()); ++x)
+            if (drawn.rows[y][x] == '#') g.pixels[y * g.width + x] = style.topColor;
+    g.originX = -(advance - g.width) / 2;
+    g.originY = -drawn.top;
+    g.spacing = advance - g.width + g.originX;
+    return g;
+}
+
 std::string hex(char32_t c) {
     char text[16];
     std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(c));
@@ -227,6 +265,8 @@ std::vector<FontSheetMaker::Style> FontSheetMaker::sampleFonts(const std::string
     const std::vector<std::pair<char32_t, char32_t>> digits = {{48, 57}, {43, 43}, {45, 45}, {47, 47}, {58, 58}};
     const std::vector<std::pair<char32_t, char32_t>> keys = {{48, 57}, {65, 90}, {0x2190, 0x2193}};
     const std::string dir = "assets/gui/fonts/";
+    // The sample texts follow a "Y" only with small letters ("Your", "Yes").
+    const std::u32string tightAfter = U"Y";
     std::vector<Style> styles;
     auto add = [&](const std::string& name, const std::string& outline, int size,
                    const std::vector<std::pair<char32_t, char32_t>>& ranges) -> Style& {
@@ -235,6 +275,7 @@ std::vector<FontSheetMaker::Style> FontSheetMaker::sampleFonts(const std::string
         s.outline = outline;
         s.pixelSize = size;
         s.ranges = ranges;
+        s.tightAfter = tightAfter;
         styles.push_back(s);
         return styles.back();
     };
@@ -253,6 +294,9 @@ std::vector<FontSheetMaker::Style> FontSheetMaker::sampleFonts(const std::string
     nes.monospaced = true;
     nes.ranges.insert(nes.ranges.end(), {{'C', 'C'}, {'X', 'X'}, {'c', 'c'}, {'x', 'x'}});
     nes.recoloured.push_back({33, '0', 10, 0xFF9AE8FF, 0xFF3A8CD0});
+    // The outline's "x" at 8 pixels is a blot of ink; the counters' times sign is three by three
+    // pixels, level with the middle of the coin's "c".
+    for (char32_t times : {U'x', U'X'}) nes.drawn.push_back({times, 2, {"#.#", ".#.", "#.#"}});
     add("information", sans, 8, text);
     // The shadow of "information" texts: the same glyphs in dark ink, drawn by the text's
     // owner a few pixels right of and below the light copy.
@@ -262,7 +306,7 @@ std::vector<FontSheetMaker::Style> FontSheetMaker::sampleFonts(const std::string
     // The upper and the lower half of "hooge", drawn over each other in two colours.
     add("hooge_top", sans, 8, text).rows = Style::Rows::Upper;
     add("hooge_bottom", sans, 8, text).rows = Style::Rows::Lower;
-    add("hangyaboly", serif, 10, text);
+    add("hangyaboly", serif, 10, text).clearLines = true;
     add("yumo_font", sansBold, 10, text);
     auto& icons = add("icons", sansBold, 7, keys);
     icons.keyCaps = true;
@@ -287,6 +331,12 @@ void FontSheetMaker::write(const Style& style, const std::string& root) {
                                            [c](const auto& m) { return m.first == c; });
             Style plain = style;
             plain.keyCaps = false;
+            const auto drawn = std::find_if(style.drawn.begin(), style.drawn.end(),
+                                            [c](const auto& d) { return d.code == c; });
+            if (drawn != style.drawn.end()) {
+                glyphs.push_back(drawnGlyph(style, face, *drawn));
+                continue;
+            }
             Glyph g = mark == style.marks.end() ? makeGlyph(style, face, c, found)
                                                 : makeGlyph(plain, face, c, found, mark->second);
             if (!found) throw missing(mark == style.marks.end() ? c : mark->second);
@@ -304,6 +354,20 @@ void FontSheetMaker::write(const Style& style, const std::string& root) {
             glyphs.push_back(std::move(g));
         }
     }
+    // Letters whose arms stand out over the small letters after them: the gap to an "o" where
+    // their ink faces is brought down to one pixel more than the letter gap. The whole glyphs are
+    // measured, so the two halves of a two-colour font get the spacing of the whole font.
+    Style whole = style;
+    whole.rows = Style::Rows::All;
+    bool found = false;
+    const Glyph o = makeGlyph(whole, face, U'o', found);
+    for (auto& g : glyphs) {
+        if (style.monospaced || style.keyCaps || !found || style.tightAfter.find(g.id) == std::u32string::npos)
+            continue;
+        bool letter = false;
+        const int gap = facingGap(makeGlyph(whole, face, g.id, letter), o);
+        if (letter && gap > style.letterGap + 1) g.spacing -= gap - style.letterGap - 1;
+    }
     // Shelves of glyphs, one transparent pixel between them.
     int x = 0, y = 0, shelf = 0;
     for (auto& g : glyphs) {
@@ -318,11 +382,20 @@ void FontSheetMaker::write(const Style& style, const std::string& root) {
         shelf = std::max(shelf, g.height);
     }
     const int sheetHeight = std::max(1, y + shelf);
+    const int lineHeight = style.keyCaps ? face.ascender + face.descender : face.lineAscender + face.lineDescender;
+    int leading = style.leading;
+    if (style.clearLines) {
+        // The layout makes a line as tall as its deepest glyph reaches; what stands above the
+        // line's top (originY) reaches into the leading.
+        int above = 0;
+        for (const auto& g : glyphs)
+            if (!g.pixels.empty()) above = std::max(above, g.originY);
+        leading = std::max(leading, above + 1);
+    }
     std::vector<std::uint32_t> sheet(static_cast<std::size_t>(kSheetWidth * sheetHeight), 0);
     std::string desc = "{\"spaceSize\": " + std::to_string(std::max(2, style.pixelSize / 3)) +
-                       ", \"lineHeight\": " + std::to_string(style.keyCaps ? face.ascender + face.descender
-                                                                  : face.lineAscender + face.lineDescender) +
-                       ", \"leading\": " + std::to_string(style.leading) + ", \"glyphs\": [";
+                       ", \"lineHeight\": " + std::to_string(lineHeight) + ", \"leading\": " + std::to_string(leading) +
+                       ", \"glyphs\": [";
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         const Glyph& g = glyphs[i];
         for (int gy = 0; gy < g.height; ++gy)

@@ -32,8 +32,16 @@ public:
         /// the middle of the capitals, for texts drawn in two colours by two fonts.
         enum class Rows { All, Upper, Lower } rows = Rows::All;
         int letterGap = 1;           // pixels between the ink of neighbouring letters
+        /// Letters whose arms stand out over the small letters that follow them ("Yo"): the
+        /// small letters move in under the arm until their ink faces the letter's a pixel more
+        /// than the letter gap away. Only for letters that the texts never follow with a
+        /// capital, whose top would then touch the arm.
+        std::u32string tightAfter;
         std::vector<std::pair<char32_t, char32_t>> ranges;   // code point ranges, both ends included
         int leading = 1;
+        /// The leading grows until the tallest ascender or accent of a line stays a pixel clear
+        /// of the deepest descender of the line above (for texts of several lines, such as notes).
+        bool clearLines = false;
         /// Code points drawn as other code points in other colours: `count` glyphs from `first`
         /// show the outline glyphs from `source` on (a second set of digits, say).
         struct Recoloured {
@@ -47,6 +55,15 @@ public:
         /// Code points of the ranges drawn as another outline glyph, plain (no key outline
         /// even in a key-cap font): code point, drawn code point.
         std::vector<std::pair<char32_t, char32_t>> marks;
+        /// Code points of the ranges drawn by hand instead of from the outline: rows of '#'
+        /// (ink) and '.', the first row `top` rows below the line's top, centred in the advance
+        /// of the digit zero (for monospaced counters).
+        struct Drawn {
+            char32_t code = 0;
+            int top = 0;
+            std::vector<std::string> rows;
+        };
+        std::vector<Drawn> drawn;
     };
 
     /// The fourteen fonts, reading outline fonts from the folder.

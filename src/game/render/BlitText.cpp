@@ -211,6 +211,7 @@ void BlitText::initGeneral() {
 const BitmapFontGlyph* BlitText::glyphOf(const BitmapFontDesc& font, char32_t code, double& scale,
                                          std::shared_ptr<BitmapFontGlyph>& keep) {
     scale = 1.0;
+    keep.reset();
     if (const auto* g = font.find(static_cast<std::int32_t>(code))) return g;
     if (lowerToUpper) {
         if (const auto* g = font.find(static_cast<std::int32_t>(lowerToUpper(code)))) return g;
@@ -245,7 +246,7 @@ BlitText::Measure BlitText::stepLine(std::string_view line, const BitmapFontDesc
             if (missingEndsSpacing) m.sp = 0;
             continue;
         }
-        place(*g, m.x, scale);
+        place(*g, m.x, scale, keep != nullptr);
         m.x += g->width - g->originX + g->spacing;
         m.h = std::max(m.h, g->height - g->originY);
         m.sp = g->spacing;
@@ -279,9 +280,14 @@ void BlitText::addFormatted(std::string_view text, const FontPtr& font, int tint
         const std::string& part = parts[i];
         std::vector<std::shared_ptr<CharRender>> placed;
         const Measure m = stepLine(part, f, font != nullptr, true,
-                                   [&placed](const BitmapFontGlyph& g, int penX, double scale) {
-                                       placed.push_back(std::make_shared<CharRender>(penX - g.originX, g.originY,
-                                                                                     g.region, scale));
+                                   [&placed, &f](const BitmapFontGlyph& g, int penX, double scale, bool fallback) {
+                                       auto c = std::make_shared<CharRender>(penX - g.originX, g.originY, g.region,
+                                                                             scale);
+                                       if (fallback) {
+                                           c->fallbackCode = g.id;
+                                           c->fallbackSize = f.lineHeight;
+                                       }
+                                       placed.push_back(std::move(c));
                                    });
         const int w = m.x - m.sp;
         const int h = m.h;
@@ -398,7 +404,7 @@ void BlitText::set_text(const std::optional<std::string>& value) {
 
 BlitText::Measure BlitText::measureLine(std::string_view line, const BitmapFontDesc& font) {
     // Measuring leaves the spacing of the glyph before a character without a glyph standing.
-    return stepLine(line, font, true, false, [](const BitmapFontGlyph&, int, double) {});
+    return stepLine(line, font, true, false, [](const BitmapFontGlyph&, int, double, bool) {});
 }
 
 utils::structs::IntPoint BlitText::calculateDimensions(std::string_view text, const std::string& fontName,
@@ -537,6 +543,15 @@ void BlitText::onListenerUpdate() {
 
 // ---- Drawing ----
 
+void BlitText::redrawAtZoom(CharRender& c) {
+    if (!fallbackGlyph) return;
+    const FallbackGlyph fallback = fallbackGlyph(static_cast<char32_t>(c.fallbackCode), c.fallbackSize);
+    if (!fallback.glyph || !fallback.glyph->region) return;
+    c.glyph = fallback.glyph->region;
+    c.scale = fallback.scale;
+    c.originY = fallback.glyph->originY;
+}
+
 void BlitText::renderAtlas(int layer, const Point2D& point, const Point2D& camera) {
     const auto& screen = platform::engine::EngineGlobals::screen();
     const double sx = screen.get_fullScaleX();
@@ -568,6 +583,7 @@ void BlitText::renderAtlas(int layer, const Point2D& point, const Point2D& camer
         }
         for (const auto& piece : line->pieces) {
             for (const auto& c : piece->glyphs) {
+                if (c->fallbackSize > 0 && std::abs(c->scale * sx - 1) > 1e-6) redrawAtZoom(*c);
                 if (!c->glyph || !c->glyph->texture()) continue;
                 const auto& r = c->glyph->rect();
                 platform::engine::DrawQuad quad;

@@ -147,13 +147,18 @@ private:
     static FontPtr registered(const std::string& name);
     static FontPtr loadFontSet(const std::string& path);
     /// Steps the pen through one line of plain text (no "\n") in the font and calls
-    /// place(glyph, pen x, scale) for each glyph found. Without findGlyphs no glyph is looked
+    /// place(glyph, pen x, scale, whether it is a fallback glyph) for each glyph found. Without findGlyphs no glyph is looked
     /// up (a run without a font). A character that has no glyph sets the spacing held back to 0
     /// when missingEndsSpacing, else leaves it as it was.
     template <typename Place>
     static Measure stepLine(std::string_view line, const platform::engine::BitmapFontDesc& font, bool findGlyphs,
                             bool missingEndsSpacing, Place&& place);
     static Measure measureLine(std::string_view line, const platform::engine::BitmapFontDesc& font);
+
+    /// A fallback glyph laid out at another zoom is drawn with its glyph at the screen's present
+    /// pixel size, rasterised for it: cells of another size drawn scaled lose strokes. The
+    /// layout keeps its places (the glyph metrics in logical pixels hardly differ by zoom).
+    static void redrawAtZoom(CharRender& c);
 
     TextLine& lastLine();
     void clearLayout();

@@ -22,6 +22,10 @@ public:
     std::int32_t originY = 0;
     std::shared_ptr<platform::engine::TextureRegion> glyph;
     double scale = 1.0;
+    /// For a glyph of the fallback outline font: its code point and the size it was asked for,
+    /// so that it can be drawn again at the pixel size of a new zoom (0 for bitmap glyphs).
+    std::int32_t fallbackCode = 0;
+    std::int32_t fallbackSize = 0;
 };
 
 }  // namespace render

@@ -50,8 +50,15 @@ std::string firstCodePoint(std::string_view text, char32_t& codePoint) {
     return out;
 }
 
-/// A new cairo context on the surface with the font options of the glyphs.
-cairo_t* makeContext(cairo_surface_t* surface) {
+/// A new cairo context on the surface with the font options of glyphs of the pixel size.
+///
+/// The strokes of the outline font are about a fifteenth of its size wide. From 14 pixels up a
+/// stroke covers a pixel or more and grey antialiasing with slight hinting keeps the letter
+/// shapes. Below that a stroke is thinner than a pixel: grey antialiasing spreads it over two
+/// rows or columns at half ink, and a thin horizontal stroke ("一") all but disappears. Small
+/// glyphs are therefore drawn one bit deep with full hinting, which snaps every stroke onto
+/// whole pixels at full ink, as the bitmap fonts are drawn.
+cairo_t* makeContext(cairo_surface_t* surface, int pixelSize) {
     cairo_t* cr = cairo_create(surface);
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
         const std::string why = cairo_status_to_string(cairo_status(cr));
@@ -59,9 +66,10 @@ cairo_t* makeContext(cairo_surface_t* surface) {
         throw platform::core::Error("Cannot make the glyph drawing context: " + why);
     }
     cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    const bool oneBit = pixelSize < TextRender::smallestGreySize;
+    cairo_font_options_set_hint_style(options, oneBit ? CAIRO_HINT_STYLE_FULL : CAIRO_HINT_STYLE_SLIGHT);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_antialias(options, oneBit ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
     cairo_set_font_options(cr, options);
     cairo_font_options_destroy(options);
     return cr;
@@ -88,7 +96,7 @@ void TextRender::init() {
     // Fail here rather than at the first glyph when cairo cannot draw at all.
     auto probe = std::make_shared<PixelImage>(1, 1, true, 0);
     CairoSurface probeSurface(probe);
-    cairo_destroy(makeContext(probeSurface.surface()));
+    cairo_destroy(makeContext(probeSurface.surface(), smallestGreySize));
     s.surfaceSource = image;
     s.surfaceAtlas = platform::engine::EngineAtlas::loadImageAsRegion(std::make_shared<platform::engine::AtlasTexture>(image));
     s.surfaceX = 0;
@@ -176,7 +184,7 @@ std::shared_ptr<TextureRegion> TextRender::renderChar(std::string_view character
     // then copied into the sheet: the sheet is kept once, as the image the back ends read.
     auto cellImage = std::make_shared<PixelImage>(std::max(advance, 1), std::max(h, 1), true, 0);
     CairoSurface cellSurface(cellImage);
-    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(makeContext(cellSurface.surface()), &cairo_destroy);
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(makeContext(cellSurface.surface(), size), &cairo_destroy);
     cairo_t* cr = context.get();
     cairo_translate(cr, -x, -y);
     cairo_rectangle(cr, x, y, advance, h);
@@ -184,7 +192,14 @@ std::shared_ptr<TextureRegion> TextRender::renderChar(std::string_view character
     cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 1.0);
     cairo_set_font_face(cr, face);
     cairo_set_font_size(cr, size);
-    cairo_move_to(cr, x, y + static_cast<double>(font.ascender()) / font.unitsPerEM() * size);
+    // The baseline lies one em below the cell's top. The layout hangs the cell the outline's
+    // descent (rounded toward zero) above the line's top, so the baseline falls that descent
+    // above the foot of the line, a whole logical pixel at every zoom, where the bitmap fonts
+    // have theirs above their descenders: Latin letters and digits beside Chinese then share its
+    // baseline, and an ideograph's body (the em square, from 0.88 em above to 0.12 em below the
+    // baseline) stays within the line. The outline's own ascender line (1.16 em) would put the
+    // baseline lower by 0.16 em, letting ideographs reach below the line into frames and rules.
+    cairo_move_to(cr, x, y + size);
     cairo_show_text(cr, text.c_str());
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) return nullptr;   // cairo failed: leave this glyph out
     const Rect cell{static_cast<double>(x), static_cast<double>(y), static_cast<double>(advance),

@@ -38,6 +38,9 @@ class TextRender : public platform::core::Object {
     PM_CLASS(TextRender)
 public:
     static constexpr int sheetSize = 2048;
+    /// Glyphs of smaller pixel sizes are drawn one bit deep with full hinting, larger ones with
+    /// grey antialiasing and slight hinting.
+    static constexpr int smallestGreySize = 14;
     /// The asset of the fallback outline font.
     static constexpr const char* fallbackFontPath = "assets/gui/fonts/SourceHanSansSC-Normal.otf";
 
@@ -59,7 +62,8 @@ public:
     std::shared_ptr<CairoGlyph> getGlyph(char32_t codePoint, int size);
 
     /// Draws the first code point of character at pixel size `size` into the next free cell,
-    /// `advance` sheet pixels wide, with the renderer's font; the cell's region on the sheet, or
+    /// `advance` sheet pixels wide, with the renderer's font, its baseline `size` pixels below
+    /// the cell's top; the cell's region on the sheet, or
     /// null when the cell does not fit on the sheet (the pen then stays where it was).
     /// core::Error when the sheet has not been made.
     static std::shared_ptr<platform::engine::TextureRegion> renderChar(std::string_view character, int size,
