@@ -173,7 +173,8 @@ TEST(CompactMapWriter, RefusesWhatWouldChangeTheRoomNamingIt) {
          "layer \"sky\" is an image layer, which a compact map cannot hold; leaving it out would change the depth "
          "of the room's layers"},
         {"group layer first", mapWith({layerOf(TiledLayerKind::Group, "set"), ground}),
-         "layer \"set\" is a group layer"},
+         "layer \"set\" is a group layer, which a compact map cannot hold; leaving it out would change the depth "
+         "of the room's layers"},
         {"rotated", mapWith({objectsOf({objectAt(7, 1030), with(objectAt(8, 1030), std::nullopt, 90.0)})}),
          "object 8 \"crate\" of layer \"things\" would be placed elsewhere: a compact map cannot hold its rotation "
          "(90 degrees), so it would lie at 32, 80 instead of 48, 96"},

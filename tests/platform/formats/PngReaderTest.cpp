@@ -18,28 +18,28 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void put32(Bytes& out, std::uint32_t v) {
+void putBig32(Bytes& out, std::uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
-void chunk(Bytes& out, const char* type, const Bytes& data) {
-    put32(out, static_cast<std::uint32_t>(data.size()));
+void putChunk(Bytes& out, const char* type, const Bytes& data) {
+    putBig32(out, static_cast<std::uint32_t>(data.size()));
     Bytes typed(type, type + 4);
     typed.insert(typed.end(), data.begin(), data.end());
     out.insert(out.end(), typed.begin(), typed.end());
-    put32(out, static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
+    putBig32(out, static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
 }
 
-Bytes header(std::uint32_t width, std::uint32_t height, int bitDepth, int colourType) {
+Bytes ihdrData(std::uint32_t width, std::uint32_t height, int bitDepth, int colourType) {
     Bytes ihdr;
-    put32(ihdr, width);
-    put32(ihdr, height);
+    putBig32(ihdr, width);
+    putBig32(ihdr, height);
     ihdr.insert(ihdr.end(), {static_cast<std::uint8_t>(bitDepth), static_cast<std::uint8_t>(colourType), 0, 0, 0});
     return ihdr;
 }
 
 /// A PNG of `height` rows of `row` (filter byte 0 added), with extra chunks before the data.
-Bytes png(std::uint32_t width, std::uint32_t height, int bitDepth, int colourType, const Bytes& row,
+Bytes pngFile(std::uint32_t width, std::uint32_t height, int bitDepth, int colourType, const Bytes& row,
           const std::vector<std::pair<const char*, Bytes>>& extra = {}) {
     Bytes raw;
     for (std::uint32_t y = 0; y < height; ++y) {
@@ -52,20 +52,20 @@ Bytes png(std::uint32_t width, std::uint32_t height, int bitDepth, int colourTyp
     packed.resize(size);
 
     Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    chunk(out, "IHDR", header(width, height, bitDepth, colourType));
-    for (const auto& [type, data] : extra) chunk(out, type, data);
-    chunk(out, "IDAT", packed);
-    chunk(out, "IEND", {});
+    putChunk(out, "IHDR", ihdrData(width, height, bitDepth, colourType));
+    for (const auto& [type, data] : extra) putChunk(out, type, data);
+    putChunk(out, "IDAT", packed);
+    putChunk(out, "IEND", {});
     return out;
 }
 
-Bytes gamma(std::uint32_t value) {
+Bytes gammaChunk(std::uint32_t value) {
     Bytes data;
-    put32(data, value);
+    putBig32(data, value);
     return data;
 }
 
-std::string errorOf(const Bytes& bytes) {
+std::string decodeResult(const Bytes& bytes) {
     try {
         const auto image = PngReader::decode(bytes);
         return "decoded " + std::to_string(image.width) + " x " + std::to_string(image.height);
@@ -84,15 +84,15 @@ TEST(PngReader, StoredValuesComeOutAsStoredUnlessAColourChunkSaysOtherwise) {
         std::uint32_t pixel;
     };
     const std::vector<Case> cases = {
-        {"8-bit grey", png(1, 1, 8, kGrey, {0x80}), 0xFF808080},
-        {"16-bit grey", png(1, 1, 16, kGrey, {0x80, 0x80}), 0xFF808080},
-        {"16-bit colour", png(1, 1, 16, kRgb, {0x80, 0x80, 0x40, 0x40, 0xC0, 0xC0}), 0xFF8040C0},
-        {"16-bit grey and alpha", png(1, 1, 16, kGreyAlpha, {0x80, 0x80, 0xFF, 0xFF}), 0xFF808080},
-        {"16-bit colour and alpha", png(1, 1, 16, kRgba, {0x80, 0x80, 0x40, 0x40, 0xC0, 0xC0, 0xFF, 0xFF}),
+        {"8-bit grey", pngFile(1, 1, 8, kGrey, {0x80}), 0xFF808080},
+        {"16-bit grey", pngFile(1, 1, 16, kGrey, {0x80, 0x80}), 0xFF808080},
+        {"16-bit colour", pngFile(1, 1, 16, kRgb, {0x80, 0x80, 0x40, 0x40, 0xC0, 0xC0}), 0xFF8040C0},
+        {"16-bit grey and alpha", pngFile(1, 1, 16, kGreyAlpha, {0x80, 0x80, 0xFF, 0xFF}), 0xFF808080},
+        {"16-bit colour and alpha", pngFile(1, 1, 16, kRgba, {0x80, 0x80, 0x40, 0x40, 0xC0, 0xC0, 0xFF, 0xFF}),
          0xFF8040C0},
-        {"16-bit with an sRGB chunk", png(1, 1, 16, kGrey, {0x80, 0x80}, {{"sRGB", {0}}}), 0xFF808080},
+        {"16-bit with an sRGB chunk", pngFile(1, 1, 16, kGrey, {0x80, 0x80}, {{"sRGB", {0}}}), 0xFF808080},
         // A file that says its values are linear light is still converted to what a screen shows.
-        {"16-bit linear by its gamma chunk", png(1, 1, 16, kGrey, {0x80, 0x80}, {{"gAMA", gamma(100000)}}),
+        {"16-bit linear by its gamma chunk", pngFile(1, 1, 16, kGrey, {0x80, 0x80}, {{"gAMA", gammaChunk(100000)}}),
          0xFFBABABA},
     };
     for (const Case& c : cases) {
@@ -107,16 +107,16 @@ TEST(PngReader, APictureLargerThanATextureIsRefusedFromItsHeader) {
     // A header that declares 8000 x 8000 with a few bytes of data: refused by its size, not
     // after room for its pixels was made and the data found missing.
     Bytes lying = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    chunk(lying, "IHDR", header(8000, 8000, 8, 6));
-    chunk(lying, "IDAT", {0x78, 0x9C, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01});
-    chunk(lying, "IEND", {});
+    putChunk(lying, "IHDR", ihdrData(8000, 8000, 8, 6));
+    putChunk(lying, "IDAT", {0x78, 0x9C, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01});
+    putChunk(lying, "IEND", {});
     EXPECT_LT(lying.size(), 100u);
-    EXPECT_EQ(errorOf(lying), "PNG image size not supported: 8000 x 8000 (at most 2048 x 2048)");
+    EXPECT_EQ(decodeResult(lying), "PNG image size not supported: 8000 x 8000 (at most 2048 x 2048)");
 
     const int side = PngReader::maxSide;
-    EXPECT_EQ(errorOf(png(side + 1, 1, 8, 0, Bytes(side + 1, 7))),
+    EXPECT_EQ(decodeResult(pngFile(side + 1, 1, 8, 0, Bytes(side + 1, 7))),
               "PNG image size not supported: 2049 x 1 (at most 2048 x 2048)");
-    EXPECT_NE(errorOf(png(1, side + 1, 8, 0, {7})).find("1 x 2049"), std::string::npos);
-    EXPECT_EQ(errorOf(png(side, 1, 8, 0, Bytes(side, 7))), "decoded 2048 x 1");
-    EXPECT_EQ(errorOf(png(1, side, 8, 0, {7})), "decoded 1 x 2048");
+    EXPECT_NE(decodeResult(pngFile(1, side + 1, 8, 0, {7})).find("1 x 2049"), std::string::npos);
+    EXPECT_EQ(decodeResult(pngFile(side, 1, 8, 0, Bytes(side, 7))), "decoded 2048 x 1");
+    EXPECT_EQ(decodeResult(pngFile(1, side, 8, 0, {7})), "decoded 1 x 2048");
 }

@@ -278,8 +278,8 @@ TEST_F(StreamingAudioTest, FailuresOfOpeningAndRewindingGiveTheirErrorTexts) {
     };
     for (const auto& [path, text] : refused) {
         try {
-            OAL::createStream(path);
-            ADD_FAILURE() << path;
+            const auto stream = OAL::createStream(path);
+            ADD_FAILURE() << path << " opened with " << stream->info.channels << " channels";
         } catch (const platform::core::Error& e) {
             EXPECT_EQ(e.text(), text);
         }
