@@ -223,8 +223,8 @@ void Boot::bootMap(const std::shared_ptr<scenes::MapNode>& room) {
             throw Error(binaryPath + ": " + e.what());
         }
     } else if (assets.exists(textPath)) {
-        map = platform::formats::TmxReader::fromText(assets.getText(textPath), textPath, {},
-                                                     [&assets](const std::string& path) { return assets.getText(path); });
+        const auto readTemplate = [&assets](const std::string& path) { return assets.getText(path); };
+        map = platform::formats::TmxReader::fromText(assets.getText(textPath), textPath, {}, readTemplate);
     } else {
         throw Error("The room \"" + room->name + "\" has no map: neither " + binaryPath + " nor " + textPath + " exists");
     }

@@ -224,7 +224,8 @@ std::vector<std::uint8_t> CompactMapWriter::write(const TiledMap& map) {
 void CompactMapWriter::convertFile(const std::string& tmxPath, const std::string& outputPath) {
     using platform::core::FileAccess;
     const auto readFile = [](const std::string& path) { return FileAccess::readText(path); };
-    const TiledMap map = platform::formats::TmxReader::fromText(FileAccess::readText(tmxPath), tmxPath, readFile, readFile);
+    const TiledMap map =
+        platform::formats::TmxReader::fromText(FileAccess::readText(tmxPath), tmxPath, readFile, readFile);
     std::vector<std::uint8_t> bytes;
     try {
         bytes = write(map);

@@ -361,6 +361,23 @@ private:
         return tileset;
     }
 
+    /// A file the map names (`kind` "tileset" or "template", which is also the name of its root
+    /// element), read through `load` and parsed by a reader whose errors name the file.
+    std::pair<Reader, XmlDocument> readNamedFile(const TextLoader& load, const std::string& path,
+                                                 const std::string& kind, const std::string& what) const {
+        std::string text;
+        try {
+            text = load(path);
+        } catch (const core::Error& error) {
+            fail("cannot read " + kind + " " + path + ": " + error.text());
+        }
+        Reader file(mapPath_, errorPrefix_ + ": " + kind + " " + path, TextLoader{}, TextLoader{});
+        XmlDocument document = file.parse(text);
+        if (document.root().name() != kind)
+            file.fail("the document is not " + what + " (its root is <" + std::string(document.root().name()) + ">)");
+        return {std::move(file), std::move(document)};
+    }
+
     TiledTileset readTileset(const Element& e) const {
         const auto firstGID = whole(e, "firstgid");
         const auto source = e.attribute("source");
@@ -375,17 +392,8 @@ private:
             reference.source = std::string(*source);
             return reference;
         }
-        const std::string tilesetPath = besideFile(mapPath_, *source);
-        std::string text;
-        try {
-            text = loadTileset_(tilesetPath);
-        } catch (const core::Error& error) {
-            fail("cannot read tileset " + tilesetPath + ": " + error.text());
-        }
-        const Reader external(mapPath_, errorPrefix_ + ": tileset " + tilesetPath, TextLoader{}, TextLoader{});
-        const XmlDocument document = external.parse(text);
-        if (document.root().name() != "tileset")
-            external.fail("the document is not a tileset (its root is <" + std::string(document.root().name()) + ">)");
+        const auto [external, document] =
+            readNamedFile(loadTileset_, besideFile(mapPath_, *source), "tileset", "a tileset");
         TiledTileset tileset = external.readTilesetBody(document.root(), core::PathText::directory(*source));
         tileset.firstGID = firstGID;
         return tileset;
@@ -535,17 +543,8 @@ private:
         const std::string path = besideFile(mapPath_, source);
         if (const auto known = templates_.find(path); known != templates_.end()) return known->second;
         if (!loadTemplate_) fail("cannot read template " + path + ": no template files can be read here");
-        std::string text;
-        try {
-            text = loadTemplate_(path);
-        } catch (const core::Error& error) {
-            fail("cannot read template " + path + ": " + error.text());
-        }
-        const Reader file(mapPath_, errorPrefix_ + ": template " + path, TextLoader{}, TextLoader{});
-        const XmlDocument document = file.parse(text);
+        const auto [file, document] = readNamedFile(loadTemplate_, path, "template", "an object template");
         const Element root = document.root();
-        if (root.name() != "template")
-            file.fail("the document is not an object template (its root is <" + std::string(root.name()) + ">)");
         const auto element = root.child("object");
         if (!element) file.fail("the template holds no object");
         TiledObject object = file.readObject(*element);

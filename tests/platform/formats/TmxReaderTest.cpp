@@ -520,7 +520,8 @@ TEST(TmxReader, ObjectsPlacedFromATemplateTakeItsAttributesUnderTheirOwn) {
     for (const bool readTilesets : {true, false}) {
         SCOPED_TRACE(readTilesets ? "tilesets read" : "tilesets as references");
         reads.clear();
-        TiledMap map = TmxReader::fromText(kTemplatedMap, kPath, readTilesets ? loader : TmxReader::TextLoader{}, loader);
+        const TmxReader::TextLoader tilesetLoader = readTilesets ? TmxReader::TextLoader(loader) : nullptr;
+        TiledMap map = TmxReader::fromText(kTemplatedMap, kPath, tilesetLoader, loader);
         EXPECT_EQ(reads["assets/maps/templates/crate.tx"], 1) << "a template is read once per map";
         const auto& objects = map.layers.at(0).objects;
         ASSERT_EQ(objects.size(), 6u);
