@@ -206,7 +206,7 @@ void Boot::insert(const std::shared_ptr<scenes::MapNode>& room) {
 }
 
 // Reads the room's map once: the compact binary file when the manifest lists one, else the TMX
-// document; objects are then moved to their top-left corners.
+// document (with the object templates it names); objects are then moved to their top-left corners.
 void Boot::bootMap(const std::shared_ptr<scenes::MapNode>& room) {
     using platform::core::Error;
     if (!room) throw Error("Boot.bootMap: no room given");
@@ -223,7 +223,8 @@ void Boot::bootMap(const std::shared_ptr<scenes::MapNode>& room) {
             throw Error(binaryPath + ": " + e.what());
         }
     } else if (assets.exists(textPath)) {
-        map = platform::formats::TmxReader::fromText(assets.getText(textPath), textPath);
+        const auto readTemplate = [&assets](const std::string& path) { return assets.getText(path); };
+        map = platform::formats::TmxReader::fromText(assets.getText(textPath), textPath, {}, readTemplate);
     } else {
         throw Error("The room \"" + room->name + "\" has no map: neither " + binaryPath + " nor " + textPath + " exists");
     }

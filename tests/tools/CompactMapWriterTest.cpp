@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ToolFolder.hpp"
 #include "game/objects/BinaryTmxReader.hpp"
@@ -33,7 +35,7 @@ TiledLayer layerOf(TiledLayerKind kind, const std::string& name) {
 
 }  // namespace
 
-TEST(CompactMapWriter, KeepsWhatTheLayoutHoldsAndDropsTheRest) {
+TEST(CompactMapWriter, KeepsWhatTheLayoutHoldsAndDropsWhatRoomsDoNotRead) {
     TiledMap map;
     map.version = "1.10";
     map.orientation = TiledOrientation::Staggered;
@@ -83,16 +85,15 @@ TEST(CompactMapWriter, KeepsWhatTheLayoutHoldsAndDropsTheRest) {
     crate.gid = 1028;
     crate.flippedVertically = true;
     crate.properties = {{"p", "q"}};
+    // Rooms use tile objects only: the shape, size and rotation of any other object go.
     TiledObject shape;
     shape.id = 4;
     shape.objectType = TiledObjectKind::Polygon;
     shape.points = {{0, 0}, {1, 1}};
     shape.rotation = 45;
+    shape.height = 40;
     objectsLayer.objects = {crate, shape};
-    TiledLayer image = layerOf(TiledLayerKind::Image, "sky");
-    TiledLayer group = layerOf(TiledLayerKind::Group, "group");
-    group.layers = {layerOf(TiledLayerKind::Tile, "inside")};
-    map.layers = {back, image, objectsLayer, group};
+    map.layers = {back, objectsLayer};
 
     const TiledMap read = readBack(CompactMapWriter::write(map));
 
@@ -123,17 +124,103 @@ TEST(CompactMapWriter, KeepsWhatTheLayoutHoldsAndDropsTheRest) {
     EXPECT_EQ(read, expected);
 }
 
+TEST(CompactMapWriter, RefusesWhatWouldChangeTheRoomNamingIt) {
+    // Tiles 8 pixels high from gid 1, objects 16 high from gid 1025, both stored in place: read
+    // back, every gid finds the last tileset.
+    TiledMap base;
+    base.tileWidth = 16;
+    base.tileHeight = 16;
+    TiledTileset tiles;
+    tiles.firstGID = 1;
+    tiles.tileHeight = 8;
+    TiledTileset objectTiles;
+    objectTiles.firstGID = 1025;
+    objectTiles.tileHeight = 16;
+    base.tilesets = {tiles, objectTiles};
+    const auto objectAt = [](std::int32_t id, std::int32_t gid) {
+        TiledObject object;
+        object.id = id;
+        object.name = "crate";
+        object.objectType = TiledObjectKind::Tile;
+        object.gid = gid;
+        object.x = 32;
+        object.y = 96;
+        return object;
+    };
+    const auto mapWith = [&](std::vector<TiledLayer> layers) {
+        TiledMap map = base;
+        map.layers = std::move(layers);
+        return map;
+    };
+    const auto objectsOf = [](std::vector<TiledObject> objects) {
+        TiledLayer layer = layerOf(TiledLayerKind::Object, "things");
+        layer.objects = std::move(objects);
+        return layer;
+    };
+    const auto with = [](TiledObject object, std::optional<double> height, std::optional<double> rotation) {
+        object.height = height;
+        object.rotation = rotation;
+        return object;
+    };
+    const TiledLayer ground = layerOf(TiledLayerKind::Tile, "ground");
+    struct Case {
+        const char* label;
+        TiledMap map;
+        std::string error;   // empty: written
+    };
+    const std::vector<Case> cases = {
+        {"image layer last", mapWith({ground, layerOf(TiledLayerKind::Image, "sky")}),
+         "layer \"sky\" is an image layer, which a compact map cannot hold; leaving it out would change the depth "
+         "of the room's layers"},
+        {"group layer first", mapWith({layerOf(TiledLayerKind::Group, "set"), ground}),
+         "layer \"set\" is a group layer, which a compact map cannot hold; leaving it out would change the depth "
+         "of the room's layers"},
+        {"rotated", mapWith({objectsOf({objectAt(7, 1030), with(objectAt(8, 1030), std::nullopt, 90.0)})}),
+         "object 8 \"crate\" of layer \"things\" would be placed elsewhere: a compact map cannot hold its rotation "
+         "(90 degrees), so it would lie at 32, 80 instead of 48, 96"},
+        {"taller than its tile", mapWith({objectsOf({with(objectAt(3, 1030), 32.0, std::nullopt)})}),
+         "object 3 \"crate\" of layer \"things\" would be placed elsewhere: a compact map cannot hold its height "
+         "(32 pixels), so it would lie at 32, 80 instead of 32, 64"},
+        {"tileset found by first gid", mapWith({objectsOf({objectAt(5, 3)})}),
+         "object 5 \"crate\" of layer \"things\" would be placed elsewhere: a compact map cannot hold the first gid "
+         "of the tileset that holds its gid 3, so it would lie at 32, 80 instead of 32, 88"},
+        // What the placement rule gives alike both ways, and what rooms do not use, is written.
+        {"height of its tile", mapWith({ground, objectsOf({with(objectAt(1, 1030), 16.0, 0.0)})}), ""},
+        {"height 0", mapWith({objectsOf({with(objectAt(1, 1030), 0.0, std::nullopt)})}), ""},
+        {"rotated rectangle", mapWith({objectsOf({[&] {
+             TiledObject zone = with(objectAt(2, 0), 40.0, 30.0);
+             zone.objectType = TiledObjectKind::Rectangle;
+             return zone;
+         }()})}),
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string error;
+        try {
+            const TiledMap read = readBack(CompactMapWriter::write(c.map));
+            EXPECT_EQ(read.layers.size(), c.map.layers.size());
+        } catch (const platform::core::Error& e) {
+            error = e.text();
+        }
+        EXPECT_EQ(error, c.error);
+    }
+}
+
 TEST(CompactMapWriter, TextsWithAZeroByteAreRefused) {
     TiledMap map;
     map.properties = {{"key", std::string("a\0b", 3)}};
     EXPECT_THROW(CompactMapWriter::write(map), platform::core::Error);
 }
 
-TEST(CompactMapWriter, ConvertsAFileWithAnExternalTileset) {
+TEST(CompactMapWriter, ConvertsAFileWithAnExternalTilesetAndATemplate) {
     tools_test::ToolFolder folder("tmx_converter");
     folder.write("maps/room.tmx", R"(<map width="2" height="1" tilewidth="16" tileheight="16">
         <tileset firstgid="1" source="sets/tiles.tsx"/>
-        <layer name="ground" width="2" height="1"><data encoding="csv">2,3</data></layer></map>)");
+        <layer name="ground" width="2" height="1"><data encoding="csv">2,3</data></layer>
+        <objectgroup name="things"><object id="1" template="crate.tx" x="16" y="16"/></objectgroup></map>)");
+    folder.write("maps/crate.tx", R"(<template><tileset firstgid="1" source="sets/tiles.tsx"/>
+        <object name="crate" gid="2" width="16" height="16"/></template>)");
     folder.write(
         "maps/sets/tiles.tsx",
         R"(<tileset name="tiles" tilewidth="16" tileheight="16"><image source="t.png" width="32" height="16"/></tileset>)");
@@ -144,15 +231,25 @@ TEST(CompactMapWriter, ConvertsAFileWithAnExternalTileset) {
     EXPECT_FALSE(map.tilesets[0].source);
     EXPECT_EQ(map.tilesets[0].image->source, "sets/t.png");
     EXPECT_EQ(map.tilesets[0].image->width, 32);
-    ASSERT_EQ(map.layers.size(), 1u);
+    ASSERT_EQ(map.layers.size(), 2u);
     EXPECT_EQ(map.layers[0].data->tiles, (std::vector<TiledTile>{{2}, {3}}));
+    ASSERT_EQ(map.layers[1].objects.size(), 1u);
+    EXPECT_EQ(map.layers[1].objects[0].name, "crate");
+    EXPECT_EQ(map.layers[1].objects[0].gid, 2);
+    EXPECT_EQ(map.layers[1].objects[0].x, 16);
 
+    // A map that cannot be read, and one the layout cannot hold: the error names the map, and
+    // nothing is written.
     folder.write("maps/bad.tmx", "<map width=\"x\"/>");
-    try {
-        CompactMapWriter::convertFile(folder.path() + "/maps/bad.tmx", folder.path() + "/bad.tmb");
-        ADD_FAILURE() << "no error";
-    } catch (const platform::core::Error& e) {
-        EXPECT_EQ(e.text().rfind(folder.path() + "/maps/bad.tmx: ", 0), 0u) << e.text();
+    folder.write("maps/sky.tmx", "<map><imagelayer name=\"sky\"/></map>");
+    for (const std::string name : {"bad", "sky"}) {
+        const std::string input = folder.path() + "/maps/" + name + ".tmx";
+        try {
+            CompactMapWriter::convertFile(input, folder.path() + "/" + name + ".tmb");
+            ADD_FAILURE() << "no error";
+        } catch (const platform::core::Error& e) {
+            EXPECT_EQ(e.text().rfind(input + ": ", 0), 0u) << e.text();
+        }
+        EXPECT_FALSE(platform::core::FileAccess::exists(folder.path() + "/" + name + ".tmb"));
     }
-    EXPECT_FALSE(platform::core::FileAccess::exists(folder.path() + "/bad.tmb"));
 }

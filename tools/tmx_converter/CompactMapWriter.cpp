@@ -1,5 +1,6 @@
 #include "tools/tmx_converter/CompactMapWriter.hpp"
 
+#include <cstdio>
 #include <string_view>
 
 #include "platform/core/BytesWriter.hpp"
@@ -103,9 +104,87 @@ void writeObject(BytesWriter& out, const TiledObject& object) {
     out.writeInt16(object.flippedVertically ? 1 : 0);
 }
 
+std::string numberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::string layerName(const TiledLayer& layer) { return "layer \"" + layer.name + "\""; }
+
+/// Image and group layers have no place in the layout, and every layer of a room takes a depth
+/// step: leaving one out would move the others.
+void refuseLayersWithoutPlace(const TiledMap& map) {
+    for (const TiledLayer& layer : map.layers) {
+        if (layer.kind != TiledLayerKind::Image && layer.kind != TiledLayerKind::Group) continue;
+        throw platform::core::Error(layerName(layer) + " is " +
+                                    (layer.kind == TiledLayerKind::Image ? "an image layer" : "a group layer") +
+                                    ", which a compact map cannot hold; leaving it out would change the depth of "
+                                    "the room's layers");
+    }
+}
+
+/// The map with its object positions as the layout stores them, in 32-bit floats.
+TiledMap withStoredPositions(TiledMap map) {
+    for (TiledLayer& layer : map.layers) {
+        for (TiledObject& object : layer.objects) {
+            object.x = static_cast<float>(object.x);
+            object.y = static_cast<float>(object.y);
+        }
+    }
+    return map;
+}
+
+/// The map as the compact reader gives it back, for the placement rule: tilesets stored in place
+/// lose their first gid, objects their height and rotation.
+TiledMap asReadBack(const TiledMap& map) {
+    TiledMap read = withStoredPositions(map);
+    for (TiledTileset& tileset : read.tilesets)
+        if (!tileset.source) tileset.firstGID.reset();
+    for (TiledLayer& layer : read.layers) {
+        for (TiledObject& object : layer.objects) {
+            object.height.reset();
+            object.rotation.reset();
+        }
+    }
+    return read;
+}
+
+/// Rooms build their objects from tile objects at their places after the placement rule. A
+/// tile object that the rule would put elsewhere once its height and rotation are gone, or once
+/// its tileset has lost its first gid, would move in the room: such a map is refused.
+void refuseObjectsThatWouldMove(const TiledMap& map) {
+    TiledMap stored = withStoredPositions(map);
+    TiledMap readBack = asReadBack(map);
+    platform::formats::TmxReader::fixObjectPlacement(stored);
+    platform::formats::TmxReader::fixObjectPlacement(readBack);
+    for (std::size_t l = 0; l < map.layers.size(); ++l) {
+        for (std::size_t o = 0; o < map.layers[l].objects.size(); ++o) {
+            const TiledObject& object = map.layers[l].objects[o];
+            const TiledObject& meant = stored.layers[l].objects[o];
+            const TiledObject& compact = readBack.layers[l].objects[o];
+            if (object.objectType != TiledObjectKind::Tile || (meant.x == compact.x && meant.y == compact.y)) continue;
+            std::string cause;
+            if (object.rotation && *object.rotation != 0)
+                cause = "its rotation (" + numberText(*object.rotation) + " degrees)";
+            else if (object.height && *object.height != 0)
+                cause = "its height (" + numberText(*object.height) + " pixels)";
+            else
+                cause = "the first gid of the tileset that holds its gid " + std::to_string(object.gid);
+            throw platform::core::Error("object " + std::to_string(object.id) + " \"" + object.name + "\" of " +
+                                        layerName(map.layers[l]) + " would be placed elsewhere: a compact map cannot "
+                                        "hold " + cause + ", so it would lie at " + numberText(compact.x) + ", " +
+                                        numberText(compact.y) + " instead of " + numberText(meant.x) + ", " +
+                                        numberText(meant.y));
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> CompactMapWriter::write(const TiledMap& map) {
+    refuseLayersWithoutPlace(map);
+    refuseObjectsThatWouldMove(map);
     BytesWriter out;
     out.writeInt32(kLeadingWord);
     out.writeByte(static_cast<std::int32_t>(map.orientation));
@@ -124,10 +203,7 @@ std::vector<std::uint8_t> CompactMapWriter::write(const TiledMap& map) {
     writeCount(out, map.tilesets.size());
     for (const TiledTileset& tileset : map.tilesets) writeTileset(out, tileset);
 
-    std::size_t written = 0;
-    for (const TiledLayer& layer : map.layers)
-        if (layer.kind == TiledLayerKind::Tile || layer.kind == TiledLayerKind::Object) ++written;
-    writeCount(out, written);
+    writeCount(out, map.layers.size());
     for (const TiledLayer& layer : map.layers) {
         if (layer.kind == TiledLayerKind::Tile) {
             out.writeInt32(kTileLayer);
@@ -147,11 +223,18 @@ std::vector<std::uint8_t> CompactMapWriter::write(const TiledMap& map) {
 
 void CompactMapWriter::convertFile(const std::string& tmxPath, const std::string& outputPath) {
     using platform::core::FileAccess;
-    const TiledMap map = platform::formats::TmxReader::fromText(
-        FileAccess::readText(tmxPath), tmxPath, [](const std::string& path) { return FileAccess::readText(path); });
+    const auto readFile = [](const std::string& path) { return FileAccess::readText(path); };
+    const TiledMap map =
+        platform::formats::TmxReader::fromText(FileAccess::readText(tmxPath), tmxPath, readFile, readFile);
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = write(map);
+    } catch (const platform::core::Error& error) {
+        throw platform::core::Error(tmxPath + ": " + error.text());
+    }
     const std::string folder = platform::core::PathText::directory(outputPath);
     if (!folder.empty()) FileAccess::createDirectory(folder);
-    FileAccess::writeBytes(outputPath, write(map));
+    FileAccess::writeBytes(outputPath, bytes);
 }
 
 }  // namespace tools::tmx_converter

@@ -159,6 +159,10 @@ Value JsonReader::parse(std::string_view text) {
         }
         throw core::Error("parse error: incomplete JSON document");
     }
+    // The parser takes a zero byte for the end of the text; a valid document holds none, so one
+    // left over means something follows the value.
+    if (const std::size_t zero = text.find('\0'); zero != std::string_view::npos)
+        throw core::Error(positionText(text, zero) + "syntax error - unexpected zero byte after the value");
     return builder.takeRoot();
 }
 

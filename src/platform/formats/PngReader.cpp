@@ -23,12 +23,15 @@ PngReader::Image PngReader::decode(std::span<const std::uint8_t> bytes) {
         png_image_free(&image);
         throw core::Error("broken PNG file: " + reason);
     }
-    if (image.width == 0 || image.height == 0 ||
-        static_cast<std::uint64_t>(image.width) * image.height > maxPixels) {
+    if (image.width == 0 || image.height == 0 || image.width > maxSide || image.height > maxSide) {
         png_image_free(&image);
-        throw core::Error("PNG image too large: " + std::to_string(image.width) + " x " +
-                          std::to_string(image.height));
+        throw core::Error("PNG image size not supported: " + std::to_string(image.width) + " x " +
+                          std::to_string(image.height) + " (at most " + std::to_string(maxSide) + " x " +
+                          std::to_string(maxSide) + ")");
     }
+    // Without this flag the simplified reader takes 16-bit values without a gAMA or sRGB chunk
+    // for linear light and brightens them on the way to 8-bit sRGB; pictures are drawn as stored.
+    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
     image.format = PNG_FORMAT_RGBA;
     std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {

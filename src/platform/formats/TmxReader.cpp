@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <utility>
@@ -20,7 +21,7 @@ namespace platform::formats {
 namespace {
 
 using Element = XmlDocument::Element;
-using TextLoader = std::function<std::string(const std::string&)>;
+using TextLoader = TmxReader::TextLoader;
 
 constexpr std::uint32_t kFlippedHorizontally = 0x80000000u;
 constexpr std::uint32_t kFlippedVertically = 0x40000000u;
@@ -139,10 +140,19 @@ struct InflateStream {
     }
 };
 
+/// A file named by a document, relative to that document's folder unless absolute.
+std::string besideFile(const std::string& document, std::string_view source) {
+    if (!source.empty() && source.front() == '/') return std::string(source);
+    return core::PathText::normalize(core::PathText::join(core::PathText::directory(document), source));
+}
+
 class Reader {
 public:
-    Reader(std::string mapPath, std::string errorPrefix, TextLoader loadText)
-        : mapPath_(std::move(mapPath)), errorPrefix_(std::move(errorPrefix)), loadText_(std::move(loadText)) {}
+    Reader(std::string mapPath, std::string errorPrefix, TextLoader loadTileset, TextLoader loadTemplate)
+        : mapPath_(std::move(mapPath)),
+          errorPrefix_(std::move(errorPrefix)),
+          loadTileset_(std::move(loadTileset)),
+          loadTemplate_(std::move(loadTemplate)) {}
 
     XmlDocument parse(std::string_view text) const {
         try {
@@ -152,7 +162,7 @@ public:
         }
     }
 
-    TiledMap readMap(const Element& root) const {
+    TiledMap readMap(const Element& root) {
         if (root.name() != "map")
             fail("the document is not a TMX map (its root is <" + std::string(root.name()) + ">)");
         TiledMap map;
@@ -173,7 +183,12 @@ public:
         }
         map.nextObjectId = wholeOr(root, "nextobjectid", 0);
         map.properties = readProperties(root);
-        for (const Element& tileset : root.children("tileset")) map.tilesets.push_back(readTileset(tileset));
+        for (const Element& tileset : root.children("tileset")) {
+            map.tilesets.push_back(readTileset(tileset));
+            const auto source = tileset.attribute("source");
+            if (source && map.tilesets.back().firstGID)
+                tilesetFiles_.emplace(besideFile(mapPath_, *source), *map.tilesets.back().firstGID);
+        }
         map.layers = readLayers(root, map, 0);
         return map;
     }
@@ -346,6 +361,23 @@ private:
         return tileset;
     }
 
+    /// A file the map names (`kind` "tileset" or "template", which is also the name of its root
+    /// element), read through `load` and parsed by a reader whose errors name the file.
+    std::pair<Reader, XmlDocument> readNamedFile(const TextLoader& load, const std::string& path,
+                                                 const std::string& kind, const std::string& what) const {
+        std::string text;
+        try {
+            text = load(path);
+        } catch (const core::Error& error) {
+            fail("cannot read " + kind + " " + path + ": " + error.text());
+        }
+        Reader file(mapPath_, errorPrefix_ + ": " + kind + " " + path, TextLoader{}, TextLoader{});
+        XmlDocument document = file.parse(text);
+        if (document.root().name() != kind)
+            file.fail("the document is not " + what + " (its root is <" + std::string(document.root().name()) + ">)");
+        return {std::move(file), std::move(document)};
+    }
+
     TiledTileset readTileset(const Element& e) const {
         const auto firstGID = whole(e, "firstgid");
         const auto source = e.attribute("source");
@@ -354,26 +386,14 @@ private:
             tileset.firstGID = firstGID;
             return tileset;
         }
-        if (!loadText_) {
+        if (!loadTileset_) {
             TiledTileset reference;
             reference.firstGID = firstGID;
             reference.source = std::string(*source);
             return reference;
         }
-        const std::string tilesetPath =
-            source->front() == '/'
-                ? std::string(*source)
-                : core::PathText::normalize(core::PathText::join(core::PathText::directory(mapPath_), *source));
-        std::string text;
-        try {
-            text = loadText_(tilesetPath);
-        } catch (const core::Error& error) {
-            fail("cannot read tileset " + tilesetPath + ": " + error.text());
-        }
-        const Reader external(mapPath_, errorPrefix_ + ": tileset " + tilesetPath, TextLoader{});
-        const XmlDocument document = external.parse(text);
-        if (document.root().name() != "tileset")
-            external.fail("the document is not a tileset (its root is <" + std::string(document.root().name()) + ">)");
+        const auto [external, document] =
+            readNamedFile(loadTileset_, besideFile(mapPath_, *source), "tileset", "a tileset");
         TiledTileset tileset = external.readTilesetBody(document.root(), core::PathText::directory(*source));
         tileset.firstGID = firstGID;
         return tileset;
@@ -465,45 +485,90 @@ private:
         return points;
     }
 
-    TiledObject readObject(const Element& e) const {
-        TiledObject object;
-        object.id = wholeOr(e, "id", 0);
-        object.name = e.attribute("name", "");
+    /// The object an element describes, laid over `object`: what the element gives replaces what
+    /// `object` holds (its shape as a whole), and its properties join those of `object`.
+    TiledObject readObject(const Element& e, TiledObject object = {}) const {
+        if (const auto id = whole(e, "id")) object.id = *id;
+        if (const auto name = e.attribute("name")) object.name = std::string(*name);
         // Newer files write the type as "class".
-        if (auto type = e.attribute("type"))
+        if (const auto type = e.attribute("type"))
             object.type = std::string(*type);
-        else
-            object.type = e.attribute("class", "");
-        object.x = number(e, "x").value_or(0);
-        object.y = number(e, "y").value_or(0);
-        object.width = number(e, "width");
-        object.height = number(e, "height");
-        object.rotation = number(e, "rotation");
-        object.visible = flag(e, "visible");
+        else if (const auto cls = e.attribute("class"))
+            object.type = std::string(*cls);
+        if (const auto x = number(e, "x")) object.x = *x;
+        if (const auto y = number(e, "y")) object.y = *y;
+        if (const auto width = number(e, "width")) object.width = width;
+        if (const auto height = number(e, "height")) object.height = height;
+        if (const auto rotation = number(e, "rotation")) object.rotation = rotation;
+        if (const auto visible = flag(e, "visible")) object.visible = visible;
+        const auto shape = [&object](TiledObjectKind kind, std::vector<TiledPoint> points = {}) {
+            object.objectType = kind;
+            object.gid = 0;
+            object.flippedHorizontally = false;
+            object.flippedVertically = false;
+            object.points = std::move(points);
+        };
         if (auto gid = e.attribute("gid")) {
             const auto raw = parseWhole<std::uint32_t>(*gid);
             if (!raw) failAttribute(e, "gid", *gid, "a tile id");
             const TiledTile tile = tileOf(*raw);
-            object.objectType = TiledObjectKind::Tile;
+            shape(TiledObjectKind::Tile);
             object.gid = tile.gid;
             object.flippedHorizontally = tile.flippedHorizontally;
             object.flippedVertically = tile.flippedVertically;
         } else if (e.child("ellipse")) {
-            object.objectType = TiledObjectKind::Ellipse;
+            shape(TiledObjectKind::Ellipse);
         } else if (e.child("point")) {
-            object.objectType = TiledObjectKind::Point;
+            shape(TiledObjectKind::Point);
         } else if (auto polygon = e.child("polygon")) {
-            object.objectType = TiledObjectKind::Polygon;
-            object.points = readPoints(*polygon);
+            shape(TiledObjectKind::Polygon, readPoints(*polygon));
         } else if (auto polyline = e.child("polyline")) {
-            object.objectType = TiledObjectKind::Polyline;
-            object.points = readPoints(*polyline);
+            shape(TiledObjectKind::Polyline, readPoints(*polyline));
         } else if (e.child("text")) {
-            object.objectType = TiledObjectKind::Text;
+            shape(TiledObjectKind::Text);
         }
-        object.properties = readProperties(e);
-        object.propertiesGiven = static_cast<bool>(e.child("properties"));
+        for (auto& [key, value] : readProperties(e)) object.properties.insert_or_assign(key, std::move(value));
+        object.propertiesGiven = object.propertiesGiven || static_cast<bool>(e.child("properties"));
         return object;
+    }
+
+    /// A map object: laid over the object of its template when it names one.
+    TiledObject readMapObject(const Element& e) const {
+        const auto source = e.attribute("template");
+        return readObject(e, source ? templateObject(*source) : TiledObject{});
+    }
+
+    /// The object of a template file, read once per map, its gid in the map's range.
+    TiledObject templateObject(std::string_view source) const {
+        const std::string path = besideFile(mapPath_, source);
+        if (const auto known = templates_.find(path); known != templates_.end()) return known->second;
+        if (!loadTemplate_) fail("cannot read template " + path + ": no template files can be read here");
+        const auto [file, document] = readNamedFile(loadTemplate_, path, "template", "an object template");
+        const Element root = document.root();
+        const auto element = root.child("object");
+        if (!element) file.fail("the template holds no object");
+        TiledObject object = file.readObject(*element);
+        if (object.objectType == TiledObjectKind::Tile) object.gid = file.mapGid(root, path, object.gid, tilesetFiles_);
+        return templates_.emplace(path, std::move(object)).first->second;
+    }
+
+    /// A gid of a template's tileset moved into the range the map gives the same tileset file
+    /// (`mapTilesets`: first gid by file path).
+    std::int32_t mapGid(const Element& templateRoot, const std::string& templatePath, std::int32_t gid,
+                        const std::map<std::string, std::int32_t>& mapTilesets) const {
+        const auto tileset = templateRoot.child("tileset");
+        if (!tileset) fail("its tile object names no tileset");
+        const auto firstGID = whole(*tileset, "firstgid");
+        const auto source = tileset->attribute("source");
+        if (!firstGID || !source) fail("its <tileset> needs both \"firstgid\" and \"source\"");
+        const std::string tilesetPath = besideFile(templatePath, *source);
+        const auto inMap = mapTilesets.find(tilesetPath);
+        if (inMap == mapTilesets.end()) fail("its tileset " + tilesetPath + " is not one of the map's tilesets");
+        const std::int64_t mapped = std::int64_t{inMap->second} + gid - *firstGID;
+        if (gid < *firstGID || mapped < 0 || mapped > std::int64_t{kGidBits})
+            fail("its gid " + std::to_string(gid) + " lies outside its tileset (first gid " +
+                 std::to_string(*firstGID) + ")");
+        return static_cast<std::int32_t>(mapped);
     }
 
     void readLayerHeader(const Element& e, TiledLayer& layer) const {
@@ -543,7 +608,7 @@ private:
                 readLayerHeader(e, layer);
                 if (auto color = e.attribute("color")) layer.color = std::string(*color);
                 if (auto order = e.attribute("draworder")) layer.drawOrder = std::string(*order);
-                for (const Element& object : e.children("object")) layer.objects.push_back(readObject(object));
+                for (const Element& object : e.children("object")) layer.objects.push_back(readMapObject(object));
             } else if (kind == "imagelayer") {
                 layer.kind = TiledLayerKind::Image;
                 readLayerHeader(e, layer);
@@ -562,7 +627,12 @@ private:
 
     std::string mapPath_;
     std::string errorPrefix_;
-    TextLoader loadText_;
+    TextLoader loadTileset_;
+    TextLoader loadTemplate_;
+    /// First gid of each tileset file the map names, by the file's path.
+    std::map<std::string, std::int32_t> tilesetFiles_;
+    /// Template objects already read, by the template's path.
+    mutable std::map<std::string, TiledObject> templates_;
 };
 
 void placeObjects(std::vector<TiledLayer>& layers, const TiledMap& map) {
@@ -586,9 +656,9 @@ void placeObjects(std::vector<TiledLayer>& layers, const TiledMap& map) {
 
 }  // namespace
 
-TiledMap TmxReader::fromText(std::string_view xmlText, const std::string& path,
-                             const std::function<std::string(const std::string&)>& loadText) {
-    const Reader reader(path, path, loadText);
+TiledMap TmxReader::fromText(std::string_view xmlText, const std::string& path, const TextLoader& loadTileset,
+                             const TextLoader& loadTemplate) {
+    Reader reader(path, path, loadTileset, loadTemplate);
     const XmlDocument document = reader.parse(xmlText);
     return reader.readMap(document.root());
 }

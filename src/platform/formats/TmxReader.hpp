@@ -5,8 +5,8 @@
 // Read: map attributes, properties (attribute or text form; typed values kept as text), tilesets
 // embedded or external, images, tile layers (CSV, base64 plain/zlib/gzip, or <tile> elements;
 // the flip bits split off each gid), object groups (tile, rectangle, ellipse, point, polygon,
-// polyline and text objects), image layers and group layers. Bad input raises core::Error whose
-// text starts with the map's path.
+// polyline and text objects, also placed from object templates), image layers and group layers.
+// Bad input raises core::Error whose text starts with the map's path.
 
 #include <cstdint>
 #include <functional>
@@ -21,12 +21,24 @@ class TmxReader {
 public:
     TmxReader() = delete;
 
-    /// Reads one TMX document. `path` names the map in error texts and locates external
-    /// tilesets: a tileset with `source` is read through `loadText` (given the source joined to
-    /// the map's folder) when a loader is given, and kept as a reference (first gid and source
-    /// only) otherwise. Image paths of an external tileset are made relative to the map's folder.
-    static TiledMap fromText(std::string_view xmlText, const std::string& path,
-                             const std::function<std::string(const std::string&)>& loadText = {});
+    using TextLoader = std::function<std::string(const std::string&)>;
+
+    /// Reads one TMX document. `path` names the map in error texts and locates the files it
+    /// names, each taken relative to the map's folder (unless absolute).
+    ///
+    /// A tileset with `source` is read through `loadTileset` when a loader is given, and kept as
+    /// a reference (first gid and source only) otherwise. Image paths of an external tileset are
+    /// made relative to the map's folder.
+    ///
+    /// An object with a `template` attribute is placed from that object template (a ".tx"
+    /// document: an optional tileset reference and one object), read through `loadTemplate`: the
+    /// template's object gives every attribute, shape and property that the map's object does not
+    /// give itself (properties are merged by name), and a tile object's gid is moved from the
+    /// template's tileset reference into the range of the map's tileset of the same file, flip
+    /// bits kept. A template that cannot be read (no loader, a missing or broken file, a tileset
+    /// the map lacks) fails the read with an error naming the map and the template.
+    static TiledMap fromText(std::string_view xmlText, const std::string& path, const TextLoader& loadTileset = {},
+                             const TextLoader& loadTemplate = {});
 
     /// Moves every object of every object group from its stored anchor to the place rooms use:
     /// with h the object's height (when present and not 0), else for a tile object the tile

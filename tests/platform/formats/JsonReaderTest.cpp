@@ -64,6 +64,11 @@ TEST(JsonReader, RejectsWithPosition) {
         {"[1,]", "parse error at line 1, column 4: "},
         {"{\"a\": 1,}", "parse error at line 1, column 9: "},
         {"[1] x", "parse error at line 1, column 5: "},
+        // A zero byte ends no document: after the value, before it, or inside a string.
+        {std::string("[1]\0garbage", 11), "parse error at line 1, column 4: syntax error - unexpected zero byte"},
+        {std::string("{}\n \0", 5), "parse error at line 2, column 2: "},
+        {std::string("\0[1]", 4), "parse error at line 1, column 1: "},
+        {std::string("[\"a\0b\"]", 7), "parse error at line 1, column 4: "},
         {"[01]", "parse error at line 1, column 3: "},
         {"\"\xff\"", "parse error at line 1, column 2: "},
         {"[1e999]", "parse error at line 1, column 6: number overflow"},

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -473,6 +474,146 @@ TEST(TmxReader, ErrorsOfAnExternalTilesetNameItsFile) {
         errorOf(text, [](const std::string& path) -> std::string { throw Error("Could not read file " + path); });
     EXPECT_EQ(missing,
               kPath + ": cannot read tileset assets/maps/tiles.tsx: Could not read file assets/maps/tiles.tsx");
+}
+
+namespace {
+
+// A room with an embedded tileset, an external objects tileset from 1025, and objects placed from
+// two templates: one in a folder of its own, one beside the map.
+const std::string kTemplatedMap = mapWith(R"(
+      <tileset firstgid="1" name="tiles" tilewidth="16" tileheight="16"><image source="t.png"/></tileset>
+      <tileset firstgid="1025" source="sets/objects.tsx"/>
+      <objectgroup name="things">
+        <object id="8" template="templates/crate.tx" x="96" y="96"/>
+        <object id="9" template="templates/crate.tx" name="lid" x="0" y="16" height="32">
+          <properties><property name="b" value="3"/><property name="c" value="4"/></properties></object>
+        <object id="10" template="flipped.tx" x="32" y="48"/>
+        <object id="11" template="templates/crate.tx" gid="1040" x="0" y="0"/>
+        <object id="12" template="templates/zone.tx" x="5" y="6"/>
+        <object id="13" template="templates/zone.tx" x="0" y="0"><ellipse/></object>
+      </objectgroup>)");
+
+const std::map<std::string, std::string> kTemplateFiles = {
+    {"assets/maps/sets/objects.tsx",
+     R"(<tileset name="objects" tilewidth="16" tileheight="16"><image source="objects.png"/></tileset>)"},
+    {"assets/maps/templates/crate.tx", R"(<?xml version="1.0" encoding="UTF-8"?>
+      <template>
+        <tileset firstgid="1" source="../sets/objects.tsx"/>
+        <object name="crate" type="box" gid="5" width="16" height="16">
+          <properties><property name="a" value="1"/><property name="b" value="2"/></properties>
+        </object>
+      </template>)"},
+    {"assets/maps/flipped.tx",
+     R"(<template><tileset firstgid="7" source="sets/objects.tsx"/><object gid="2147483657"/></template>)"},
+    {"assets/maps/templates/zone.tx", R"(<template><object class="zone" width="48" height="20"/></template>)"},
+};
+
+}  // namespace
+
+TEST(TmxReader, ObjectsPlacedFromATemplateTakeItsAttributesUnderTheirOwn) {
+    std::map<std::string, int> reads;
+    const auto loader = [&reads](const std::string& path) {
+        ++reads[path];
+        return kTemplateFiles.at(path);
+    };
+    // Whether the map's tilesets are read or kept as references, the gids land in the same place.
+    for (const bool readTilesets : {true, false}) {
+        SCOPED_TRACE(readTilesets ? "tilesets read" : "tilesets as references");
+        reads.clear();
+        const TmxReader::TextLoader tilesetLoader = readTilesets ? TmxReader::TextLoader(loader) : nullptr;
+        TiledMap map = TmxReader::fromText(kTemplatedMap, kPath, tilesetLoader, loader);
+        EXPECT_EQ(reads["assets/maps/templates/crate.tx"], 1) << "a template is read once per map";
+        const auto& objects = map.layers.at(0).objects;
+        ASSERT_EQ(objects.size(), 6u);
+
+        const TiledObject& crate = objects[0];
+        EXPECT_EQ(crate.id, 8);
+        EXPECT_EQ(crate.name, "crate");
+        EXPECT_EQ(crate.type, "box");
+        EXPECT_EQ(crate.objectType, TiledObjectKind::Tile);
+        EXPECT_EQ(crate.gid, 1029);
+        EXPECT_EQ(crate.x, 96);
+        EXPECT_EQ(crate.y, 96);
+        EXPECT_EQ(crate.width, 16);
+        EXPECT_EQ(crate.height, 16);
+        EXPECT_EQ(crate.properties, (TiledProperties{{"a", "1"}, {"b", "2"}}));
+        EXPECT_TRUE(crate.hasProperties());
+
+        const TiledObject& lid = objects[1];
+        EXPECT_EQ(lid.name, "lid");
+        EXPECT_EQ(lid.type, "box");
+        EXPECT_EQ(lid.gid, 1029);
+        EXPECT_EQ(lid.height, 32);
+        EXPECT_EQ(lid.properties, (TiledProperties{{"a", "1"}, {"b", "3"}, {"c", "4"}}));
+
+        const TiledObject& flipped = objects[2];
+        EXPECT_EQ(flipped.gid, 1027);
+        EXPECT_TRUE(flipped.flippedHorizontally);
+        EXPECT_FALSE(flipped.flippedVertically);
+        EXPECT_FALSE(flipped.hasProperties());
+
+        EXPECT_EQ(objects[3].gid, 1040) << "the map's own gid wins";
+        EXPECT_EQ(objects[3].name, "crate");
+
+        EXPECT_EQ(objects[4].objectType, TiledObjectKind::Rectangle);
+        EXPECT_EQ(objects[4].type, "zone");
+        EXPECT_EQ(objects[4].width, 48);
+        EXPECT_EQ(objects[4].x, 5);
+        EXPECT_EQ(objects[5].objectType, TiledObjectKind::Ellipse) << "the map's own shape wins";
+
+        // Placement goes by the height each object ends up with.
+        TmxReader::fixObjectPlacement(map);
+        EXPECT_EQ(map.layers[0].objects[0].y, 80);
+        EXPECT_EQ(map.layers[0].objects[1].y, -16);
+    }
+}
+
+TEST(TmxReader, ATemplateThatCannotBeReadFailsTheMapNamingBoth) {
+    const std::string crate = "assets/maps/templates/crate.tx";
+    const auto withTemplate = [&crate](const std::string& text) {
+        return [&crate, text](const std::string& path) {
+            if (path == crate) return text;
+            return kTemplateFiles.at(path);
+        };
+    };
+    struct Case {
+        const char* label;
+        TmxReader::TextLoader loader;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"no loader", {}, "cannot read template " + crate + ": no template files can be read here"},
+        {"missing file",
+         [](const std::string& path) -> std::string { throw Error("Could not read file " + path); },
+         "cannot read template " + crate + ": Could not read file " + crate},
+        {"broken xml", withTemplate("<template><object>"), "template " + crate + ": XML parse error"},
+        {"not a template", withTemplate("<tileset/>"),
+         "template " + crate + ": the document is not an object template (its root is <tileset>)"},
+        {"no object", withTemplate("<template/>"), "template " + crate + ": the template holds no object"},
+        {"bad attribute", withTemplate(R"(<template><object x="left"/></template>)"),
+         "template " + crate + ": <object> attribute \"x\" is not a number: \"left\""},
+        {"gid without tileset", withTemplate(R"(<template><object gid="3"/></template>)"),
+         "template " + crate + ": its tile object names no tileset"},
+        {"tileset without source", withTemplate(R"(<template><tileset firstgid="1"/><object gid="3"/></template>)"),
+         "needs both \"firstgid\" and \"source\""},
+        {"tileset the map lacks",
+         withTemplate(R"(<template><tileset firstgid="1" source="other.tsx"/><object gid="3"/></template>)"),
+         "template " + crate + ": its tileset assets/maps/templates/other.tsx is not one of the map's tilesets"},
+        {"gid before its tileset",
+         withTemplate(R"(<template><tileset firstgid="10" source="../sets/objects.tsx"/><object gid="3"/></template>)"),
+         "its gid 3 lies outside its tileset (first gid 10)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string text = "(no error)";
+        try {
+            TmxReader::fromText(kTemplatedMap, kPath, {}, c.loader);
+        } catch (const Error& e) {
+            text = e.text();
+        }
+        EXPECT_EQ(text.rfind(kPath + ": ", 0), 0u) << text;
+        EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+    }
 }
 
 TEST(TmxReader, DeeplyNestedGroupsAreRefused) {

@@ -32,8 +32,9 @@ void MapCutscene::init(CutsceneMenu& menu, const Value& args) {
     const Value name = args.get("name");
     if (!name.isText()) throw platform::core::Error("A map cutscene needs the path of its map");
     const std::string& path = name.asText();
-    auto map = std::make_shared<platform::formats::TiledMap>(
-        platform::formats::TmxReader::fromText(platform::display::AssetAccess::instance().getText(path), path));
+    const auto& assets = platform::display::AssetAccess::instance();
+    auto map = std::make_shared<platform::formats::TiledMap>(platform::formats::TmxReader::fromText(
+        assets.getText(path), path, {}, [&assets](const std::string& file) { return assets.getText(file); }));
     platform::formats::TmxReader::fixObjectPlacement(*map);
     map_ = map;
     path_ = path;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
 
 #include "game/utils/system/StreamingAudio.hpp"
 #include "platform/core/Error.hpp"
@@ -30,6 +31,12 @@ std::shared_ptr<StreamingAudio> OAL::createStream(const std::string& path) {
     int result = 0;
     std::unique_ptr<VorbisFileDecoder> decoder = VorbisFileDecoder::open(filePath(path), result);
     if (!decoder) throw platform::core::Error("Failed to open stream at path \"" + path + "\"");
+    // A stream is queued as mono or as interleaved stereo; more channels would play as noise.
+    const int channels = decoder->info().channels;
+    if (channels != 1 && channels != 2) {
+        throw platform::core::Error("Music stream at path \"" + path + "\" has " + std::to_string(channels) +
+                                    " channels; only mono and stereo tracks can be played");
+    }
     return std::make_shared<StreamingAudio>(std::move(decoder), path);
 }
 

@@ -17,7 +17,8 @@ public:
     static inline std::vector<StreamingAudio*>& activeSounds = *new std::vector<StreamingAudio*>();
 
     /// A new stream over the file; error "Failed to open stream at path \"<path>\"" when it
-    /// cannot be opened. A relative path is found in the program's asset folder.
+    /// cannot be opened, and an error naming the path for a track of more than two channels.
+    /// A relative path is found in the program's asset folder.
     static std::shared_ptr<StreamingAudio> createStream(const std::string& path);
     /// Refills every stream that should play, and starts again one that could not go on. A
     /// stream that fails (a damaged file) is stopped, with a trace line; the others go on.

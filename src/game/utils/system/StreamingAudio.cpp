@@ -74,7 +74,7 @@ bool StreamingAudio::play(bool rewind) {
     shouldPlay = true;
     if (get_playing()) return true;
     if (!audio) return false;   // closed
-    if (rewind && audio->timeSeek(0) != 0) throw Error("Ogg seeking failed!");
+    if (rewind && audio->timeSeek(0) != 0) throw Error("Ogg seeking failed! (stream at path \"" + id + "\")");
     createALContext();
     if (!contextValid()) return false;   // no audio device: nothing is heard
     // Whatever an earlier start left queued goes; a stopped source may drop its whole queue.

@@ -247,28 +247,57 @@ TEST_F(StreamingAudioTest, ADecodingErrorStopsThatStreamWithATraceAndTheFrameGoe
     }
 }
 
+/// The file cut in the middle of its first page of sound: the headers are whole, so it opens,
+/// but it holds no sound to seek in.
+std::vector<std::uint8_t> cutInFirstSoundPage(std::vector<std::uint8_t> ogg) {
+    for (std::size_t at = 0; at + 27 <= ogg.size(); ++at) {
+        if (std::memcmp(ogg.data() + at, "OggS", 4) != 0) continue;
+        std::uint64_t granule = 0;
+        for (int i = 7; i >= 0; --i) granule = (granule << 8) | ogg[at + 6 + static_cast<std::size_t>(i)];
+        if (granule != 0) {
+            ogg.resize(at + 40);
+            return ogg;
+        }
+    }
+    ADD_FAILURE() << "no page of sound";
+    return ogg;
+}
+
 TEST_F(StreamingAudioTest, FailuresOfOpeningAndRewindingGiveTheirErrorTexts) {
     openDevice();
     const std::size_t before = OAL::activeSounds.size();
     put("assets/music/damaged.ogg", std::vector<std::uint8_t>(5000, 0x4F));
-    for (const std::string path : {"assets/music/none.ogg", "assets/music/damaged.ogg"}) {
+    putTrack("assets/music/surround.ogg", audiotest::tone(0.5, 3));
+    const std::pair<std::string, std::string> refused[] = {
+        {"assets/music/none.ogg", "Failed to open stream at path \"assets/music/none.ogg\""},
+        {"assets/music/damaged.ogg", "Failed to open stream at path \"assets/music/damaged.ogg\""},
+        // Three channels would be queued as stereo and heard as noise.
+        {"assets/music/surround.ogg",
+         "Music stream at path \"assets/music/surround.ogg\" has 3 channels; only mono and stereo tracks can be "
+         "played"},
+    };
+    for (const auto& [path, text] : refused) {
         try {
-            OAL::createStream(path);
-            ADD_FAILURE() << path;
+            const auto stream = OAL::createStream(path);
+            ADD_FAILURE() << path << " opened with " << stream->info.channels << " channels";
         } catch (const platform::core::Error& e) {
-            EXPECT_EQ(e.text(), "Failed to open stream at path \"" + path + "\"");
+            EXPECT_EQ(e.text(), text);
         }
     }
     EXPECT_EQ(OAL::activeSounds.size(), before) << "nothing is registered";
 
+    put("assets/music/cut.ogg", cutInFirstSoundPage(tools::sounds::SoundFiles::vorbis(audiotest::tone(1.0))));
+    auto cut = OAL::createStream("assets/music/cut.ogg");
     FakeDecoder* decoder = nullptr;
-    auto stream = fakeStream(10 * BUFFER, &decoder);
+    auto failing = fakeStream(10 * BUFFER, &decoder);
     decoder->seekResult = -1;
-    try {
-        stream->play(true);
-        ADD_FAILURE();
-    } catch (const platform::core::Error& e) {
-        EXPECT_EQ(e.text(), "Ogg seeking failed!");
+    for (const auto& stream : {cut, failing}) {
+        try {
+            stream->play(true);
+            ADD_FAILURE() << stream->id;
+        } catch (const platform::core::Error& e) {
+            EXPECT_EQ(e.text(), "Ogg seeking failed! (stream at path \"" + stream->id + "\")");
+        }
     }
 }
 
