@@ -217,7 +217,11 @@ void Main::update() {
         EngineCore::update();
         return;
     }
-    if (hasPendingScene() && pendingScene() != get_scene() && gui) gui->clear();
+    if (hasPendingScene() && pendingScene() != get_scene()) {
+        if (gui) gui->clear();
+        // The screen that comes sees nothing of a press that began under the one that goes.
+        EngineInput::takeAll();
+    }
     runQueuedCalls();
     runDelayedCalls();
     if (EngineInput::released(kEnter) && (EngineInput::check(kCtrl) || EngineInput::check(kAlt))) toggleFullscreen();
