@@ -12,6 +12,7 @@
 #include "game/LocaleImpl.hpp"
 #include "game/Main.hpp"
 #include "game/Scenes.hpp"
+#include "game/gui/GameGui.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/GridModule.hpp"
 #include "game/modules/base/MoveableModule.hpp"
@@ -103,9 +104,12 @@ TEST_F(TowerNoteTest, XThatClosesTheNoteDoesNotAlsoUseTheChest) {
     press(KeyCodes::X, 60);
     EXPECT_FALSE(note->isOpen());
     EXPECT_EQ(banner(), before) << "the chest did not answer";
+    EXPECT_EQ(main->get_scene(), game) << "nor did the diary notice the note left behind";
     EXPECT_TRUE(game->player->get_controllable());
 
-    // The next X is the hero's again: at the chest without a key, the chest answers.
+    // The next X is the hero's again: once the notice has gone, at the chest without a key, the
+    // chest answers.
+    for (int i = 0; i < 900 && game->gui->noticeShown(); ++i) host->run(1);
     press(KeyCodes::X, 30);
     EXPECT_NE(banner().find("KEY IS NEEDED"), std::string::npos) << "X reaches the chest once the note is gone";
 }

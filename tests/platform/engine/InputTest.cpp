@@ -272,7 +272,9 @@ TEST_F(InputTest, ATakenPressIsSeenByNoOneUntilItsReleaseHasPassed) {
             EXPECT_EQ(seen.check, step.seen.check) << "frame " << n;
             EXPECT_EQ(seen.pressed, step.seen.pressed) << "frame " << n;
             EXPECT_EQ(seen.released, step.seen.released) << "frame " << n;
-            if (step.take) EXPECT_FALSE(device.any()) << "frame " << n << ": the any-queries hide it too";
+            if (step.take) {
+                EXPECT_FALSE(device.any()) << "frame " << n << ": the any-queries hide it too";
+            }
             EngineInput::advance();
             ++n;
         }
