@@ -628,12 +628,29 @@ TEST_F(ControlsTest, UpdateHotkeysSwitchesTheInputMode) {
     EXPECT_FALSE(Controls::isUsingJoystick);
 }
 
+
+/// An engine with the in-game scene current, for the hotkeys that switch scenes; undone when it
+/// goes out of scope.
+struct EngineWithGame {
+    EngineWithGame() : engine(std::make_shared<platform::engine::EngineCore>()), previousGame(scenes::GameScene::i) {
+        EngineGlobals::engine = engine.get();
+        scenetest::makeGameScene();
+    }
+    ~EngineWithGame() {
+        engine->set_scene(nullptr);
+        engine->update();
+        scenetest::dropGameScene();
+        scenes::GameScene::i = previousGame;
+        EngineGlobals::engine = nullptr;
+    }
+    std::shared_ptr<platform::engine::EngineCore> engine;
+    std::shared_ptr<scenes::GameScene> previousGame;
+};
+
 TEST_F(ControlsTest, PauseHotkeyOpensThePauseScreenAndReturnsToTheGame) {
     boot();
-    auto engine = std::make_shared<platform::engine::EngineCore>();
-    EngineGlobals::engine = engine.get();
-    const auto previousGame = scenes::GameScene::i;
-    scenetest::makeGameScene();
+    EngineWithGame world;
+    const auto& engine = world.engine;
     Scenes::pause = std::make_shared<platform::engine::EngineScene>();
     int hidden = 0;
     bool shown = false;
@@ -698,11 +715,6 @@ TEST_F(ControlsTest, PauseHotkeyOpensThePauseScreenAndReturnsToTheGame) {
     Scenes::pause = nullptr;
     Controls::newGameConfirmationShown = nullptr;
     Controls::hideNewGameConfirmation = nullptr;
-    engine->set_scene(nullptr);
-    engine->update();
-    scenetest::dropGameScene();
-    scenes::GameScene::i = previousGame;
-    EngineGlobals::engine = nullptr;
 }
 
 TEST_F(ControlsTest, APressTakenByOneThingReachesNeitherTheGameNorTheHotkeys) {
@@ -710,10 +722,8 @@ TEST_F(ControlsTest, APressTakenByOneThingReachesNeitherTheGameNorTheHotkeys) {
     // takers do. From then until its release has passed, the game's actions, the back action and
     // the menu hotkeys see nothing of it; the next press of that key is seen again.
     boot();
-    auto engine = std::make_shared<platform::engine::EngineCore>();
-    EngineGlobals::engine = engine.get();
-    const auto previousGame = scenes::GameScene::i;
-    scenetest::makeGameScene();
+    EngineWithGame world;
+    const auto& engine = world.engine;
     Scenes::pause = std::make_shared<platform::engine::EngineScene>();
     struct Case {
         const char* taker;
@@ -767,20 +777,13 @@ TEST_F(ControlsTest, APressTakenByOneThingReachesNeitherTheGameNorTheHotkeys) {
     }
 
     Scenes::pause = nullptr;
-    engine->set_scene(nullptr);
-    engine->update();
-    scenetest::dropGameScene();
-    scenes::GameScene::i = previousGame;
-    EngineGlobals::engine = nullptr;
 }
 
 TEST_F(ControlsTest, EachMenuHotkeyOpensItsScreenKeptInScenes) {
     using ScenePtr = std::shared_ptr<platform::engine::EngineScene>;
     boot();
-    auto engine = std::make_shared<platform::engine::EngineCore>();
-    EngineGlobals::engine = engine.get();
-    const auto previousGame = scenes::GameScene::i;
-    scenetest::makeGameScene();
+    EngineWithGame world;
+    const auto& engine = world.engine;
     struct Case {
         int key;
         ScenePtr* screen;
@@ -799,11 +802,6 @@ TEST_F(ControlsTest, EachMenuHotkeyOpensItsScreenKeptInScenes) {
         EXPECT_EQ(engine->get_scene(), *c.screen) << KeyCodes::nameOfKey(c.key);
     }
     for (const Case& c : cases) *c.screen = nullptr;
-    engine->set_scene(nullptr);
-    engine->update();
-    scenetest::dropGameScene();
-    scenes::GameScene::i = previousGame;
-    EngineGlobals::engine = nullptr;
 }
 
 TEST_F(ControlsTest, StaticsAreReachableByName) {
