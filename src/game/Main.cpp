@@ -233,14 +233,12 @@ void Main::update() {
         EngineCore::update();
         return;
     }
-    if (hasPendingScene() && pendingScene() != get_scene()) {
-        if (gui) gui->clear();
-        takeEarlierPresses();
-    }
+    if (hasPendingScene() && pendingScene() != get_scene() && gui) gui->clear();
     runQueuedCalls();
     runDelayedCalls();
     if (EngineInput::released(kEnter) && (EngineInput::check(kCtrl) || EngineInput::check(kAlt))) toggleFullscreen();
     utils::SoundUtil::update();
+    if (hasPendingScene() && pendingScene() != get_scene()) takeEarlierPresses();
     EngineCore::update();
     if (gui) gui->update();
 }
