@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/Main.hpp"
 #include "game/Scenes.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/OptionsMenu.hpp"
@@ -101,6 +100,8 @@ bool Controls::artefacts() { return EngineInput::released("artefacts"); }
 
 bool Controls::jumpPress() { return EngineInput::pressed("jump") || padPressed(JOY_A); }
 bool Controls::firePress() { return EngineInput::pressed("fire") || padPressed(JOY_X); }
+bool Controls::jumpTaken() { return EngineInput::taken("jump") || pad().taken(JOY_A); }
+bool Controls::fireTaken() { return EngineInput::taken("fire") || pad().taken(JOY_X); }
 
 bool Controls::reset() {
     if (EngineInput::released("reset")) return true;
@@ -169,22 +170,27 @@ bool Controls::joystickInput() {
            deadZoned(joystick, 0) > 0.5 || deadZoned(joystick, 1) > 0.5;
 }
 
-namespace {
-
-bool newGameQuestionOpen() {
-    return Controls::newGameConfirmationShown && Controls::newGameConfirmationShown();
-}
-
-}  // namespace
-
 bool Controls::hotkey(const std::string& name) {
-    // The new-game question takes the back action for itself (see updateHotkeys): the back
-    // buttons of the screen below it do not hear it.
-    if (name == "back" && newGameQuestionOpen()) return false;
     for (const auto& [action, query] : mapping())
         if (action == name) return query();
     throw platform::core::Error("Unknown input action: " + name);
 }
+
+void Controls::take(const std::string& name) {
+    EngineInput::take(name);
+    const int button = name == "jump"    ? JOY_A
+                       : name == "fire"  ? JOY_X
+                       : name == "back"  ? JOY_B
+                       : name == "pause" ? JOY_START
+                       : name == "gui"   ? JOY_SELECT
+                       : name == "reset" ? JOY_Y
+                       : name == "LT"    ? LT
+                       : name == "RT"    ? RT
+                                         : -1;
+    if (button >= 0) pad().take(button);
+}
+
+void Controls::takeAll() { EngineInput::takeAll(); }
 
 std::string Controls::hotkeyValue(const std::string& name) {
     if (isUsingJoystick) {
@@ -203,24 +209,23 @@ std::string Controls::hotkeyValue(const std::string& name) {
 }
 
 void Controls::updateHotkeys() {
-    // Back (Escape among its keys) answers the open new-game question with no, and does
-    // nothing else: the screen below, the title menu or the pause screen, stays. The popup
-    // closes at the start of the next frame, so no back button updated later in this frame
-    // takes the same press once the popup is gone.
-    if (newGameQuestionOpen() && (back() || EngineInput::released(platform::engine::KeyCodes::Escape))) {
-        if (hideNewGameConfirmation) {
-            const auto hide = hideNewGameConfirmation;
-            Main::next(Main::Callback([hide] { hide(); }));
-        }
-    } else {
-        if (hotkey("pause")) activateScene(Scenes::pause);
-        if (hotkey("map")) activateScene(Scenes::map);
-        if (hotkey("options")) activateScene(scenes::OptionsMenu::i);
-        if (hotkey("hints")) activateScene(Scenes::hints);
-        if (hotkey("achievements")) activateScene(Scenes::achievements);
-        if (hotkey("diary")) activateScene(Scenes::diary);
-        if (hotkey("artefacts")) activateScene(Scenes::artefacts);
-        if (EngineInput::released(platform::engine::KeyCodes::Escape)) activateScene(Scenes::pause);
+    // A hotkey that switches the screen takes its press: later askers in this frame (the back
+    // buttons, the game) do not see it, and the screen shown next does not either.
+    const auto open = [](const char* action, const std::shared_ptr<platform::engine::EngineScene>& scene) {
+        if (!hotkey(action)) return;
+        take(action);
+        activateScene(scene);
+    };
+    open("pause", Scenes::pause);
+    open("map", Scenes::map);
+    open("options", scenes::OptionsMenu::i);
+    open("hints", Scenes::hints);
+    open("achievements", Scenes::achievements);
+    open("diary", Scenes::diary);
+    open("artefacts", Scenes::artefacts);
+    if (EngineInput::released(platform::engine::KeyCodes::Escape)) {
+        EngineInput::take(platform::engine::KeyCodes::Escape);
+        activateScene(Scenes::pause);
     }
 
     if (joystickInput())

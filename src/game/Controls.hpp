@@ -79,6 +79,9 @@ public:
 
     static bool jumpPress();
     static bool firePress();
+    /// A key of the jump (fire) group or its pad button is taken (EngineInput::take).
+    static bool jumpTaken();
+    static bool fireTaken();
 
     /// -1, 0 or 1: keys, stick (from half deflection) and direction pad added, then clamped.
     static int horizontalAxis();
@@ -99,8 +102,17 @@ public:
     static std::string hotkeyValue(const std::string& name);
     /// Once per frame: the menu hotkeys, Escape to pause, and the input mode.
     static void updateHotkeys();
-    /// Shows a menu screen, or the game when that screen is already the current scene.
+    /// Shows a menu screen, or the game when that screen is already the current scene; an open
+    /// new-game question is closed first.
     static void activateScene(const std::shared_ptr<platform::engine::EngineScene>& scene);
+
+    /// Whoever acts on an action's press takes it (EngineInput::take): the keys of its group and
+    /// its pad button, so no one else sees that press or its release. The four directions are
+    /// repeats, consumed by their timers, and are not taken.
+    static void take(const std::string& name);
+    /// Takes every key and button held or changed now: for a press that changes what has the
+    /// input (a screen, a note, a board or a cutscene ends or takes over).
+    static void takeAll();
 
     // The hotkeys open the screens kept in Scenes and OptionsMenu::i; an unset one is not opened.
     // The new-game popup sets these hooks, through which a hotkey closes it.

@@ -29,6 +29,7 @@
 #include "platform/display/SystemServices.hpp"
 #include "platform/engine/EngineGlobals.hpp"
 #include "platform/engine/EngineInput.hpp"
+#include "platform/engine/EngineJoystick.hpp"
 #include "platform/engine/EngineScreen.hpp"
 #include "platform/engine/KeyCodes.hpp"
 #include "platform/formats/PngWriter.hpp"
@@ -43,6 +44,21 @@ using platform::engine::EngineGlobals;
 using platform::engine::EngineInput;
 
 namespace {
+
+/// When the screen changes, the screen that comes sees nothing of a press that began under the
+/// one that goes (held, or let go in this frame); a press that begins in this very frame is its own.
+void takeEarlierPresses() {
+    using platform::engine::KeyCodes;
+    const auto began = [](bool held, bool released, bool pressedNow) { return (held || released) && !pressedNow; };
+    for (int key = 0; key <= KeyCodes::maxCode; ++key)
+        if (began(EngineInput::check(key), EngineInput::released(key), EngineInput::pressed(key))) EngineInput::take(key);
+    for (int button = 0; button < 3; ++button)
+        if (began(EngineInput::mouseCheck(button), EngineInput::mouseReleased(button), EngineInput::mousePressed(button)))
+            EngineInput::takeMouse(button);
+    auto& pad = EngineInput::joystick(0);
+    for (int button = 0; button < platform::engine::EngineJoystick::maxButtons; ++button)
+        if (began(pad.check(button), pad.released(button), pad.pressed(button))) pad.take(button);
+}
 
 Main::Callback callbackOf(const Value& v) {
     auto f = platform::core::ValueConvert<std::shared_ptr<platform::core::Function>>::from(v);
@@ -222,6 +238,7 @@ void Main::update() {
     runDelayedCalls();
     if (EngineInput::released(kEnter) && (EngineInput::check(kCtrl) || EngineInput::check(kAlt))) toggleFullscreen();
     utils::SoundUtil::update();
+    if (hasPendingScene() && pendingScene() != get_scene()) takeEarlierPresses();
     EngineCore::update();
     if (gui) gui->update();
 }

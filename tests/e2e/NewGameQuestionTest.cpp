@@ -1,6 +1,6 @@
 // The new-game question of the running sample world (booted in-process on the headless host):
-// it is drawn in front of the pause screen and of the title menu, the back key answers it with
-// no and leaves the screen below as it was, and a new game confirmed on the pause screen opened
+// it is drawn in front of the pause screen and of the title menu, Escape closes it and switches
+// the scene as the pause hotkey does, the pause screen's back button closes it, and a new game confirmed on the pause screen opened
 // over the title menu goes into play without the title menu. Also: the hero stands behind the
 // title menu's backdrop in a room without a player-start object.
 #include <gtest/gtest.h>
@@ -97,6 +97,7 @@ protected:
 // runner starts apart.
 class NewGameFromPauseTest : public NewGameQuestionTest {};
 class TitleMenuOverRoomTest : public NewGameQuestionTest {};
+class PauseBackButtonTest : public NewGameQuestionTest {};
 
 TEST_F(NewGameQuestionTest, TheQuestionIsDrawnInFrontOfThePauseScreenAndOfTheTitleMenu) {
     struct Case {
@@ -135,22 +136,47 @@ TEST_F(NewGameQuestionTest, TheQuestionIsDrawnInFrontOfThePauseScreenAndOfTheTit
         for (std::size_t i = 0; i < over.size(); ++i) differing += over[i] != alone[i];
         EXPECT_EQ(differing, 0) << "pixels of the " << c.screen << " drawn over the popup's panel";
 
-        // Back answers no: the popup closes and the screen below stays.
+        // Escape is the pause hotkey's one action: the popup closes, then the scene switches.
+        // Over the title menu's question the pause screen opens (the title menu stays marked
+        // shown and comes back with the game); over the pause screen's question the game comes back.
         tap(KeyCodes::Escape);
+        host->run(2);
         EXPECT_FALSE(NewGameConfirmation::shown);
-        EXPECT_EQ(main->get_scene(), scene);
+        EXPECT_EQ(main->get_scene(), c.titleMenu ? Scenes::pause : std::shared_ptr<platform::engine::EngineScene>(game));
         if (c.titleMenu) {
             EXPECT_TRUE(game->mainMenu->shown);
-            EXPECT_EQ(gui::GuiController::i->hover, game->mainMenu->buttons[0].get()) << "back on the new-game entry";
-            game->mainMenu->hide();
-        } else {
-            auto pause = std::dynamic_pointer_cast<scenes::PauseMenu>(Scenes::pause);
-            EXPECT_EQ(gui::GuiController::i->hover, pause->buttons[0]->button.get()) << "back on the new-game row";
             tap(KeyCodes::P);
+            host->run(2);
+            ASSERT_EQ(main->get_scene(), game);
+            EXPECT_TRUE(game->mainMenu->shown) << "the title menu is back";
+            game->mainMenu->hide();
         }
         host->run(2);
         ASSERT_EQ(main->get_scene(), game);
     }
+}
+
+TEST_F(PauseBackButtonTest, ThePauseScreensBackButtonClosesTheQuestionAsItLeaves) {
+    // C (back, and fire in play) over the pause screen's question: the back button returns to the
+    // game and the question is closed, not left marked shown; the hero does not fire.
+    tap(KeyCodes::P);
+    ASSERT_EQ(main->get_scene(), Scenes::pause);
+    ASSERT_NO_FATAL_FAILURE(askForNewGame());
+    tap(KeyCodes::C);
+    host->run(2);
+    EXPECT_EQ(main->get_scene(), game);
+    EXPECT_FALSE(NewGameConfirmation::shown);
+    EXPECT_FALSE(game->player->lockedBy("fire"));
+    // The pause screen opens again with its own rows, the question gone.
+    tap(KeyCodes::P);
+    host->run(2);
+    ASSERT_EQ(main->get_scene(), Scenes::pause);
+    auto pause = std::dynamic_pointer_cast<scenes::PauseMenu>(Scenes::pause);
+    EXPECT_EQ(gui::GuiController::i->hover, pause->continueBtn->button.get());
+    const auto all = Scenes::pause->getAll();
+    for (const auto& entity : NewGameConfirmation::i->gui)
+        EXPECT_EQ(std::count(all.begin(), all.end(), entity), 0) << "no part of the question on the pause screen";
+    tap(KeyCodes::P);
 }
 
 TEST_F(NewGameFromPauseTest, ANewGameConfirmedOnThePauseScreenOverTheTitleMenuGoesIntoPlay) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -627,12 +628,29 @@ TEST_F(ControlsTest, UpdateHotkeysSwitchesTheInputMode) {
     EXPECT_FALSE(Controls::isUsingJoystick);
 }
 
+
+/// An engine with the in-game scene current, for the hotkeys that switch scenes; undone when it
+/// goes out of scope.
+struct EngineWithGame {
+    EngineWithGame() : engine(std::make_shared<platform::engine::EngineCore>()), previousGame(scenes::GameScene::i) {
+        EngineGlobals::engine = engine.get();
+        scenetest::makeGameScene();
+    }
+    ~EngineWithGame() {
+        engine->set_scene(nullptr);
+        engine->update();
+        scenetest::dropGameScene();
+        scenes::GameScene::i = previousGame;
+        EngineGlobals::engine = nullptr;
+    }
+    std::shared_ptr<platform::engine::EngineCore> engine;
+    std::shared_ptr<scenes::GameScene> previousGame;
+};
+
 TEST_F(ControlsTest, PauseHotkeyOpensThePauseScreenAndReturnsToTheGame) {
     boot();
-    auto engine = std::make_shared<platform::engine::EngineCore>();
-    EngineGlobals::engine = engine.get();
-    const auto previousGame = scenes::GameScene::i;
-    scenetest::makeGameScene();
+    EngineWithGame world;
+    const auto& engine = world.engine;
     Scenes::pause = std::make_shared<platform::engine::EngineScene>();
     int hidden = 0;
     bool shown = false;
@@ -661,41 +679,111 @@ TEST_F(ControlsTest, PauseHotkeyOpensThePauseScreenAndReturnsToTheGame) {
     EXPECT_EQ(hidden, 1);
     pressAndRelease(KeyCodes::P);
     ASSERT_EQ(engine->get_scene(), scenes::GameScene::i);
-    // Escape pauses too; but with the popup shown it answers the popup (closed at the start of
-    // the next frame) and leaves the screen as it is.
-    pressAndRelease(KeyCodes::Escape);
-    EXPECT_EQ(engine->get_scene(), Scenes::pause);
-    shown = true;
-    pressAndRelease(KeyCodes::Escape);
-    EXPECT_EQ(engine->get_scene(), Scenes::pause);
-    EXPECT_EQ(hidden, 1) << "not in the frame of the key";
-    Main::boot();  // drops the queued closing, which refers to this test's locals
-    // While the popup is open the back buttons do not hear the back key; once it is gone they do.
-    EngineInput::keyDown(KeyCodes::C);
-    frame();
-    EngineInput::keyUp(KeyCodes::C);
-    EXPECT_FALSE(Controls::hotkey("back"));
-    shown = false;
-    EXPECT_TRUE(Controls::hotkey("back"));
-    frame();
-
+    // Escape pauses too, as one action: over the title menu's question (the game is current) it
+    // closes the question and opens the pause screen; over the pause screen's question it closes
+    // the question and the game comes back. The back buttons updated later in that frame do not
+    // see the same release.
+    struct EscapeCase {
+        const char* over;
+        bool questionOpen;
+        std::shared_ptr<platform::engine::EngineScene> before, after;
+    };
+    const EscapeCase escapes[] = {
+        {"the game", false, scenes::GameScene::i, Scenes::pause},
+        {"the pause screen", false, Scenes::pause, scenes::GameScene::i},
+        {"the title menu's question", true, scenes::GameScene::i, Scenes::pause},
+        {"the pause screen's question", true, Scenes::pause, scenes::GameScene::i},
+    };
+    for (const EscapeCase& c : escapes) {
+        SCOPED_TRACE(c.over);
+        engine->set_scene(c.before);
+        engine->update();
+        hidden = 0;
+        shown = c.questionOpen;
+        EngineInput::keyDown(KeyCodes::Escape);
+        frame();
+        EngineInput::keyUp(KeyCodes::Escape);
+        EXPECT_TRUE(Controls::hotkey("back")) << "the back action hears Escape, question or not";
+        Controls::updateHotkeys();
+        EXPECT_FALSE(Controls::hotkey("back")) << "the release went to the scene switch";
+        engine->update();
+        frame();
+        EXPECT_EQ(engine->get_scene(), c.after);
+        EXPECT_EQ(hidden, c.questionOpen ? 1 : 0);
+        EXPECT_FALSE(shown);
+    }
     Scenes::pause = nullptr;
     Controls::newGameConfirmationShown = nullptr;
     Controls::hideNewGameConfirmation = nullptr;
-    engine->set_scene(nullptr);
-    engine->update();
-    scenetest::dropGameScene();
-    scenes::GameScene::i = previousGame;
-    EngineGlobals::engine = nullptr;
+}
+
+TEST_F(ControlsTest, APressTakenByOneThingReachesNeitherTheGameNorTheHotkeys) {
+    // Each taker takes the press it acts on, on the press or on the release, as the game's own
+    // takers do. From then until its release has passed, the game's actions, the back action and
+    // the menu hotkeys see nothing of it; the next press of that key is seen again.
+    boot();
+    EngineWithGame world;
+    const auto& engine = world.engine;
+    Scenes::pause = std::make_shared<platform::engine::EngineScene>();
+    struct Case {
+        const char* taker;
+        int key;
+        bool onPress;
+        std::function<void()> take;
+    };
+    const Case cases[] = {
+        {"the cutscene's escape, a back button", KeyCodes::Escape, false, [] { Controls::take("back"); }},
+        {"the dialog's skip", KeyCodes::C, false, [] { Controls::take("fire"); Controls::take("back"); }},
+        {"the note", KeyCodes::X, false, [] { Controls::takeAll(); }},
+        {"the board, closing on a press", KeyCodes::Escape, true, [] { Controls::takeAll(); }},
+        {"a popup opening while the key is held", KeyCodes::X, true, [] { Controls::takeAll(); }},
+        {"a scene switch while the key is held", KeyCodes::P, true, [] { Controls::takeAll(); }},
+    };
+    const auto nothingSeen = [](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_FALSE(Controls::jumpPress());
+        EXPECT_FALSE(Controls::jumpRelease());
+        EXPECT_FALSE(Controls::firePress());
+        EXPECT_FALSE(Controls::fireRelease());
+        EXPECT_FALSE(Controls::hotkey("back"));
+        EXPECT_FALSE(Controls::hotkey("pause"));
+        EXPECT_FALSE(EngineInput::released(KeyCodes::Any));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.taker);
+        engine->set_scene(scenes::GameScene::i);
+        engine->update();
+        EngineInput::keyDown(c.key);
+        if (c.onPress) {
+            c.take();
+            nothingSeen("press");
+        }
+        frame();
+        EngineInput::keyUp(c.key);
+        if (!c.onPress) c.take();
+        nothingSeen("release");
+        Controls::updateHotkeys();
+        engine->update();
+        frame();
+        EXPECT_EQ(engine->get_scene(), scenes::GameScene::i) << "no menu opened";
+        EXPECT_FALSE(Controls::jumpTaken() || Controls::fireTaken() || EngineInput::taken(c.key)) << "free again";
+
+        EngineInput::keyDown(c.key);
+        EXPECT_TRUE(EngineInput::pressed(c.key)) << "the next press is seen";
+        frame();
+        EngineInput::keyUp(c.key);
+        EXPECT_TRUE(EngineInput::released(c.key));
+        frame();
+    }
+
+    Scenes::pause = nullptr;
 }
 
 TEST_F(ControlsTest, EachMenuHotkeyOpensItsScreenKeptInScenes) {
     using ScenePtr = std::shared_ptr<platform::engine::EngineScene>;
     boot();
-    auto engine = std::make_shared<platform::engine::EngineCore>();
-    EngineGlobals::engine = engine.get();
-    const auto previousGame = scenes::GameScene::i;
-    scenetest::makeGameScene();
+    EngineWithGame world;
+    const auto& engine = world.engine;
     struct Case {
         int key;
         ScenePtr* screen;
@@ -714,11 +802,6 @@ TEST_F(ControlsTest, EachMenuHotkeyOpensItsScreenKeptInScenes) {
         EXPECT_EQ(engine->get_scene(), *c.screen) << KeyCodes::nameOfKey(c.key);
     }
     for (const Case& c : cases) *c.screen = nullptr;
-    engine->set_scene(nullptr);
-    engine->update();
-    scenetest::dropGameScene();
-    scenes::GameScene::i = previousGame;
-    EngineGlobals::engine = nullptr;
 }
 
 TEST_F(ControlsTest, StaticsAreReachableByName) {

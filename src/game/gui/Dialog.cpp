@@ -328,9 +328,12 @@ void Dialog::update() { (this->*updateFn)(); }
 
 void Dialog::updateStandart() {
     if (Controls::hotkey("gui")) {
+        Controls::take("gui");
         btn->click();
         GuiServices::playSfx("click_old");
     } else if (Controls::hotkey("fire") || Controls::hotkey("back")) {
+        Controls::take("fire");
+        Controls::take("back");
         skipAllBtn->button->click();
         GuiServices::playSfx("click");
     }
@@ -338,6 +341,8 @@ void Dialog::updateStandart() {
 
 void Dialog::updateAccept() {
     if (Controls::hotkey("fire") || Controls::hotkey("back")) {
+        Controls::take("fire");
+        Controls::take("back");
         GuiServices::playSfx("click_old");
         deny->button->click();
     }

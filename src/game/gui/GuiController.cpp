@@ -194,9 +194,14 @@ void GuiController::clear() {
     deselectable = true;
     leftRightAllowed = true;
     reset();
+    recordPointer();
+    pointerAtRest = true;
 }
 
 void GuiController::addLayer() {
+    // A popup that opens takes the keys held now: the press that opened it (or one held from
+    // before) is not also an answer to it.
+    Controls::takeAll();
     layers.push_back(GuiLayer{activeOrdered_, deselectable, leftRightAllowed, hover});
     reset();
     deselectable = true;
@@ -295,13 +300,17 @@ void GuiController::updateMouseMode() {
         if (entry.rect->contains(px, py)) found = entry.element;
     mouseMode = true;
 
+    // A screen that has just opened keeps the focus it chose until the mouse itself is used.
+    if (pointerAtRest && (pointerMoved() || pressedNow || releasedNow)) pointerAtRest = false;
+    if (pointerAtRest) found = nullptr;
+
     if (found) {
         select(found);
         if (pressedNow) {
             pressed = found;
             found->press();
         }
-    } else if (deselectable) {
+    } else if (deselectable && !pointerAtRest) {
         select(nullptr);
     }
 

@@ -108,6 +108,9 @@ public:
     bool doUpdate = true;
     /// Set by reset: the next mouse step ends after its clicks.
     bool suspendUpdate = false;
+    /// Set by clear (a new screen): until the mouse moves or a mouse button is used, a pointer
+    /// resting over the screen leaves the focus where the screen put it.
+    bool pointerAtRest = false;
     /// The direction of the keyboard move being carried out, else none.
     std::optional<utils::structs::Direction> selectionVector;
 

@@ -202,9 +202,11 @@ void MenuBar::update() {
     if (!GuiController::i || !GuiController::i->doUpdate) return;
     const int count = static_cast<int>(buttonList.size());
     if (Controls::hotkey("LT")) {
+        Controls::take("LT");
         buttonList[activeButton == 0 ? count - 1 : activeButton - 1]->button->click();
         utils::SoundUtil::playSfx("click");
     } else if (Controls::hotkey("RT")) {
+        Controls::take("RT");
         buttonList[activeButton == count - 1 ? 0 : activeButton + 1]->button->click();
         utils::SoundUtil::playSfx("click");
     } else {

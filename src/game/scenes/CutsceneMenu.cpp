@@ -239,7 +239,10 @@ void CutsceneMenu::end() {
 
 void CutsceneMenu::update() {
     SceneWrapper::update();
-    if (escapeSkip && !finished_ && Controls::back()) finish();
+    if (escapeSkip && !finished_ && Controls::back()) {
+        Controls::take("back");
+        finish();
+    }
 }
 
 // ---- playback

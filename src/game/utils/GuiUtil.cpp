@@ -1,6 +1,7 @@
 #include "game/utils/GuiUtil.hpp"
 
 #include "game/LocaleImpl.hpp"
+#include "game/gui/NewGameConfirmation.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "platform/engine/EngineCore.hpp"
 #include "platform/core/Function.hpp"
@@ -35,6 +36,8 @@ std::shared_ptr<TextButton> GuiUtil::altBack(platform::engine::EngineScene* scen
 }
 
 void GuiUtil::onBackClick() {
+    // A new-game question open over the screen closes with it instead of staying marked shown.
+    gui::NewGameConfirmation::hide();
     if (EngineGlobals::engine) EngineGlobals::engine->set_scene(scenes::GameScene::i);
 }
 

@@ -1,7 +1,5 @@
 #include "platform/app/InputBridge.hpp"
 
-#include <SDL.h>
-
 #include "platform/engine/EngineInput.hpp"
 #include "platform/engine/EngineJoystick.hpp"
 
@@ -75,12 +73,10 @@ void InputBridge::pointer(int x, int y) {
     }
     EngineInput::mouseMove(x * sx, y * sy);
     // The desktop position tells a moved mouse from a window that moved or grew under a still
-    // one (the system then reports new window coordinates too).
-    if (window_) {
-        int gx = 0, gy = 0;
-        SDL_GetGlobalMouseState(&gx, &gy);
-        EngineInput::mouseDesktop(gx, gy);
-    }
+    // one (the system then reports new window coordinates too). It is the window's position plus
+    // the event's coordinates: the system's own global pointer query can lag one motion behind,
+    // which would take the first movement of the mouse for a still pointer.
+    if (window_) EngineInput::mouseDesktop(window_->x() + x, window_->y() + y);
 }
 
 }  // namespace platform::app

@@ -20,9 +20,45 @@ constexpr int kKeys = KeyCodes::maxCode + 1;
 constexpr int kMouseButtons = 3;
 
 struct ButtonSet {
-    std::vector<bool> down, pressed, released;
+    std::vector<bool> down, pressed, released, taken;
     int downCount = 0;
-    explicit ButtonSet(int size) : down(size), pressed(size), released(size) {}
+    /// Keys that are both held and taken: held keys seen by the any-key query are the rest.
+    int takenDown = 0;
+    /// Taken keys, freed by advance() once they are up.
+    std::vector<int> takenList;
+    explicit ButtonSet(int size) : down(size), pressed(size), released(size), taken(size) {}
+
+    bool visible(std::size_t b) const { return !taken[b]; }
+    bool check(std::size_t b) const { return down[b] && visible(b); }
+    bool wasPressed(std::size_t b) const { return pressed[b] && visible(b); }
+    bool wasReleased(std::size_t b) const { return released[b] && visible(b); }
+    bool anyHeld() const { return downCount > takenDown; }
+
+    void take(std::size_t b) {
+        if (taken[b] || !(down[b] || pressed[b] || released[b])) return;
+        taken[b] = true;
+        takenList.push_back(static_cast<int>(b));
+        if (down[b]) ++takenDown;
+    }
+    void goesDown(std::size_t b) {
+        down[b] = true;
+        ++downCount;
+        if (taken[b]) ++takenDown;
+    }
+    void goesUp(std::size_t b) {
+        down[b] = false;
+        --downCount;
+        if (taken[b]) --takenDown;
+    }
+    /// A taken key that is up is free again at the end of its frame.
+    void freeTaken() {
+        std::erase_if(takenList, [this](int k) {
+            const auto b = static_cast<std::size_t>(k);
+            if (down[b]) return false;
+            taken[b] = false;
+            return true;
+        });
+    }
 };
 
 struct State {
@@ -32,8 +68,6 @@ struct State {
     std::vector<int> releasedKeys;
     int lastKey = 0;
     ButtonSet mouse{kMouseButtons};
-    int mousePressedCount = 0;
-    int mouseReleasedCount = 0;
     double mouseWindowX = 0;
     double mouseWindowY = 0;
     double mouseDesktopX = 0;
@@ -88,18 +122,24 @@ std::vector<int> EngineInput::keysOf(std::string_view group) {
 }
 
 bool EngineInput::check(int key) {
-    if (key < 0) return state().keys.downCount > 0;
-    return validKey(key) && state().keys.down[static_cast<std::size_t>(key)];
+    if (key < 0) return state().keys.anyHeld();
+    return validKey(key) && state().keys.check(static_cast<std::size_t>(key));
 }
 
 bool EngineInput::pressed(int key) {
-    if (key < 0) return !state().pressedKeys.empty();
-    return validKey(key) && state().keys.pressed[static_cast<std::size_t>(key)];
+    const State& s = state();
+    if (key < 0)
+        return std::any_of(s.pressedKeys.begin(), s.pressedKeys.end(),
+                           [&s](int k) { return s.keys.visible(static_cast<std::size_t>(k)); });
+    return validKey(key) && s.keys.wasPressed(static_cast<std::size_t>(key));
 }
 
 bool EngineInput::released(int key) {
-    if (key < 0) return !state().releasedKeys.empty();
-    return validKey(key) && state().keys.released[static_cast<std::size_t>(key)];
+    const State& s = state();
+    if (key < 0)
+        return std::any_of(s.releasedKeys.begin(), s.releasedKeys.end(),
+                           [&s](int k) { return s.keys.visible(static_cast<std::size_t>(k)); });
+    return validKey(key) && s.keys.wasReleased(static_cast<std::size_t>(key));
 }
 
 bool EngineInput::check(std::string_view group) {
@@ -114,7 +154,13 @@ bool EngineInput::released(std::string_view group) {
     return anyKeyOf(group, [](int k) { return released(k); });
 }
 
-const std::vector<int>& EngineInput::releasedKeys() { return state().releasedKeys; }
+std::vector<int> EngineInput::releasedKeys() {
+    const State& s = state();
+    std::vector<int> out;
+    for (int k : s.releasedKeys)
+        if (s.keys.visible(static_cast<std::size_t>(k))) out.push_back(k);
+    return out;
+}
 
 int EngineInput::lastKey() { return state().lastKey; }
 
@@ -132,19 +178,29 @@ double EngineInput::mouseWindowX() { return state().mouseWindowX; }
 
 double EngineInput::mouseWindowY() { return state().mouseWindowY; }
 
+namespace {
+
+template <class Test>
+bool mouseQuery(int button, Test test) {
+    const ButtonSet& m = state().mouse;
+    if (button >= 0) return validButton(button) && test(m, static_cast<std::size_t>(button));
+    for (std::size_t b = 0; b < kMouseButtons; ++b)
+        if (test(m, b)) return true;
+    return false;
+}
+
+}  // namespace
+
 bool EngineInput::mouseCheck(int button) {
-    if (button < 0) return state().mouse.downCount > 0;
-    return validButton(button) && state().mouse.down[static_cast<std::size_t>(button)];
+    return mouseQuery(button, [](const ButtonSet& m, std::size_t b) { return m.check(b); });
 }
 
 bool EngineInput::mousePressed(int button) {
-    if (button < 0) return state().mousePressedCount > 0;
-    return validButton(button) && state().mouse.pressed[static_cast<std::size_t>(button)];
+    return mouseQuery(button, [](const ButtonSet& m, std::size_t b) { return m.wasPressed(b); });
 }
 
 bool EngineInput::mouseReleased(int button) {
-    if (button < 0) return state().mouseReleasedCount > 0;
-    return validButton(button) && state().mouse.released[static_cast<std::size_t>(button)];
+    return mouseQuery(button, [](const ButtonSet& m, std::size_t b) { return m.wasReleased(b); });
 }
 
 EngineJoystick& EngineInput::joystick(int index) {
@@ -165,8 +221,7 @@ void EngineInput::keyDown(int key) {
     State& s = state();
     const auto k = static_cast<std::size_t>(key);
     if (s.keys.down[k]) return;  // repeats of a held key
-    s.keys.down[k] = true;
-    ++s.keys.downCount;
+    s.keys.goesDown(k);
     s.lastKey = key;
     if (!s.keys.pressed[k]) {
         s.keys.pressed[k] = true;
@@ -179,8 +234,7 @@ void EngineInput::keyUp(int key) {
     State& s = state();
     const auto k = static_cast<std::size_t>(key);
     if (!s.keys.down[k]) return;
-    s.keys.down[k] = false;
-    --s.keys.downCount;
+    s.keys.goesUp(k);
     s.keys.released[k] = true;
     s.releasedKeys.push_back(key);
 }
@@ -205,12 +259,8 @@ void EngineInput::mouseDown(int button) {
     State& s = state();
     const auto b = static_cast<std::size_t>(button);
     if (s.mouse.down[b]) return;
-    s.mouse.down[b] = true;
-    ++s.mouse.downCount;
-    if (!s.mouse.pressed[b]) {
-        s.mouse.pressed[b] = true;
-        ++s.mousePressedCount;
-    }
+    s.mouse.goesDown(b);
+    s.mouse.pressed[b] = true;
 }
 
 void EngineInput::mouseUp(int button) {
@@ -218,12 +268,38 @@ void EngineInput::mouseUp(int button) {
     State& s = state();
     const auto b = static_cast<std::size_t>(button);
     if (!s.mouse.down[b]) return;
-    s.mouse.down[b] = false;
-    --s.mouse.downCount;
-    if (!s.mouse.released[b]) {
-        s.mouse.released[b] = true;
-        ++s.mouseReleasedCount;
-    }
+    s.mouse.goesUp(b);
+    s.mouse.released[b] = true;
+}
+
+void EngineInput::take(int key) {
+    if (validKey(key)) state().keys.take(static_cast<std::size_t>(key));
+}
+
+void EngineInput::take(std::string_view group) {
+    if (const std::vector<int>* keys = findGroup(group))
+        for (int k : *keys) take(k);
+}
+
+void EngineInput::takeMouse(int button) {
+    if (validButton(button)) state().mouse.take(static_cast<std::size_t>(button));
+}
+
+void EngineInput::takeAll() {
+    State& s = state();
+    for (int k : s.pressedKeys) take(k);
+    for (int k : s.releasedKeys) take(k);
+    if (s.keys.anyHeld())
+        for (int k = 0; k < kKeys; ++k)
+            if (s.keys.down[static_cast<std::size_t>(k)]) take(k);
+    for (int b = 0; b < kMouseButtons; ++b) takeMouse(b);
+    for (auto& [index, pad] : s.joysticks) pad->takeAll();
+}
+
+bool EngineInput::taken(int key) { return validKey(key) && state().keys.taken[static_cast<std::size_t>(key)]; }
+
+bool EngineInput::taken(std::string_view group) {
+    return anyKeyOf(group, [](int k) { return taken(k); });
 }
 
 void EngineInput::advance() {
@@ -232,10 +308,10 @@ void EngineInput::advance() {
     for (int k : s.releasedKeys) s.keys.released[static_cast<std::size_t>(k)] = false;
     s.pressedKeys.clear();
     s.releasedKeys.clear();
+    s.keys.freeTaken();
     std::fill(s.mouse.pressed.begin(), s.mouse.pressed.end(), false);
     std::fill(s.mouse.released.begin(), s.mouse.released.end(), false);
-    s.mousePressedCount = 0;
-    s.mouseReleasedCount = 0;
+    s.mouse.freeTaken();
     for (auto& [index, pad] : s.joysticks) pad->advance();
 }
 
@@ -247,8 +323,6 @@ void EngineInput::reset() {
     s.releasedKeys.clear();
     s.lastKey = 0;
     s.mouse = ButtonSet(kMouseButtons);
-    s.mousePressedCount = 0;
-    s.mouseReleasedCount = 0;
     s.mouseWindowX = 0;
     s.mouseWindowY = 0;
     s.mouseDesktopX = 0;

@@ -6,6 +6,12 @@
 // the update. So during a frame `pressed` and `released` tell the changes that came in since the
 // previous frame, and `check` tells what is held. A negative key code means any key, a negative
 // button any button. Main thread only.
+//
+// A press belongs to whoever takes it: `take` marks a key (or mouse or pad button) as taken, and
+// from then until the frame in which it is let go has ended, every query answers as if that key
+// were up and unchanged: its press, its hold and its release are seen by no one else, through
+// its groups and the any-key queries too. A key that is neither held nor changed cannot be
+// taken, so the next press of a let-go key is seen again.
 
 #include <string>
 #include <string_view>
@@ -34,8 +40,8 @@ public:
     static bool check(std::string_view group);
     static bool pressed(std::string_view group);
     static bool released(std::string_view group);
-    /// The keys released this frame, in the order they were let go.
-    static const std::vector<int>& releasedKeys();
+    /// The keys released this frame and not taken, in the order they were let go.
+    static std::vector<int> releasedKeys();
     /// The last key pressed (0 before any).
     static int lastKey();
 
@@ -70,7 +76,21 @@ public:
     static void mouseDown(int button = 0);
     static void mouseUp(int button = 0);
 
-    /// Ends the frame: keys, mouse buttons and pads start the next frame with no changes.
+    /// Takes a key that is held or changed this frame (see above); any other key is left alone.
+    static void take(int key);
+    /// Takes every key of a group.
+    static void take(std::string_view group);
+    /// Takes a mouse button that is held or changed this frame.
+    static void takeMouse(int button);
+    /// Takes every key, mouse button and pad button that is held or changed this frame.
+    static void takeAll();
+    /// The key is taken (until its release has passed).
+    static bool taken(int key);
+    /// A key of the group is taken.
+    static bool taken(std::string_view group);
+
+    /// Ends the frame: keys, mouse buttons and pads start the next frame with no changes; a
+    /// taken key or button that is up is free again.
     static void advance();
     /// Back to the state at start: no groups, nothing held, every pad disconnected.
     static void reset();

@@ -14,18 +14,40 @@ double limit(double v) { return std::isnan(v) ? 0 : std::clamp(v, -1.0, 1.0); }
 }  // namespace
 
 bool EngineJoystick::check(int button) const {
-    if (button < 0) return downCount_ > 0;
-    return inRange(button) && down_[static_cast<std::size_t>(button)];
+    if (button < 0) return downCount_ > takenDown_;
+    return inRange(button) && down_[static_cast<std::size_t>(button)] && !taken_[static_cast<std::size_t>(button)];
 }
 
 bool EngineJoystick::pressed(int button) const {
-    if (button < 0) return pressedCount_ > 0;
-    return inRange(button) && pressed_[static_cast<std::size_t>(button)];
+    if (button < 0) {
+        for (int b = 0; b < maxButtons; ++b)
+            if (pressed(b)) return true;
+        return false;
+    }
+    return inRange(button) && pressed_[static_cast<std::size_t>(button)] && !taken_[static_cast<std::size_t>(button)];
 }
 
 bool EngineJoystick::released(int button) const {
-    if (button < 0) return releasedCount_ > 0;
-    return inRange(button) && released_[static_cast<std::size_t>(button)];
+    if (button < 0) {
+        for (int b = 0; b < maxButtons; ++b)
+            if (released(b)) return true;
+        return false;
+    }
+    return inRange(button) && released_[static_cast<std::size_t>(button)] && !taken_[static_cast<std::size_t>(button)];
+}
+
+void EngineJoystick::take(int button) {
+    if (!inRange(button)) return;
+    const auto b = static_cast<std::size_t>(button);
+    if (taken_[b] || !(down_[b] || pressed_[b] || released_[b])) return;
+    taken_[b] = true;
+    if (down_[b]) ++takenDown_;
+}
+
+bool EngineJoystick::taken(int button) const { return inRange(button) && taken_[static_cast<std::size_t>(button)]; }
+
+void EngineJoystick::takeAll() {
+    for (int b = 0; b < maxButtons; ++b) take(b);
 }
 
 double EngineJoystick::getAxis(int index) const {
@@ -39,10 +61,8 @@ void EngineJoystick::buttonDown(int button) {
     if (down_[b]) return;
     down_[b] = true;
     ++downCount_;
-    if (!pressed_[b]) {
-        pressed_[b] = true;
-        ++pressedCount_;
-    }
+    if (taken_[b]) ++takenDown_;
+    pressed_[b] = true;
 }
 
 void EngineJoystick::buttonUp(int button) {
@@ -51,10 +71,8 @@ void EngineJoystick::buttonUp(int button) {
     if (!down_[b]) return;
     down_[b] = false;
     --downCount_;
-    if (!released_[b]) {
-        released_[b] = true;
-        ++releasedCount_;
-    }
+    if (taken_[b]) --takenDown_;
+    released_[b] = true;
 }
 
 void EngineJoystick::setAxis(int index, double value) {
@@ -74,13 +92,14 @@ void EngineJoystick::setConnected(bool value) {
 void EngineJoystick::advance() {
     pressed_.fill(false);
     released_.fill(false);
-    pressedCount_ = 0;
-    releasedCount_ = 0;
+    for (std::size_t b = 0; b < taken_.size(); ++b)
+        if (!down_[b]) taken_[b] = false;
 }
 
 void EngineJoystick::clearState() {
     down_.fill(false);
     downCount_ = 0;
+    takenDown_ = 0;
     advance();
     axis.clear();
     hat = {};

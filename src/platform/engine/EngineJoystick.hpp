@@ -1,7 +1,7 @@
 #pragma once
 // The state of one game pad, fed by the window layer: connection, buttons, sticks and the
-// direction pad. `pressed` and `released` describe the changes since the previous frame, as
-// for keys (see EngineInput).
+// direction pad. `pressed` and `released` describe the changes since the previous frame, and a
+// button can be taken, as for keys (see EngineInput).
 
 #include <array>
 #include <vector>
@@ -39,7 +39,15 @@ public:
     /// Connecting or disconnecting clears the buttons, axes and hat.
     void setConnected(bool value);
 
-    /// Ends the frame: the next frame's pressed and released start empty.
+    /// Takes a button that is held or changed this frame: until it has been let go, it reads as
+    /// up and unchanged.
+    void take(int button);
+    /// Takes every button held or changed this frame.
+    void takeAll();
+    bool taken(int button) const;
+
+    /// Ends the frame: the next frame's pressed and released start empty; a taken button that is
+    /// up is free again.
     void advance();
 
     bool connected = false;
@@ -54,9 +62,10 @@ private:
     std::array<bool, maxButtons> down_{};
     std::array<bool, maxButtons> pressed_{};
     std::array<bool, maxButtons> released_{};
+    std::array<bool, maxButtons> taken_{};
     int downCount_ = 0;
-    int pressedCount_ = 0;
-    int releasedCount_ = 0;
+    /// Buttons both held and taken.
+    int takenDown_ = 0;
 };
 
 }  // namespace platform::engine

@@ -1,6 +1,7 @@
 // The focus controller: keyboard moves along the links, mouse focus, press and click, the click
 // sound, deactivation, modal layers, and the automatic switch between the two modes.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -289,6 +290,51 @@ TEST_F(MouseTest, NotDeselectableKeepsTheLastFocus) {
     mouseAt(100, 100);
     frame();
     EXPECT_EQ(controller->hover, a.sel());
+}
+
+TEST_F(MouseTest, ANewScreenKeepsItsFirstFocusUntilTheMouseIsUsed) {
+    // The pointer rests over B when the screen opens with A focused (a menu opened by a key
+    // from play). B takes the focus only once the mouse moves or its button is used.
+    struct Case {
+        const char* mouse;
+        std::function<void()> use;
+        const char* focus;
+    };
+    const Case cases[] = {
+        {"left alone", [] {}, "A"},
+        {"moved a pixel", [this] { mouseAt(31, 5); }, "B"},
+        {"button pressed", [this] { mouseDown(); }, "B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mouse);
+        mouseAt(30, 5);
+        controller->clear();
+        Probe a("A", 0, 0, 10, 10, log), b("B", 25, 0, 10, 10, log);
+        GuiController::activate(a.sel());
+        GuiController::activate(b.sel());
+        controller->deselectable = false;
+        controller->select(a.sel());
+        frame();
+        frame();
+        EXPECT_EQ(controller->hover, a.sel()) << "the resting pointer does not take the focus";
+        c.use();
+        frame();
+        EXPECT_EQ(controller->hover, std::string(c.focus) == "A" ? a.sel() : b.sel());
+        mouseUp();
+        frame();
+        controller->clear();
+    }
+    // A popup closing is no new screen: the focus follows the resting pointer at once.
+    Probe a("A", 0, 0, 10, 10, log), b("B", 25, 0, 10, 10, log);
+    GuiController::activate(a.sel());
+    GuiController::activate(b.sel());
+    mouseAt(32, 5);
+    frame();
+    controller->addLayer();
+    controller->removeLayer();
+    controller->select(a.sel());
+    frame();
+    EXPECT_EQ(controller->hover, b.sel());
 }
 
 TEST_F(MouseTest, DragOffAndReleaseOutsideDoesNotClickReleaseBackOnItDoes) {

@@ -12,11 +12,13 @@
 #include "harness/PlacedQuad.hpp"
 #include "platform/app/AppHost.hpp"
 #include "platform/app/GlRenderBackend.hpp"
+#include "platform/app/InputBridge.hpp"
 #include "platform/app/MainThread.hpp"
 #include "platform/app/SoftwareRenderBackend.hpp"
 #include "platform/display/FullScreenEvent.hpp"
 #include "platform/display/SystemServices.hpp"
 #include "platform/engine/AtlasTexture.hpp"
+#include "platform/engine/EngineInput.hpp"
 
 using namespace platform;
 using engine::AtlasTexture;
@@ -342,6 +344,29 @@ TEST_F(Window, LoopTranslatesInputAndRunsFrames) {
         if (s.rfind("move", 0) != 0 || s == "move 100,60") input.push_back(s);   // the X server may add moves
     }
     EXPECT_EQ(input, (std::vector<std::string>{"down 13", "up 88", "move 100,60", "press 0 101,61", "release 2"}));
+}
+
+TEST_F(Window, ThePointersDesktopPositionComesWithEachMotion) {
+    // Each motion gives the pointer's desktop position at once: the window's position plus the
+    // event's coordinates. A window that moves under a still pointer reports new coordinates
+    // but the same desktop position.
+    engine::EngineInput::reset();
+    app::InputBridge bridge(*host, window);
+    window->move(40, 30);
+    SDL_PumpEvents();
+    const int wx = window->x(), wy = window->y();
+    host->onMouseMove.dispatch(100, 60);
+    EXPECT_DOUBLE_EQ(engine::EngineInput::mouseDesktopX(), wx + 100);
+    EXPECT_DOUBLE_EQ(engine::EngineInput::mouseDesktopY(), wy + 60);
+    host->onMouseMove.dispatch(103, 60);
+    EXPECT_DOUBLE_EQ(engine::EngineInput::mouseDesktopX(), wx + 103) << "the second motion counts alike";
+    window->move(wx + 20, wy + 10);
+    SDL_PumpEvents();
+    const int dx = window->x() - wx, dy = window->y() - wy;
+    host->onMouseMove.dispatch(103 - dx, 60 - dy);
+    EXPECT_DOUBLE_EQ(engine::EngineInput::mouseDesktopX(), wx + 103);
+    EXPECT_DOUBLE_EQ(engine::EngineInput::mouseDesktopY(), wy + 60);
+    engine::EngineInput::reset();
 }
 
 TEST_F(Window, LoopEndsOnQuitAndThroughSystemServices) {

@@ -190,3 +190,109 @@ TEST(KeyCodes, VirtualKeyNumbersAndNames) {
 }
 
 }  // namespace
+
+namespace {
+
+/// What the queries of one key, one mouse button and one pad button answer in a frame.
+struct Seen {
+    bool check, pressed, released;
+};
+
+Seen seenKey(int key) { return {EngineInput::check(key), EngineInput::pressed(key), EngineInput::released(key)}; }
+Seen seenMouse() { return {EngineInput::mouseCheck(0), EngineInput::mousePressed(0), EngineInput::mouseReleased(0)}; }
+Seen seenPad() {
+    const EngineJoystick& pad = EngineInput::joystick(0);
+    return {pad.check(EngineJoystick::A), pad.pressed(EngineJoystick::A), pad.released(EngineJoystick::A)};
+}
+
+}  // namespace
+
+TEST_F(InputTest, ATakenPressIsSeenByNoOneUntilItsReleaseHasPassed) {
+    // Keys, mouse buttons and pad buttons follow the same rule. Each case: what the frame feeds,
+    // whether something takes the input in that frame, and what the queries answer after that.
+    struct Device {
+        const char* name;
+        std::function<void()> down, up, take;
+        std::function<Seen()> seen;
+        std::function<bool()> any;
+    };
+    const Device devices[] = {
+        {"key", [] { EngineInput::keyDown(KeyCodes::X); }, [] { EngineInput::keyUp(KeyCodes::X); },
+         [] { EngineInput::take(KeyCodes::X); }, [] { return seenKey(KeyCodes::X); },
+         [] { return EngineInput::check(KeyCodes::Any) || EngineInput::pressed(KeyCodes::Any) ||
+                     EngineInput::released(KeyCodes::Any); }},
+        {"key by group", [] { EngineInput::keyDown(KeyCodes::X); }, [] { EngineInput::keyUp(KeyCodes::X); },
+         [] { EngineInput::take("jump"); }, [] { return seenKey(KeyCodes::X); },
+         [] { return EngineInput::check("jump") || EngineInput::pressed("jump") || EngineInput::released("jump"); }},
+        {"mouse button", [] { EngineInput::mouseDown(0); }, [] { EngineInput::mouseUp(0); },
+         [] { EngineInput::takeMouse(0); }, seenMouse,
+         [] { return EngineInput::mouseCheck(-1) || EngineInput::mousePressed(-1) || EngineInput::mouseReleased(-1); }},
+        {"pad button", [] { EngineInput::joystick(0).buttonDown(EngineJoystick::A); },
+         [] { EngineInput::joystick(0).buttonUp(EngineJoystick::A); },
+         [] { EngineInput::joystick(0).take(EngineJoystick::A); }, seenPad,
+         [] {
+             const EngineJoystick& pad = EngineInput::joystick(0);
+             return pad.check(EngineJoystick::Any) || pad.pressed(EngineJoystick::Any) ||
+                    pad.released(EngineJoystick::Any);
+         }},
+        {"any of them, all at once", [] { EngineInput::keyDown(KeyCodes::X); }, [] { EngineInput::keyUp(KeyCodes::X); },
+         [] { EngineInput::takeAll(); }, [] { return seenKey(KeyCodes::X); },
+         [] { return EngineInput::check(KeyCodes::Any) || EngineInput::released(KeyCodes::Any); }},
+    };
+    enum Feed { None, Down, Up, Tap };
+    struct Step {
+        Feed feed;
+        bool take;
+        Seen seen;
+    };
+    const Step steps[] = {
+        {None, true, {false, false, false}},  // nothing held: nothing to take, and nothing kept taken
+        {Down, false, {true, true, false}},
+        {None, true, {false, false, false}},  // taken while held
+        {None, false, {false, false, false}},
+        {Up, false, {false, false, false}},   // its release is not seen either
+        {Down, false, {true, true, false}},   // the next press is everyone's again
+        {Up, true, {false, false, false}},    // taken in the frame of its release
+        {Tap, false, {false, true, true}},    // free again in the frame after
+        {Tap, true, {false, false, false}},   // a tap between frames, taken
+        {None, false, {false, false, false}},
+        {Down, false, {true, true, false}},
+        {Up, false, {false, false, true}},
+    };
+    EngineInput::define("jump", {KeyCodes::X, KeyCodes::Space});
+    EngineInput::joystick(0).setConnected(true);
+    for (const Device& device : devices) {
+        SCOPED_TRACE(device.name);
+        int n = 0;
+        for (const Step& step : steps) {
+            if (step.feed == Down || step.feed == Tap) device.down();
+            if (step.feed == Up || step.feed == Tap) device.up();
+            if (step.take) device.take();
+            const Seen seen = device.seen();
+            EXPECT_EQ(seen.check, step.seen.check) << "frame " << n;
+            EXPECT_EQ(seen.pressed, step.seen.pressed) << "frame " << n;
+            EXPECT_EQ(seen.released, step.seen.released) << "frame " << n;
+            if (step.take) {
+                EXPECT_FALSE(device.any()) << "frame " << n << ": the any-queries hide it too";
+            }
+            EngineInput::advance();
+            ++n;
+        }
+    }
+}
+
+TEST_F(InputTest, TakingOneKeyLeavesTheOthers) {
+    EngineInput::define("jump", {KeyCodes::X});
+    EngineInput::keyDown(KeyCodes::X);
+    EngineInput::keyDown(KeyCodes::Left);
+    EngineInput::take("jump");
+    EXPECT_TRUE(EngineInput::taken(KeyCodes::X));
+    EXPECT_TRUE(EngineInput::taken("jump"));
+    EXPECT_FALSE(EngineInput::taken(KeyCodes::Left));
+    EXPECT_TRUE(EngineInput::check(KeyCodes::Left));
+    EXPECT_TRUE(EngineInput::check(KeyCodes::Any)) << "Left is still held";
+    EngineInput::advance();
+    EngineInput::keyUp(KeyCodes::X);
+    EngineInput::keyUp(KeyCodes::Left);
+    EXPECT_EQ(EngineInput::releasedKeys(), std::vector<int>{KeyCodes::Left});
+}

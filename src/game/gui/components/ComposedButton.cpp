@@ -95,7 +95,10 @@ void ComposedButton::set_isDisabled(bool value) {
 }
 
 void ComposedButton::update() {
-    if (!hotkey.empty() && GuiController::i && GuiController::i->doUpdate && Controls::hotkey(hotkey)) click();
+    if (!hotkey.empty() && GuiController::i && GuiController::i->doUpdate && Controls::hotkey(hotkey)) {
+        Controls::take(hotkey);
+        click();
+    }
     ExtGraphiclist::update();
 }
 

@@ -90,6 +90,7 @@ void Button::removed() {
 void Button::update() {
     GuiController* controller = GuiController::i;
     if (!hotkey.empty() && visible && controller && controller->doUpdate && Controls::hotkey(hotkey)) {
+        Controls::take(hotkey);
         controller->select(button.get());
         if (GuiController::playSfx) GuiController::playSfx("click");
         if (clickHandler) clickHandler();

@@ -84,6 +84,7 @@ void TextButton::added() {
 void TextButton::update() {
     EngineEntity::update();
     if (!hotkey.empty() && GuiController::i && GuiController::i->doUpdate && Controls::hotkey(hotkey)) {
+        Controls::take(hotkey);
         if (GuiController::playSfx) GuiController::playSfx("click");
         click();
     }

@@ -142,6 +142,8 @@ void InformationSign::update() {
     } else if (shown) {
         if (Controls::joystickInput() || EngineInput::check(-1) || EngineInput::released(-1) ||
             EngineInput::mouseReleased(-1)) {
+            // The press that closes the board is the board's, up to its release.
+            Controls::takeAll();
             bgAlphaTween->tween(1, 0, 0.4);
             guiMoveTween->tween(SCROLL_SHOWN_Y, -200, 0.8, platform::engine::Easing::backIn);
         }

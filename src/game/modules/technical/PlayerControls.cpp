@@ -45,7 +45,10 @@ void PlayerControls::update() {
     updateHorizontalMovement();
 }
 
-bool PlayerControls::updateButton(bool& buffered, bool pressed, bool released, void (PlayerModule::*action)()) {
+bool PlayerControls::updateButton(bool& buffered, bool pressed, bool released, bool taken,
+                                  void (PlayerModule::*action)()) {
+    // A buffered press that something else took since (a note, a board, a screen) is theirs.
+    if (taken) buffered = false;
     if (playerBusy()) {
         if (released)
             buffered = false;
@@ -61,11 +64,13 @@ bool PlayerControls::updateButton(bool& buffered, bool pressed, bool released, v
 }
 
 bool PlayerControls::updateActions() {
-    return updateButton(smoothFire, Controls::firePress(), Controls::fireRelease(), &PlayerModule::fire);
+    return updateButton(smoothFire, Controls::firePress(), Controls::fireRelease(), Controls::fireTaken(),
+                        &PlayerModule::fire);
 }
 
 bool PlayerControls::updateJump() {
-    return updateButton(smoothJump, Controls::jumpPress(), Controls::jumpRelease(), &PlayerModule::jump);
+    return updateButton(smoothJump, Controls::jumpPress(), Controls::jumpRelease(), Controls::jumpTaken(),
+                        &PlayerModule::jump);
 }
 
 bool PlayerControls::updateVerticalMovement() {

@@ -47,7 +47,7 @@ public:
 
 private:
     /// The buffered press rule shared by fire and jump.
-    bool updateButton(bool& buffered, bool pressed, bool released, void (PlayerModule::*action)());
+    bool updateButton(bool& buffered, bool pressed, bool released, bool taken, void (PlayerModule::*action)());
 
     std::weak_ptr<PlayerModule> player_;
 };

@@ -103,8 +103,10 @@ void EndingModule::update() {
     if (guiActive) {
         using platform::engine::EngineInput;
         if (EngineInput::check(platform::engine::KeyCodes::Any) || EngineInput::released(platform::engine::KeyCodes::Any) ||
-            Controls::joystickInput())
+            Controls::joystickInput()) {
+            Controls::takeAll();
             reset();
+        }
         pause += elapsed;
         if (pause > 1.0) {
             pause -= 1.0;

@@ -94,8 +94,11 @@ void NoteDisplay::update() {
     _t -= platform::engine::EngineGlobals::elapsed;
     using platform::engine::EngineInput;
     const bool padB = EngineInput::joysticksConnected() > 0 && EngineInput::joystick(0).pressed(Controls::JOY_B);
-    if (_t <= 0 || Controls::jumpRelease() || EngineInput::released("back") || padB || EngineInput::mouseReleased(-1))
+    if (_t <= 0 || Controls::jumpRelease() || EngineInput::released("back") || padB || EngineInput::mouseReleased(-1)) {
+        // The press that closes the note is the note's: the hero and the hotkeys do not get it.
+        if (_t > 0) Controls::takeAll();
         hide();
+    }
 }
 
 void NoteDisplay::hide() {

@@ -2,6 +2,7 @@
 // the ladder frames.
 
 #include "HeroFixture.hpp"
+#include "game/Controls.hpp"
 #include "game/gui/GameGui.hpp"
 
 using modules::structs::PlayerWeapon;
@@ -94,6 +95,39 @@ TEST_F(PlayerControlsTest, PressesWaitWhileTheInventoryIsOpen) {
     scene->gui->setMode(gui::GuiMode::GInactive);
     frame();
     EXPECT_FALSE(hero->lockedBy("jump"));
+}
+
+TEST_F(PlayerControlsTest, APressThatSomethingElseTookIsForgotten) {
+    // The jump key is pressed while a note holds the hero; the note closes on that press and takes
+    // it, while the key is still held or in the frame it is let go. Once the hero is free the
+    // press does nothing. Not taken, it jumps as any press remembered while busy.
+    struct Case {
+        const char* what;
+        bool takenWhileHeld, takenOnRelease, jumps;
+    };
+    const Case cases[] = {{"taken while held", true, false, false},
+                          {"taken in the frame it is let go", false, true, false},
+                          {"not taken", false, false, true}};
+    Progress::hasJump = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeHero(5, 4);
+        hero->lock("note");
+        press(KeyCodes::J);
+        frame();
+        ASSERT_TRUE(controls()->smoothJump);
+        if (c.takenWhileHeld) Controls::takeAll();
+        hero->unlock("note");
+        release(KeyCodes::J);
+        if (c.takenOnRelease) Controls::takeAll();
+        frame();
+        advance(0.1);
+        EXPECT_EQ(hero->lockedBy("jump"), c.jumps);
+        EXPECT_FALSE(controls()->smoothJump);
+        ASSERT_TRUE(runUntil([&] { return !hero->lockedBy("jump"); }));
+        scene->removeAll();
+        scene->updateLists();
+    }
 }
 
 TEST_F(PlayerControlsTest, FireComesBeforeJump) {
