@@ -4,7 +4,8 @@
 //   PELLMOOR_TEST_FAIL=frame:N   raises an error in the N-th frame of the loop (N from 1);
 //   PELLMOOR_TEST_EXIT_AFTER_FRAMES=N  after N frames prints the program window's state
 //                                ("window: title=... width=... height=... resizable=...
-//                                fullscreen=...") to the standard output and ends the loop;
+//                                fullscreen=... usable=WxH", the last the usable area of its
+//                                display) to the standard output and ends the loop;
 //   PELLMOOR_TEST_EXIT_AFTER_BOOT_FRAMES=N  the same N frames after the boot has finished
 //                                (the first frame with the game started is frame 1), so that
 //                                what the game does at its start is done however slow the
@@ -51,8 +52,10 @@ void installSwitches() {
         if (frames == failFrame) throw Error("Failure requested by the test switch in frame " + std::to_string(frames));
         if (frames == exitFrame || (exitBootFrame > 0 && bootFrames == exitBootFrame)) {
             const platform::app::AppWindow& w = *host->windows().front();
-            std::printf("window: title=%s width=%d height=%d resizable=%d fullscreen=%d\n", w.title().c_str(),
-                        w.width(), w.height(), w.resizable() ? 1 : 0, w.fullscreen() ? 1 : 0);
+            const platform::display::Rect usable = w.usableBounds();
+            std::printf("window: title=%s width=%d height=%d resizable=%d fullscreen=%d usable=%dx%d\n", w.title().c_str(),
+                        w.width(), w.height(), w.resizable() ? 1 : 0, w.fullscreen() ? 1 : 0,
+                        static_cast<int>(usable.width), static_cast<int>(usable.height));
             std::fflush(stdout);
             platform::display::SystemServices::exit(0);
         }
