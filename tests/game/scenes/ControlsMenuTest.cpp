@@ -483,7 +483,9 @@ TEST_F(ControlsMenuTest, ANewKeyIsInTheSaveFileWhetherTheScreenIsLeftOrTheWindow
             frame();
         }
         const auto saved = utils::CustomSharedObject::getLocal("data", "/", false, folder)->data.get("settings");
-        EXPECT_EQ(saved.get("controls").get("jump"), platform::core::Value::array({platform::core::Value(KeyCodes::B)}));
+        const platform::core::Value jump = saved.get("controls").get("jump");
+        ASSERT_EQ(jump.size(), 1u);
+        EXPECT_EQ(jump[0], platform::core::Value(KeyCodes::B));
     }
 }
 
