@@ -7,6 +7,7 @@
 #include "game/DefaultAssetLibrary.hpp"
 #include "game/Main.hpp"
 #include "game/Util.hpp"
+#include "game/scenes/SettingsRecord.hpp"
 #include "platform/app/AppHost.hpp"
 #include "platform/app/AppWindow.hpp"
 #include "platform/app/AudioDevice.hpp"
@@ -95,6 +96,9 @@ void ApplicationMain::create() {
     running->create(*config);
 
     const int code = host_->exec();
+    // The window was closed or the game quit from a menu: a setting changed in the last frame
+    // has not been written yet.
+    scenes::SettingsRecord::saveOnExit();
     release();
     if (code != 0) platform::display::SystemServices::exit(code);
 }

@@ -11,6 +11,7 @@
 #include "game/Scenes.hpp"
 #include "game/gui/GuiController.hpp"
 #include "game/scenes/OptionsMenu.hpp"
+#include "game/scenes/SettingsRecord.hpp"
 #include "game/utils/SoundUtil.hpp"
 #include "platform/app/CrashReporter.hpp"
 #include "platform/app/GlRenderBackend.hpp"
@@ -290,7 +291,13 @@ void Main::nextDelay(Callback fn, int frames) {
 }
 
 void Main::toggleFullscreen() {
-    if (window) Util::setFullscreen(!window->fullscreen());
+    if (!window) return;
+    const bool on = !window->fullscreen();
+    Util::setFullscreen(on);
+    // Back in a window, the window takes the zoom setting again (the remembered size may be
+    // another), as the settings screen's toggle does.
+    if (!on) next(Callback(&scenes::SettingsRecord::applyZoom));
+    scenes::SettingsRecord::changed();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -335,13 +342,33 @@ void Main::setZoomLevel(int level) {
         resize();
         return;
     }
-    const int w = window->width(), h = window->height();
-    const int dy = static_cast<int>(std::floor((h - HEIGHT * level) * 0.5 + 0.5));
-    const int dx = static_cast<int>(std::floor((w - WIDTH * level) * 0.5 + 0.5));
-    const int newY = std::max(window->y() + dy, 0);
-    const int newX = window->x() + dx;
-    window->move(newX, newY);
+    const platform::display::Rect area = window->usableBounds();
+    level = std::min(level, fittingZoom(area.width, area.height));
+    const platform::display::Rect from{static_cast<double>(window->x()), static_cast<double>(window->y()),
+                                       static_cast<double>(window->width()), static_cast<double>(window->height())};
+    const platform::display::Rect to = placedWindow(from, WIDTH * level, HEIGHT * level, area);
+    window->move(static_cast<int>(to.x), static_cast<int>(to.y));
     window->resize(WIDTH * level, HEIGHT * level);
+}
+
+int Main::fittingZoom(double width, double height) {
+    const double zoom = std::floor(std::min(width / WIDTH, height / HEIGHT));
+    return zoom >= 1 ? static_cast<int>(zoom) : 1;
+}
+
+int Main::displayZoom() {
+    if (!window) return 0;
+    const platform::display::Rect area = window->fullscreen() ? window->displayBounds() : window->usableBounds();
+    return fittingZoom(area.width, area.height);
+}
+
+platform::display::Rect Main::placedWindow(const platform::display::Rect& window, int width, int height,
+                                           const platform::display::Rect& area) {
+    double x = window.x + std::floor((window.width - width) * 0.5 + 0.5);
+    double y = window.y + std::floor((window.height - height) * 0.5 + 0.5);
+    x = std::max(std::min(x, area.x + area.width - width), area.x);
+    y = std::max(std::min(y, area.y + area.height - height), area.y);
+    return {x, y, static_cast<double>(width), static_cast<double>(height)};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -29,6 +29,7 @@
 #include "platform/core/TraceLog.hpp"
 #include "platform/core/Value.hpp"
 #include "platform/display/NamedEvent.hpp"
+#include "platform/display/Rect.hpp"
 #include "platform/engine/EngineCore.hpp"
 #include "platform/formats/GifReader.hpp"
 
@@ -85,8 +86,9 @@ public:
     void onEnterFrame() override;
 
     /// Sets the window to the zoom level (0: nothing). In full screen the picture is laid out
-    /// again; otherwise the window is resized to 256 x level by 160 x level keeping its centre,
-    /// its top edge never above 0.
+    /// again; otherwise the window is resized to 256 x level by 160 x level (never larger than
+    /// its display holds) keeping its centre, and moved as little as needed to stay on the
+    /// display (see placedWindow).
     void setZoomLevel(int level);
     void zoomLevelChanged() { resize(); }
 
@@ -110,6 +112,17 @@ public:
     static platform::core::Value get_framePromises();
     static platform::core::Value get_gifs();
     static platform::core::Value gifFrames(const Frames& frames);
+
+    /// The largest whole-number zoom at which the logical screen fits an area, at least 1.
+    static int fittingZoom(double width, double height);
+    /// The largest zoom the program window's display holds: the usable area for a window, the
+    /// whole display in full screen; 0 without a window.
+    static int displayZoom();
+    /// Where a window at `window` goes when it takes the size `width` x `height`: its centre
+    /// kept (rounding half up), then moved as little as needed to lie inside `area`; a window
+    /// larger than the area has its top-left corner at the area's.
+    static platform::display::Rect placedWindow(const platform::display::Rect& window, int width, int height,
+                                                const platform::display::Rect& area);
 
     /// Queues fn for the next game update; the same fn queued twice runs twice.
     static void next(Callback fn);

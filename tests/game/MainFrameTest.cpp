@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "game/MainTestSupport.hpp"
+#include "game/scenes/SettingsRecord.hpp"
+#include "game/utils/CustomSharedObject.hpp"
 #include "game/gui/GuiController.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/FieldAccess.hpp"
@@ -220,6 +222,36 @@ TEST_F(MainFrameTest, TracedScenarios) {
         run(s.frames, [&](int f) { s.before(*this, f); });
         EXPECT_EQ(trace.events, s.expected);
     }
+}
+
+// Full screen switched with Alt+Enter is a changed setting: a window closed right after it keeps
+// it; and back in a window, the window takes the zoom setting (here automatic: the largest zoom
+// its display holds) rather than the size it had before.
+TEST_F(MainFrameTest, AltEnterReachesTheSaveFileAndTheWindowComesBackAtTheZoomSetting) {
+    main->bootReady = true;
+    const std::string folder = std::filesystem::current_path().string();
+    SaveManager::so = utils::CustomSharedObject::getLocal("data", "/", false, folder);
+    SaveManager::save();
+    const auto altEnter = [this] {
+        EngineInput::keyDown(kAlt);
+        EngineInput::keyDown(kEnter);
+        main->frame(1.0 / 60);
+        EngineInput::keyUp(kEnter);
+        main->frame(1.0 / 60);
+        EngineInput::keyUp(kAlt);
+        main->frame(1.0 / 60);
+    };
+    altEnter();
+    ASSERT_TRUE(window.full);
+    scenes::SettingsRecord::saveOnExit();   // the window closes
+    EXPECT_EQ(utils::CustomSharedObject::getLocal("data", "/", false, folder)->data.get("settings").get("fullscreen"),
+              platform::core::Value(true));
+
+    altEnter();
+    EXPECT_FALSE(window.full);
+    EXPECT_EQ(window.w, 256 * 6) << "1920 x 1080 holds zoom 6";
+    EXPECT_EQ(window.h, 160 * 6);
+    SaveManager::so = nullptr;
 }
 
 namespace {

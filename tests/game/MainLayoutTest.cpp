@@ -98,7 +98,7 @@ TEST_F(MainLayoutTest, ZoomLevelMovesAndResizesTheWindowKeepingItsCentre) {
     };
     const std::vector<Case> cases = {
         {2, false, {"move 228,130", "resize 512x320"}, 2},
-        {4, false, {"move -28,0", "resize 1024x640"}, 4},   // y would be -30: the top edge stays on screen
+        {4, false, {"move 0,0", "resize 1024x640"}, 4},     // (-28,-30) would leave the display
         {3, false, {"move 100,50", "resize 768x480"}, 3},
         {0, false, {}, 3},                                   // automatic: nothing at once
         {2, true, {}, 2},                                    // full screen: only the layout changes
@@ -115,6 +115,62 @@ TEST_F(MainLayoutTest, ZoomLevelMovesAndResizesTheWindowKeepingItsCentre) {
         main->setZoomLevel(c.level);
         EXPECT_EQ(window.calls, c.calls);
         EXPECT_EQ(EngineGlobals::screen().scaleX, c.zoomAfter);
+    }
+}
+
+TEST(MainWindowFit, TheLargestZoomThatFitsAnArea) {
+    struct Case {
+        double w, h;
+        int zoom;
+    };
+    for (const Case& c : {Case{1280, 800, 5}, Case{1280, 1024, 5}, Case{1024, 768, 4}, Case{1100, 700, 4},
+                          Case{1920, 1040, 6}, Case{1279, 800, 4}, Case{768, 480, 3}, Case{255, 159, 1}, Case{0, 0, 1}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_EQ(Main::fittingZoom(c.w, c.h), c.zoom);
+    }
+}
+
+// A zoom change sizes the window for the zoom around its old centre and keeps it on the usable
+// part of its display, whatever size and place the window had before.
+TEST_F(MainLayoutTest, AZoomChangeKeepsTheWindowOnTheDisplay) {
+    using platform::display::Rect;
+    struct Case {
+        const char* what;
+        Rect usable;
+        int x, y, w, h;   // the window before
+        int level;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {"centred, room enough", {0, 0, 1920, 1080}, 100, 50, 768, 480, 2, {"move 228,130", "resize 512x320"}},
+        {"resized by hand and moved towards the corner", {0, 0, 1280, 800}, 384, 240, 896, 560, 4,
+         {"move 256,160", "resize 1024x640"}},
+        {"would leave at the top left", {0, 0, 1280, 800}, 20, 10, 768, 480, 5, {"move 0,0", "resize 1280x800"}},
+        {"a panel along the top", {0, 40, 1920, 1000}, 100, 0, 768, 480, 4, {"move 0,40", "resize 1024x640"}},
+        {"more than the display holds", {0, 0, 1280, 720}, 0, 0, 768, 480, 6, {"move 0,0", "resize 1024x640"}},
+        {"a second display to the right", {1920, 0, 1280, 800}, 2000, 100, 768, 480, 5,
+         {"move 1920,0", "resize 1280x800"}},
+        {"a window larger than the display", {0, 0, 1280, 800}, -50, -50, 2000, 1500, 1, {"move 822,620", "resize 256x160"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        window.usable = c.usable;
+        window.px = c.x;
+        window.py = c.y;
+        window.w = c.w;
+        window.h = c.h;
+        stage.setSize(c.w, c.h);
+        make();
+        window.calls.clear();
+        scenes::OptionsMenu::zoomLevel = c.level;
+        main->setZoomLevel(c.level);
+        EXPECT_EQ(window.calls, c.calls);
+        EXPECT_GE(window.px, c.usable.x);
+        EXPECT_GE(window.py, c.usable.y);
+        EXPECT_LE(window.px + window.w, c.usable.x + c.usable.width);
+        EXPECT_LE(window.py + window.h, c.usable.y + c.usable.height);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,12 +63,15 @@ public:
         if (stage) stage->setFullScreen(on);
     }
     platform::display::Rect displayBounds() const override { return {0, 0, 1920, 1080}; }
+    platform::display::Rect usableBounds() const override { return usable ? *usable : displayBounds(); }
     bool alert(const std::string& message, const std::string& title) override {
         record("alert " + title + ": " + message);
         return alertShown;
     }
 
     int w = 768, h = 480, px = 0, py = 0;
+    /// The display less its panels; the whole display when not set.
+    std::optional<platform::display::Rect> usable;
     bool full = false;
     bool alertShown = true;
     platform::display::DisplayStage* stage = nullptr;

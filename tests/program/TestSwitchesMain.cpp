@@ -4,7 +4,9 @@
 //   PELLMOOR_TEST_FAIL=frame:N   raises an error in the N-th frame of the loop (N from 1);
 //   PELLMOOR_TEST_EXIT_AFTER_FRAMES=N  after N frames prints the program window's state
 //                                ("window: title=... width=... height=... resizable=...
-//                                fullscreen=...") to the standard output and ends the loop;
+//                                fullscreen=... usable=WxH opened=WxH": the usable area of its
+//                                display and its size when it opened) to the standard output
+//                                and ends the loop;
 //   PELLMOOR_TEST_EXIT_AFTER_BOOT_FRAMES=N  the same N frames after the boot has finished
 //                                (the first frame with the game started is frame 1), so that
 //                                what the game does at its start is done however slow the
@@ -45,14 +47,19 @@ void installSwitches() {
     const int exitBootFrame = positiveNumber(environment("PELLMOOR_TEST_EXIT_AFTER_BOOT_FRAMES"));
     platform::app::AppHost* host = ApplicationMain::host();
     if (!host || (failFrame == 0 && exitFrame == 0 && exitBootFrame == 0)) return;
-    host->onFrame.add([host, failFrame, exitFrame, exitBootFrame, frames = 0, bootFrames = 0]() mutable {
+    // The window as it opened, before the settings may size it for their zoom.
+    const platform::app::AppWindow& opened = *host->windows().front();
+    const std::string openedSize = std::to_string(opened.width()) + "x" + std::to_string(opened.height());
+    host->onFrame.add([host, failFrame, exitFrame, exitBootFrame, openedSize, frames = 0, bootFrames = 0]() mutable {
         ++frames;
         if (Main::instance && Main::instance->bootReady) ++bootFrames;
         if (frames == failFrame) throw Error("Failure requested by the test switch in frame " + std::to_string(frames));
         if (frames == exitFrame || (exitBootFrame > 0 && bootFrames == exitBootFrame)) {
             const platform::app::AppWindow& w = *host->windows().front();
-            std::printf("window: title=%s width=%d height=%d resizable=%d fullscreen=%d\n", w.title().c_str(),
-                        w.width(), w.height(), w.resizable() ? 1 : 0, w.fullscreen() ? 1 : 0);
+            const platform::display::Rect usable = w.usableBounds();
+            std::printf("window: title=%s width=%d height=%d resizable=%d fullscreen=%d usable=%dx%d opened=%s\n",
+                        w.title().c_str(), w.width(), w.height(), w.resizable() ? 1 : 0, w.fullscreen() ? 1 : 0,
+                        static_cast<int>(usable.width), static_cast<int>(usable.height), openedSize.c_str());
             std::fflush(stdout);
             platform::display::SystemServices::exit(0);
         }

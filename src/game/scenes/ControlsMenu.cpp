@@ -261,10 +261,15 @@ void ControlsMenu::end() {
         if (editingIdle) reread(editingIdle, editingHover);
         enableConstrols();
     }
+    applyChanges();
+}
+
+void ControlsMenu::applyChanges() {
     if (changes->size() == 0) return;
     for (const std::string& name : changes->keys()) EngineInput::define(name, {changes->get(name).toInt()});
     // The aggregate group answers to any bound key, the new ones included.
     SettingsRecord::updateMapping();
+    SettingsRecord::changed();
 }
 
 void ControlsMenu::reread(const std::shared_ptr<render::BlitText>& idle,

@@ -5,6 +5,7 @@
 #include "game/gui/GuiLinker.hpp"
 #include "game/gui/PictureFallback.hpp"
 #include "game/scenes/OptionsMenu.hpp"
+#include "game/scenes/SettingsRecord.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "platform/core/TextTools.hpp"
 #include "platform/display/AssetAccess.hpp"
@@ -113,7 +114,11 @@ void LocaleMenu::refreshAll() {
     }
 }
 
-void LocaleMenu::changeLang(const std::string& locale) { LocaleImpl::change(locale); }
+void LocaleMenu::changeLang(const std::string& locale) {
+    LocaleImpl::change(locale);
+    // The choice is a setting: it is written now, not only when the settings screen ends.
+    SettingsRecord::changed();
+}
 
 void LocaleMenu::begin() {
     MenuScene::begin();

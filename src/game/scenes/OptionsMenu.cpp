@@ -1,7 +1,6 @@
 #include "game/scenes/OptionsMenu.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 #include "game/Controls.hpp"
@@ -88,6 +87,11 @@ OptionsMenu::OptionsMenu() {
     musicButton->button->linkHorizontal = false;
     musicBar = add(std::make_shared<gui::components::VolumeBar>(true, 120, 61, 1.0,
                                                                 [this](double v) { onMusicChange(v); }));
+    // A bar follows the pointer every frame while held: its volume is written once it is let go.
+    for (const auto& bar : {sfxBar, musicBar}) {
+        bar->button->onRelease.add(&SettingsRecord::settled);
+        bar->button->onReleaseOutside.add(&SettingsRecord::settled);
+    }
     captions = makeToggleButton("#SETTINGS_CAPTIONS", 10, 77, 106);
     captions->set_toggled(true);
     captions->onToggle.add([this](bool on) { onCaptionsToggle(on); });
@@ -219,22 +223,32 @@ void OptionsMenu::onSFXChange(double value) {
     SoundUtil::sfxMuted = false;
     if (sfxSample && !sfxSample->get_playing()) sfxSample->play();
     platform::engine::EngineSound::setVolume("sfx", value);
+    if (sfxBar && sfxBar->pressed)
+        SettingsRecord::changing();
+    else
+        SettingsRecord::changed();
 }
 
 void OptionsMenu::onMusicChange(double value) {
     SoundUtil::music = value;
     SoundUtil::musicMuted = false;
     platform::engine::EngineSound::setVolume("music", value);
+    if (musicBar && musicBar->pressed)
+        SettingsRecord::changing();
+    else
+        SettingsRecord::changed();
 }
 
 void OptionsMenu::onVolumeClick() {
     SoundUtil::muteSfx();
     sfxBar->setValue(SoundUtil::sfxMuted ? 0 : SoundUtil::sfx);
+    SettingsRecord::changed();
 }
 
 void OptionsMenu::onMusicClick() {
     SoundUtil::muteMusic();
     musicBar->setValue(SoundUtil::musicMuted ? 0 : SoundUtil::music);
+    SettingsRecord::changed();
 }
 
 void OptionsMenu::updateVolumeBars() {
@@ -242,33 +256,38 @@ void OptionsMenu::updateVolumeBars() {
     sfxBar->setValue(SoundUtil::sfxMuted ? 0 : SoundUtil::sfx);
 }
 
-void OptionsMenu::onCaptionsToggle(bool on) { gui::shared::Hint::captionsEnabled = on; }
+void OptionsMenu::onCaptionsToggle(bool on) {
+    gui::shared::Hint::captionsEnabled = on;
+    SettingsRecord::changed();
+}
 
-void OptionsMenu::onHintsToggle(bool on) { modules::interactive::Scroll::showHints = on; }
+void OptionsMenu::onHintsToggle(bool on) {
+    modules::interactive::Scroll::showHints = on;
+    SettingsRecord::changed();
+}
 
 void OptionsMenu::onMinimalGuiToggle(bool on) {
     minimalUI = on;
     // The HUD changes at once.
     if (GameScene::i && GameScene::i->gui) GameScene::i->gui->updateUIState();
+    SettingsRecord::changed();
 }
 
 void OptionsMenu::onFullscreenClick(bool on) {
     Util::setFullscreen(on);
     if (!on) Main::next([this] { checkFullscreenZoom(); });
+    SettingsRecord::changed();
 }
 
-void OptionsMenu::checkFullscreenZoom() { setWindowZoom(currentScale()); }
+void OptionsMenu::checkFullscreenZoom() { SettingsRecord::applyZoom(); }
 
 int OptionsMenu::currentScale() { return static_cast<int>(EngineGlobals::screen().scaleX); }
 
-int OptionsMenu::maxZoom() {
-    if (!Main::window) return currentScale();
-    const platform::display::Rect bounds = Main::window->displayBounds();
-    return static_cast<int>(std::floor(std::min(bounds.width / 256.0, bounds.height / 160.0)));
-}
+int OptionsMenu::maxZoom() { return Main::window ? Main::displayZoom() : currentScale(); }
 
 void OptionsMenu::setWindowZoom(int level) {
     if (Main::instance) Main::instance->setZoomLevel(level);
+    SettingsRecord::changed();
 }
 
 std::string OptionsMenu::getZoomLevel() const { return zoomText(); }
@@ -285,7 +304,10 @@ void OptionsMenu::increaseZoom() {
     const int cur = currentScale();
     const int max = maxZoom();
     if (zoomLevel == 0) {
+        // The automatic zoom is the largest the display holds: a smaller picture (a window made
+        // smaller by hand) steps up through the fixed zooms to it.
         if (cur < max) {
+            if (cur + 1 < max) zoomLevel = cur + 1;
             setWindowZoom(cur + 1);
             updateZoom();
         }

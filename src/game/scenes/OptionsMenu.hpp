@@ -65,7 +65,7 @@ public:
     void decreaseZoom();
     /// Re-reads both zoom texts (also after every window resize).
     virtual void updateZoom();
-    /// The window takes the zoom of the picture shown now.
+    /// Back from full screen: the window takes the zoom setting again.
     void checkFullscreenZoom();
     /// The bars show the volumes, 0 for a muted sound.
     void updateVolumeBars();
@@ -101,7 +101,8 @@ protected:
     explicit OptionsMenu(Unbuilt) {}
 
 public:
-    /// The largest zoom at which the picture fits the window's display.
+    /// The largest zoom at which the picture fits the window's display (its usable area; the
+    /// whole display in full screen): the automatic zoom.
     static int maxZoom();
 
 private:

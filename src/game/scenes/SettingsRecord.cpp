@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "game/Boot.hpp"
 #include "game/LocaleImpl.hpp"
 #include "game/Main.hpp"
+#include "game/SaveManager.hpp"
+#include "game/Scenes.hpp"
 #include "game/Util.hpp"
 #include "game/gui/shared/Hint.hpp"
 #include "game/modules/interactive/Scroll.hpp"
-#include "game/scenes/OptionsMenu.hpp"
+#include "game/scenes/ControlsMenu.hpp"
 #include "game/utils/SoundUtil.hpp"
 #include "platform/app/MainThread.hpp"
 #include "platform/app/WindowControl.hpp"
@@ -64,12 +67,17 @@ int zoomOf(const Value& v) {
     return 0;
 }
 
-/// The key codes of a saved input group, or nothing when one of them is not a key or there are
-/// none: a group left without keys would lock a keyboard player out of every menu for good.
+/// The key codes of a saved input group, or nothing when one of them is not a key, there are
+/// none (a group left without keys would lock a keyboard player out of every menu for good) or
+/// there are more than a player binds.
 std::optional<std::vector<int>> keysOf(const Value& list, const std::string& group) {
     if (!list.isArray()) return std::nullopt;
     if (list.size() == 0) {
         PM_TRACE("The saved keys of \"" + group + "\" are empty: the group keeps its keys");
+        return std::nullopt;
+    }
+    if (list.size() > SettingsRecord::MAX_SAVED_KEYS) {
+        PM_TRACE("The saved keys of \"" + group + "\" are too many: the group keeps its keys", Value(static_cast<int>(list.size())));
         return std::nullopt;
     }
     std::vector<int> keys;
@@ -94,9 +102,42 @@ constexpr const char* AGGREGATE_GROUP = "keyboardControls";
 void SettingsRecord::boot() {
     minimalUI = true;
     zoomLevel = 0;
+    unsaved = false;
+}
+
+void SettingsRecord::changed() {
+    unsaved = true;
+    Main::nextOnce(Main::Callback(&SaveManager::save));
+}
+
+void SettingsRecord::changing() { unsaved = true; }
+
+void SettingsRecord::settled() {
+    if (unsaved) changed();
+}
+
+void SettingsRecord::saveOnExit() {
+    // Keys chosen on the controls screen are bound when it ends; the program ending on it ends it.
+    if (Main::instance && Scenes::controls && Main::instance->get_scene() == Scenes::controls)
+        if (auto* controls = dynamic_cast<ControlsMenu*>(Scenes::controls.get())) controls->applyChanges();
+    if (unsaved && SaveManager::so) SaveManager::save();
+}
+
+void SettingsRecord::applyZoom() {
+    if (!platform::app::MainThread::isCurrent()) {
+        platform::app::MainThread::post(&SettingsRecord::applyZoom);
+        return;
+    }
+    const int max = Main::displayZoom();
+    if (zoomLevel > max && max >= 1) {
+        PM_TRACE("The saved zoom " + std::to_string(zoomLevel) + " does not fit the display: it is " + std::to_string(max));
+        zoomLevel = max;
+    }
+    if (Main::instance) Main::instance->setZoomLevel(zoomLevel != 0 ? zoomLevel : max);
 }
 
 void SettingsRecord::save(const Value& record) {
+    unsaved = false;
     record.set("sfxMute", Value(SoundUtil::sfxMuted));
     record.set("sfx", Value(SoundUtil::sfx));
     record.set("musicMute", Value(SoundUtil::musicMuted));
@@ -139,31 +180,31 @@ void SettingsRecord::loadSettings(const Value& record) {
     Util::setFullscreen((record.get("fullscreen").toBool() && !hasArgument("-windowed")) || hasArgument("-fullscreen"));
 
     zoomLevel = zoomOf(record.get("zoomLevel"));
-    // The zoom is held to what the display shows whole; the display is known on the main thread.
-    const auto applyZoom = [] {
-        const int max = Main::window ? OptionsMenu::maxZoom() : zoomLevel;
-        if (zoomLevel > max && max >= 1) {
-            PM_TRACE("The saved zoom " + std::to_string(zoomLevel) + " does not fit the display: it is " + std::to_string(max));
-            zoomLevel = max;
-        }
-        if (Main::instance) Main::instance->setZoomLevel(zoomLevel);
-    };
-    if (platform::app::MainThread::isCurrent())
-        applyZoom();
-    else
-        platform::app::MainThread::post(applyZoom);
+    applyZoom();
 
     const Value controls = record.get("controls");
     if (!controls.isObject()) {
         Boot::bootControls();
     } else {
+        std::unordered_set<std::string> defined;
+        for (const auto& [group, keys] : EngineInput::groups()) defined.insert(group);
+        std::size_t dropped = 0;
         for (const std::string& group : FieldAccess::fields(controls)) {
             // The aggregate group is rebuilt from the others below, so that a key bound since
             // it was saved joins it.
             if (group == AGGREGATE_GROUP) continue;
+            // Only the game's own actions are bound; a group it does not define would be kept and
+            // written back with every save.
+            if (!defined.contains(group)) {
+                ++dropped;
+                continue;
+            }
             // A damaged entry keeps the group's current keys rather than unbinding it.
             if (auto keys = keysOf(controls.get(group), group)) EngineInput::define(group, std::move(*keys));
         }
+        if (dropped > 0)
+            PM_TRACE("The saved controls name input groups the game does not have: they are dropped",
+                     Value(static_cast<int>(dropped)));
         updateMapping();
     }
 
@@ -171,7 +212,10 @@ void SettingsRecord::loadSettings(const Value& record) {
     if (record.has("locale") && record.get("locale").isText()) LocaleImpl::prefferLanguage = record.get("locale").asText();
 }
 
-void SettingsRecord::defaultSettings() { Util::setFullscreen(!hasArgument("-windowed")); }
+void SettingsRecord::defaultSettings() {
+    Util::setFullscreen(!hasArgument("-windowed"));
+    applyZoom();
+}
 
 void SettingsRecord::updateMapping() {
     std::vector<int> all;

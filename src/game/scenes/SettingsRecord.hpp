@@ -14,6 +14,12 @@
 // the operations below are those of "scenes.OptionsMenu"). The record is applied once, on the
 // boot worker during the boot step "Integration", before the language loads and before any
 // scene exists; it is written with every save of the save record, on the main thread.
+//
+// A setting the player changes is written at once: the change queues one save of the save record
+// for the next frame, and the program's end writes it when that save has not run yet (the window
+// closed in the same frame), so a change survives closing the window at any moment after it.
+
+#include <cstddef>
 
 #include "platform/core/Value.hpp"
 
@@ -25,6 +31,10 @@ public:
     static inline int zoomLevel = 0;
     /// The HUD shows its reduced button set.
     static inline bool minimalUI = true;
+    /// A setting changed since the settings were last written into the save record.
+    static inline bool unsaved = false;
+    /// The most keys a saved input group may hold; a longer list is no binding a player made.
+    static constexpr std::size_t MAX_SAVED_KEYS = 32;
 
     /// The two statics above at their values at program start.
     static void boot();
@@ -33,11 +43,28 @@ public:
     /// Applies a settings record: volumes and switches (with the engine's per-type volumes), the
     /// window mode (full screen when the record says so and "-windowed" is not given, or whenever
     /// "-fullscreen" is given), the zoom, the key bindings (the defaults again when the record has
-    /// none) with "keyboardControls" rebuilt from them, the reduced HUD and, when the record names
-    /// one, the preferred language. A missing Bool reads false, a missing number 0.
+    /// none; groups the game does not define are dropped, a damaged or overlong key list keeps
+    /// the group's keys) with "keyboardControls" rebuilt from them, the reduced HUD and, when the
+    /// record names one, the preferred language. A missing Bool reads false, a missing number 0.
     static void loadSettings(const platform::core::Value& record);
-    /// No settings record: full screen unless "-windowed" is given; nothing else changes.
+    /// No settings record: full screen unless "-windowed" is given, and the automatic zoom.
     static void defaultSettings();
+    /// The player changed a setting: the save record is written at the start of the next frame.
+    static void changed();
+    /// A setting is changing by the frame (a volume bar held): the record is written when the
+    /// change settles, or when the program ends.
+    static void changing();
+    /// The change in progress has ended: a change not yet written is written next frame.
+    static void settled();
+    /// The program ends: the save record is written when a setting changed since it was last
+    /// written. Nothing before the save store is open.
+    static void saveOnExit();
+
+    /// The window takes the zoom setting: a fixed zoom as it is, the automatic one as the
+    /// largest zoom that the window's display holds (in full screen only the picture is laid out
+    /// again). A fixed zoom larger than the display holds is held to what it holds.
+    static void applyZoom();
+
     /// Defines the input group "keyboardControls" as every key of every other group, group after
     /// group in the order of the input groups (duplicates kept), so it answers to any bound key.
     static void updateMapping();

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/app/MainThread.hpp"
 #include "platform/core/Error.hpp"
 
@@ -144,6 +146,21 @@ display::Rect AppWindow::displayBounds() const {
     if (SDL_GetDisplayBounds(index, &r) != 0) sdlFailure("Could not read the display bounds");
     return display::Rect{static_cast<double>(r.x), static_cast<double>(r.y), static_cast<double>(r.w),
                          static_cast<double>(r.h)};
+}
+
+display::Rect AppWindow::usableBounds() const {
+    requireMainThread("AppWindow::usableBounds");
+    int index = SDL_GetWindowDisplayIndex(window_);
+    if (index < 0) index = 0;
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(index, &r) != 0 && SDL_GetDisplayBounds(index, &r) != 0)
+        sdlFailure("Could not read the display bounds");
+    // The frame lies around the content; without a window manager there is none (the call fails).
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    return display::Rect{static_cast<double>(r.x + left), static_cast<double>(r.y + top),
+                         static_cast<double>(std::max(r.w - left - right, 0)),
+                         static_cast<double>(std::max(r.h - top - bottom, 0))};
 }
 
 bool AppWindow::alert(const std::string& message, const std::string& title) {

@@ -40,6 +40,8 @@ public:
 
     /// The bounds of the display that shows the window, in desktop pixels.
     display::Rect displayBounds() const override;
+    /// The display's usable area (without the desktop's panels) less the window's frame.
+    display::Rect usableBounds() const override;
 
     /// A modal message box owned by this window (blocks until closed); false when it could not
     /// be shown.

@@ -32,6 +32,9 @@ public:
 
     /// The bounds of the display that shows the window, in desktop pixels.
     virtual display::Rect displayBounds() const = 0;
+    /// Where the window's content may lie on that display: the display less its panels and the
+    /// window's own frame, in desktop pixels. The whole display unless the window knows better.
+    virtual display::Rect usableBounds() const { return displayBounds(); }
 
     /// A modal message box owned by the window (blocks until closed); false when no box could
     /// be shown (no display).

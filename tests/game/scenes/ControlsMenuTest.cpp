@@ -462,6 +462,33 @@ TEST_F(ControlsMenuTest, ASceneSwitchDuringTheWaitLeavesTheMenusWorking) {
     EXPECT_EQ(EngineInput::keysOf("diary"), std::vector<int>{KeyCodes::J});
 }
 
+// A new key is a changed setting: it reaches the save file when this screen is left for another
+// than the settings screen (the tab bar), and when the window closes while it is shown.
+TEST_F(ControlsMenuTest, ANewKeyIsInTheSaveFileWhetherTheScreenIsLeftOrTheWindowClosesOnIt) {
+    const std::string folder = std::filesystem::current_path().string();
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "the window closes on the screen" : "another tab is opened");
+        Boot::bootControls();
+        SaveManager::so = utils::CustomSharedObject::getLocal("data", "/", false, folder);
+        SaveManager::save();
+        open();
+        clickRow("jump");
+        tap(KeyCodes::B);
+        frame();
+        if (closed) {
+            scenes::SettingsRecord::saveOnExit();
+        } else {
+            main->set_scene(std::make_shared<platform::engine::EngineScene>());
+            frame();
+            frame();
+        }
+        const auto saved = utils::CustomSharedObject::getLocal("data", "/", false, folder)->data.get("settings");
+        const platform::core::Value jump = saved.get("controls").get("jump");
+        ASSERT_EQ(jump.size(), 1u);
+        EXPECT_EQ(jump[0], platform::core::Value(KeyCodes::B));
+    }
+}
+
 TEST_F(ControlsMenuTest, NewKeysReachTheSaveRecordAndComeBackAfterARestart) {
     open();
     clickRow("jump");

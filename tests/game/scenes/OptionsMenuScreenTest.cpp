@@ -13,6 +13,8 @@
 #include "game/scenes/MenuScene.hpp"
 #include "game/render/BlitText.hpp"
 #include "game/scenes/OptionsMenu.hpp"
+#include "game/scenes/SettingsRecord.hpp"
+#include "game/utils/CustomSharedObject.hpp"
 #include "game/utils/ImageUtil.hpp"
 #include "game/utils/SoundUtil.hpp"
 #include "platform/engine/EngineScreen.hpp"
@@ -25,6 +27,7 @@ using platform::engine::EngineInput;
 using platform::engine::EngineSound;
 using platform::engine::KeyCodes;
 using scenes::OptionsMenu;
+using scenes::SettingsRecord;
 using utils::SoundUtil;
 
 /// A window on a display that fits the picture at zoom 4 at most.
@@ -201,6 +204,11 @@ TEST_F(OptionsMenuScreenTest, ZoomStepsFollowTheAutomaticAndFixedRules) {
     OptionsMenu::zoomLevel = 0;
     menu->updateZoom();
     EXPECT_EQ(menu->getZoomLevel(), "#ZOOM_AUTO");   // no locale tables: the key, no marker
+    // Automatic means the largest zoom the display holds: a smaller picture (a window made
+    // smaller by hand) steps up through the fixed zooms to it.
+    EngineGlobals::screen().scaleX = 2;
+    menu->increaseZoom();
+    EXPECT_EQ(OptionsMenu::zoomLevel, 3);
 }
 
 // The zoom row's marker is read at every reading of its text: a language change (which re-reads
@@ -250,6 +258,58 @@ TEST_F(OptionsMenuScreenTest, LeftOnTheZoomRowAtZoomOneChangesNothingButStillCli
     EXPECT_FALSE(clicksOn(menu->musicButton->button.get())) << "a volume step makes no click";
     EXPECT_TRUE(clicksOn(menu->zoom->button.get())) << "the zoom step clicks even though the zoom stayed";
     EXPECT_EQ(OptionsMenu::zoomLevel, 0);
+}
+
+// The window may close in the frame of a change, before the save queued by the change has run:
+// what the program does when its window closes writes every setting changed here.
+TEST_F(OptionsMenuScreenTest, EverySettingChangedHereIsInTheSaveFileWhenTheWindowClosesRightAfter) {
+    using platform::core::Value;
+    const main_test::ScratchDirectory folder("settings-close");
+    Util::window = &window;
+    const auto open = [&folder] { return utils::CustomSharedObject::getLocal("data", "/", false, folder.path().string()); };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* key;
+        Value saved;
+    };
+    const std::vector<Case> cases = {
+        {"effects volume, left key", [this] { tapOn(menu->sfxButton->button.get(), KeyCodes::Left); }, "sfx", Value(0.9)},
+        {"music volume, bar still held",
+         [this] {
+             controller->mouseMode = true;
+             mouseAt(3 * 175, 3 * 63);
+             menu->musicBar->press();
+         },
+         "music", Value(0.5)},
+        {"effects muted by its label", [this] { menu->sfxButton->onClick(); }, "sfxMute", Value(true)},
+        {"music muted by its label", [this] { menu->musicButton->onClick(); }, "musicMute", Value(true)},
+        {"captions off", [this] { menu->captions->button->click(); }, "captionsEnabled", Value(false)},
+        {"hints off", [this] { menu->hints->button->click(); }, "showHints", Value(false)},
+        {"full HUD", [this] { menu->minimalGui->button->click(); }, "minimalUI", Value(false)},
+        {"full screen on", [this] { menu->fullscreen->button->click(); }, "fullscreen", Value(true)},
+        {"zoom one down", [this] { tapOn(menu->zoom->button.get(), KeyCodes::Left); }, "zoomLevel", Value(2)},
+    };
+    enter(menu);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetSettings();
+        window.setFullscreen(false);
+        EngineGlobals::screen().scaleX = 3;
+        SaveManager::so = open();
+        SaveManager::save();   // the save file before the change
+        c.change();
+        SettingsRecord::saveOnExit();   // the window closes
+        const Value saved = open()->data.get("settings").get(c.key);
+        if (c.saved.isFloat())
+            EXPECT_NEAR(saved.toFloat(), c.saved.toFloat(), 1e-9);
+        else
+            EXPECT_EQ(saved, c.saved);
+        if (menu->musicBar->pressed) menu->musicBar->click();
+        Main::boot();   // the save the change queued is not wanted here
+    }
+    SaveManager::so = nullptr;
+    Util::window = nullptr;
 }
 
 TEST_F(OptionsMenuScreenTest, LanguageAndKeyBindingRowsOpenTheirScreens) {

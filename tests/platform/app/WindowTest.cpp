@@ -152,6 +152,8 @@ TEST_F(Window, OpensFromTheConfiguration) {
     EXPECT_EQ(window->stage().color, 0x102130u);
     // The Xvfb screen of the test command.
     EXPECT_EQ(window->displayBounds(), (display::Rect{0, 0, 1280, 1024}));
+    // No panels and no window manager (so no frame): a window may take the whole screen.
+    EXPECT_EQ(window->usableBounds(), (display::Rect{0, 0, 1280, 1024}));
 }
 
 TEST_F(Window, ResizeAndFullScreenReachTheStage) {
