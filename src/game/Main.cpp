@@ -438,7 +438,16 @@ void Main::feedCrashData(platform::app::CrashReporter& reporter) {
     // The error's first line goes beneath the fixed text, so a player can tell which file is wrong.
     const std::string message = CrashAlert::text(reporter.errorMessage());
     bool shown = false;
-    if (window && MainThread::isCurrent()) shown = window->alert(message, CRASH_ALERT_TITLE);
+    if (window && MainThread::isCurrent()) {
+        // The message box grows with its longest line: broken to fit the window's display.
+        int displayWidth = 0;
+        try {
+            displayWidth = static_cast<int>(window->displayBounds().width);
+        } catch (const std::exception&) {
+        }
+        const std::string fitted = displayWidth > 0 ? CrashAlert::wrap(message, CrashAlert::columnsFor(displayWidth)) : message;
+        shown = window->alert(fitted, CRASH_ALERT_TITLE);
+    }
     if (!shown) std::fprintf(stderr, "%s: %s\n", CRASH_ALERT_TITLE, message.c_str());
 }
 

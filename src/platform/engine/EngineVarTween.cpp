@@ -62,6 +62,9 @@ void EngineVarTween::readStartValues(bool strict) {
         else if (strict)
             throw core::Error("The field " + f.name + " is not a number");
         // Otherwise (a field that stopped being a number during a delay) the value read first stays.
+        // A field that can be read but not written fails here, where the tween is made, and not
+        // at every step later.
+        if (strict) core::FieldAccess::requireWritable(object, f.name);
     }
     started_ = true;
 }
