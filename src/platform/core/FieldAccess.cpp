@@ -45,25 +45,11 @@ Value FieldAccess::get(Object& target, std::string_view name) {
     return m->get(target);
 }
 
-namespace {
-
-const MemberInfo& writableMember(Object& target, std::string_view name) {
+void FieldAccess::set(Object& target, std::string_view name, const Value& value) {
     const MemberInfo* m = target.classInfo().findMember(name);
     if (!m || !m->set)
         throw Error("Cannot set field " + std::string(name) + " of " + target.classInfo().name());
-    return *m;
-}
-
-const StaticMemberInfo& writableStatic(const ClassInfo& target, std::string_view name) {
-    const StaticMemberInfo* s = target.findStatic(name);
-    if (!s || !s->set) throw Error("Cannot set static field " + std::string(name) + " of " + target.name());
-    return *s;
-}
-
-}  // namespace
-
-void FieldAccess::set(Object& target, std::string_view name, const Value& value) {
-    writableMember(target, name).set(target, value);
+    m->set(target, value);
 }
 
 Value FieldAccess::call(Object& target, std::string_view name, std::span<const Value> args) {
@@ -116,24 +102,12 @@ void FieldAccess::set(const Value& target, std::string_view name, const Value& v
         case Value::Kind::Object:
             target.asObject()->set(name, value);
             return;
-        case Value::Kind::Class:
-            writableStatic(*target.asClass(), name).set(value);
+        case Value::Kind::Class: {
+            const StaticMemberInfo* s = target.asClass()->findStatic(name);
+            if (!s || !s->set) throw Error("Cannot set static field " + std::string(name) + " of " + target.asClass()->name());
+            s->set(value);
             return;
-        default:
-            throw Error("Cannot set field " + std::string(name) + " on " + kindName(target.kind()));
-    }
-}
-
-void FieldAccess::requireWritable(const Value& target, std::string_view name) {
-    switch (target.kind()) {
-        case Value::Kind::Instance:
-            writableMember(*target.asInstance(), name);
-            return;
-        case Value::Kind::Object:
-            return;  // a missing field is created
-        case Value::Kind::Class:
-            writableStatic(*target.asClass(), name);
-            return;
+        }
         default:
             throw Error("Cannot set field " + std::string(name) + " on " + kindName(target.kind()));
     }

@@ -22,8 +22,6 @@ public:
     /// Writes a field or property (its setter runs). On an anonymous object the field is
     /// created when absent. Error when a class instance or class has no writable member so named.
     static void set(const Value& target, std::string_view name, const Value& value);
-    /// Raises the error that set would raise for want of a writable member so named; writes nothing.
-    static void requireWritable(const Value& target, std::string_view name);
     /// Calls a method (or a field holding a function). Error when there is nothing to call.
     static Value call(const Value& target, std::string_view name, std::span<const Value> args = {});
     /// Instance fields of a class instance (base class first) or the fields of an anonymous object.
