@@ -105,7 +105,7 @@ std::string CrashAlert::wrap(const std::string& text, std::size_t columns) {
     return out;
 }
 
-std::size_t CrashAlert::columnsFor(int displayWidth) {
-    const int columns = (displayWidth - FRAME_WIDTH) / CHARACTER_WIDTH;
+std::size_t CrashAlert::columnsFor(int width) {
+    const int columns = (width - FRAME_WIDTH) / CHARACTER_WIDTH;
     return columns < static_cast<int>(MIN_COLUMNS) ? MIN_COLUMNS : static_cast<std::size_t>(columns);
 }

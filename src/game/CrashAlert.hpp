@@ -1,8 +1,8 @@
 #pragma once
 // The text of the alert shown when the game crashes: the fixed message, and beneath it the first
 // line of the error, so that a player can tell which file is wrong; broken into lines that fit
-// the display, since the system's message box grows with its longest line and is cut at the
-// display's edge.
+// the window and its display, since the system's message box grows with its longest line and is
+// cut at the display's edge.
 
 #include <cstddef>
 #include <string>
@@ -25,6 +25,6 @@ public:
     /// longer word after its last "/" that fits (a path keeps its file name whole) or else at
     /// the column. Line breaks already there stay.
     static std::string wrap(const std::string& text, std::size_t columns);
-    /// The characters a line may hold in a message box on a display this many pixels wide.
-    static std::size_t columnsFor(int displayWidth);
+    /// The characters a line may hold in a message box this many pixels wide at most.
+    static std::size_t columnsFor(int width);
 };

@@ -121,9 +121,10 @@ TEST_F(MainCrashDataTest, TheAlertIsShownOnTheWindow) {
     ::testing::internal::CaptureStderr();
     feed();
     const std::string err = ::testing::internal::GetCapturedStderr();
+    // The fake window is 768 pixels wide: the text comes in two lines.
     EXPECT_EQ(window.calls, (std::vector<std::string>{
                                 "alert Something bad happened: Something really bad hapenned that caused game to "
-                                "crash, error report was sent but please inform developers about it."}));
+                                "crash, error\nreport was sent but please inform developers about it."}));
     EXPECT_EQ(err.find("Something bad happened"), std::string::npos) << "shown, so not printed";
 }
 
@@ -195,6 +196,7 @@ TEST_F(MainCrashDataTest, TheAlertIsBrokenToFitTheWindowsDisplay) {
     reporter->reportFolder = (scratch->path() / "crashes").string();
     reporter->exitProcess = [](int) {};
     window.bounds = {0, 0, 1280, 1024};
+    window.w = 1000;  // the narrower: the box is centred over the window
     window.calls.clear();
     const std::string path = "assets/" + std::string(150, 'd') + "/intro/moor.json";
     ::testing::internal::CaptureStderr();
@@ -211,7 +213,7 @@ TEST_F(MainCrashDataTest, TheAlertIsBrokenToFitTheWindowsDisplay) {
         lines.push_back(shown.substr(pos, end - pos));
     lines.push_back(shown.substr(pos));
     ASSERT_GT(lines.size(), 3u) << shown;
-    for (const std::string& line : lines) EXPECT_LE(line.size(), CrashAlert::columnsFor(1280)) << line;
+    for (const std::string& line : lines) EXPECT_LE(line.size(), CrashAlert::columnsFor(1000)) << line;
     EXPECT_EQ(lines[0] + " " + lines[1], Main::CRASH_ALERT_MESSAGE);
     EXPECT_EQ(lines[2], "");
     EXPECT_NE(std::find(lines.begin(), lines.end(), "moor.json: Cannot set field right of render.ExtSprite"), lines.end())
