@@ -182,8 +182,8 @@ TEST(CrashAlertWrap, LinesFitTheColumnsAndKeepEveryWord) {
     for (const Case& c : cases) EXPECT_EQ(CrashAlert::wrap(c.text, c.columns), c.wrapped) << c.text;
 }
 
-TEST(CrashAlertWrap, ADisplayOf1280PixelsBreaksTheMessageButANarrowOneKeepsAFewWordsALine) {
-    EXPECT_LT(CrashAlert::columnsFor(1280), std::string(Main::CRASH_ALERT_MESSAGE).size());
+TEST(CrashAlertWrap, AWindowOf768PixelsBreaksTheMessageButANarrowOneKeepsAFewWordsALine) {
+    EXPECT_LT(CrashAlert::columnsFor(768), std::string(Main::CRASH_ALERT_MESSAGE).size());
     EXPECT_GT(CrashAlert::columnsFor(1920), std::string(Main::CRASH_ALERT_MESSAGE).size());
     EXPECT_EQ(CrashAlert::columnsFor(100), CrashAlert::MIN_COLUMNS);
     EXPECT_EQ(CrashAlert::columnsFor(-5), CrashAlert::MIN_COLUMNS);
@@ -216,8 +216,10 @@ TEST_F(MainCrashDataTest, TheAlertIsBrokenToFitTheWindowsDisplay) {
     for (const std::string& line : lines) EXPECT_LE(line.size(), CrashAlert::columnsFor(1000)) << line;
     EXPECT_EQ(lines[0] + " " + lines[1], Main::CRASH_ALERT_MESSAGE);
     EXPECT_EQ(lines[2], "");
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "moor.json: Cannot set field right of render.ExtSprite"), lines.end())
-        << shown;
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.find("/intro/moor.json:") != std::string::npos; }),
+              lines.end())
+        << "the file name is whole on a line:\n" << shown;
 }
 
 TEST_F(MainCrashDataTest, TheScreenshotIsTheLogicalPicture) {

@@ -341,9 +341,9 @@ TEST_F(SaveManagerTest, ABackupThatCannotBeWrittenIsTracedButTheSavedGameIsNotRe
                                        l.find("but its backup could not be written") != std::string::npos;
                             }),
               2);
+    EXPECT_TRUE(std::filesystem::is_directory("data.sav.bak")) << "nothing of its own is removed";
     openStore();
     EXPECT_EQ(record().get("marker"), Value(7)) << "the main file holds the game";
-    EXPECT_TRUE(std::filesystem::is_directory("data.sav.bak"));
 }
 
 // A wrong entry room in the global configuration is an error that names the file and the key,
