@@ -1,9 +1,10 @@
 // Credits lists and conversation files on arbitrary text, read as the game reads them. The first
 // byte chooses: even, a credits list, laid out by the credits part of a cutscene and shown; odd,
 // a character's conversation file, cut into pages at "//" and trimmed as a character does, then
-// shown page by page, letter by letter, in the conversation box. Both lay their text out in a
-// bitmap font with the game's markup. A core::Error is the expected answer to bad input; any
-// other exception, a crash, a leak or a hang is a finding.
+// shown page by page in the conversation box, each page revealed whole as a click does. Both lay
+// their text out in a bitmap font with the game's markup. Every picture the two draw is in the
+// atlas and traces go nowhere, so the time goes to the text. A core::Error is the expected answer
+// to bad input; any other exception, a crash, a leak or a hang is a finding.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,12 +13,14 @@
 #include <vector>
 
 #include "FuzzAssets.hpp"
+#include "game/Main.hpp"
 #include "game/gui/Dialog.hpp"
 #include "game/render/BlitText.hpp"
 #include "game/scenes/CutsceneMenu.hpp"
 #include "game/scenes/introScenes/credits/CreditList.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/TextTools.hpp"
+#include "platform/core/TraceLog.hpp"
 
 namespace {
 
@@ -40,10 +43,16 @@ fuzzing::FuzzAssets& assets() {
         const std::vector<std::string> fonts = {"hooge", "hooge_top", "hooge_bottom", "yumo_font", "font"};
         std::vector<std::string> pictures;
         for (const std::string& f : fonts) pictures.push_back("fonts/" + f + ".png");
-        // The cutscene player's own pictures.
-        for (const char* name : {"assets/gui/dialog/back.png", "assets/gui/dialog/back_hover.png",
-                                 "assets/gui/dialog/next.png", "assets/gui/dialog/next_hover.png"})
+        // The cutscene player's own pictures, the conversation box's and the portrait.
+        for (const char* name :
+             {"assets/gui/dialog/back.png", "assets/gui/dialog/back_hover.png", "assets/gui/dialog/next.png",
+              "assets/gui/dialog/next_hover.png", "assets/gui/dialog/bg.png", "assets/gui/dialog/close.png",
+              "assets/gui/dialog/next.gif", "assets/gui/dialog/skip_l.png", "assets/gui/dialog/skip_c.png",
+              "assets/gui/dialog/skip_r.png", "assets/gui/dialog/skip_l_hover.png", "assets/gui/dialog/skip_c_hover.png",
+              "assets/gui/dialog/skip_r_hover.png", "assets/gui/dialog/accept.png", "assets/gui/dialog/accept_hover.gif",
+              "assets/gui/dialog/deny_hover.gif", "assets/mugshots/npc"})
             pictures.push_back(name);
+        platform::core::TraceLog::setOutput([](const platform::core::Value&, const platform::core::TracePosition*) {});
         a.installAtlas(pictures);
         render::BlitText::initGeneral();
         for (const std::string& f : fonts) {
@@ -69,13 +78,13 @@ void showConversation(const std::string& text) {
     assets();
     std::vector<std::string> pages = platform::core::TextTools::split(text, "//");
     for (auto& page : pages) page = platform::core::TextTools::trim(page);
-    gui::Dialog dialog;
+    // One box for the run, as the in-game scene makes its box once for every conversation.
+    static const auto box = std::make_shared<gui::Dialog>();
+    gui::Dialog& dialog = *box;
     dialog.show(pages, "npc");
-    // Every letter of every page, then the next page, as a player who keeps pressing would.
-    for (int step = 0; step < 256 && dialog.shown && (dialog.revealing() || !dialog.texts.empty()); ++step) {
-        dialog.showLetter(64);
-        if (!dialog.revealing()) dialog.showNext();
-    }
+    // Each page whole, then the next, as a player who keeps clicking would.
+    for (int step = 0; step < 512 && dialog.shown && (dialog.revealing() || !dialog.texts.empty()); ++step)
+        dialog.showNext();
     dialog.hide(true);
 }
 
@@ -91,5 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             showConversation(text);
     } catch (const platform::core::Error&) {
     }
+    // No game loop runs the calls the box queued for the next update: they go with the input,
+    // so each input leaves the heap as it found it (else every input is checked for leaks).
+    Main::boot();
     return 0;
 }

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
+#include "FuzzScratch.hpp"
 #include "game/DefaultAssetLibrary.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/FileAccess.hpp"
@@ -21,14 +21,15 @@ namespace {
 /// A folder of its own as the working folder (where the manifest is read) and program folder
 /// (where the assets are), holding one asset file "a.txt".
 const fs::path& folder() {
-    static const fs::path made = [] {
-        const fs::path path = fs::temp_directory_path() / ("pm_fuzz_manifest_" + std::to_string(::getpid()));
-        fs::create_directories(path);
-        platform::core::FileAccess::writeText((path / "a.txt").string(), "A");
+    static const fuzzing::FuzzScratch scratch("pm_fuzz_manifest_", "");
+    static const bool made = [] {
+        fs::create_directories(scratch.path());
+        platform::core::FileAccess::writeText((scratch.path() / "a.txt").string(), "A");
         platform::core::TraceLog::setOutput([](const platform::core::Value&, const platform::core::TracePosition*) {});
-        return path;
+        return true;
     }();
-    return made;
+    (void)made;
+    return scratch.path();
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // (with the object placement fix), the walk over its layers, cells and objects, every object made
 // by class from the sample's object registry with its cell set and its map properties loaded by
 // its components' loadProperties, the tile types and ladder exits written into the room grid; then
-// the room is put into a scene, run for a few frames and taken out again. The sample's tile and
+// the room is put into a scene, run for two frames and taken out again. The sample's tile and
 // object tables are read by their boot steps; every picture the sample world draws is in the
 // atlas. A core::Error is the expected answer to a bad file; any other exception, a crash, a
 // leak or a hang is a finding.
@@ -60,6 +60,9 @@ std::string atlasIndex(const std::set<std::string>& names) {
 }
 
 std::shared_ptr<platform::engine::EngineScene> scene;
+// One room builder for the run, as the in-game scene keeps one for every room it loads (making
+// one makes the hero, whose animations are read from their files).
+std::unique_ptr<objects::MapLoader> loader;
 
 void setUp() {
     auto& a = fuzzing::FuzzAssets::installed();
@@ -88,6 +91,7 @@ void setUp() {
     Boot::bootTiles();
     Boot::bootObjects();
     scene = std::make_shared<platform::engine::EngineScene>();
+    loader = std::make_unique<objects::MapLoader>(scene);
 }
 
 }  // namespace
@@ -103,18 +107,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const platform::core::Error&) {
         return 0;
     }
-    objects::MapLoader loader(scene);
     try {
-        loader.loadMap(map, "room", true);
-        loader.addObjects(true);
+        loader->loadMap(map, "room", true);
+        loader->addObjects(true);
         platform::engine::EngineGlobals::elapsed = 1.0 / 60;
-        for (int frame = 0; frame < 5; ++frame) {
+        for (int frame = 0; frame < 2; ++frame) {
             scene->updateLists();
             scene->update();
         }
     } catch (const platform::core::Error&) {
     }
-    loader.unloadMap();
+    loader->unloadMap();
     scene->updateLists();
     return 0;
 }

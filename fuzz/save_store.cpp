@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "FuzzScratch.hpp"
 #include "game/SaveManager.hpp"
 #include "game/modules/base/GridModule.hpp"
 #include "game/objects/ModularEntity.hpp"
@@ -33,14 +33,15 @@ using platform::core::Value;
 namespace {
 
 const fs::path& folder() {
-    static const fs::path path = [] {
-        fs::path p = fs::temp_directory_path() / ("pm_fuzz_save_" + std::to_string(::getpid()));
-        fs::create_directories(p);
+    static const fuzzing::FuzzScratch scratch("pm_fuzz_save_", "");
+    static const bool made = [] {
+        fs::create_directories(scratch.path());
         // Applying settings without key bindings reads "joystick.sav" in the current folder.
-        fs::current_path(p);
-        return p;
+        fs::current_path(scratch.path());
+        return true;
     }();
-    return path;
+    (void)made;
+    return scratch.path();
 }
 
 void write(const char* name, const std::string& bytes) {
@@ -84,8 +85,8 @@ void restore(const Value& stream) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
-    fs::remove_all(folder());
-    fs::create_directories(folder());
+    // The files of the last input (and what the store moved aside) go; the folder stays.
+    for (const auto& entry : fs::directory_iterator(folder())) fs::remove_all(entry.path());
     switch (data[0] % 3) {
         case 0: write("data.sav", rest); break;
         case 1:

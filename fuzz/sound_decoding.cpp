@@ -12,23 +12,21 @@
 #include <filesystem>
 #include <span>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "FuzzScratch.hpp"
 #include "game/utils/system/StreamDecoder.hpp"
 #include "platform/app/SoundDecoder.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/FileAccess.hpp"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* EFFECT = "assets/sfx/step.wav";
 
 const std::string& musicFile() {
-    static const std::string path =
-        (fs::temp_directory_path() / ("pm_fuzz_music_" + std::to_string(::getpid()) + ".ogg")).string();
+    static const fuzzing::FuzzScratch scratch("pm_fuzz_music_", ".ogg");
+    static const std::string path = scratch.path().string();
     return path;
 }
 

@@ -86,8 +86,14 @@ void DefaultAssetLibrary::addBuiltIns() {
     // engine's default font.
     const auto& fonts = builtInFonts();
     const auto& images = builtInImages();
-    const std::uint32_t colors[] = {0xFFE0A030, 0xFF808080, 0xFF30A0E0, 0xFFE0E0E0, 0xFFE05050,
-                                    0xFF50E050, 0xFF5050E0, 0xFFE0E050, 0xFF40C0A0};
+    // The same pictures for every library of the run: encoded once.
+    static const std::vector<std::vector<std::uint8_t>> placeholders = [] {
+        std::vector<std::vector<std::uint8_t>> encoded;
+        for (const std::uint32_t color : {0xFFE0A030u, 0xFF808080u, 0xFF30A0E0u, 0xFFE0E0E0u, 0xFFE05050u,
+                                          0xFF50E050u, 0xFF5050E0u, 0xFFE0E050u, 0xFF40C0A0u})
+            encoded.push_back(placeholderImage(color));
+        return encoded;
+    }();
     std::unique_lock lock(tablesLock_);
     const auto font = [&](const std::string& id) {
         className_[id] = BuiltIn{true, {}};
@@ -96,7 +102,7 @@ void DefaultAssetLibrary::addBuiltIns() {
     font(fonts[0]);
     font(fonts[1]);
     for (std::size_t i = 0; i < images.size(); ++i) {
-        className_[images[i]] = BuiltIn{false, placeholderImage(colors[i])};
+        className_[images[i]] = BuiltIn{false, placeholders.at(i)};
         type_.set(images[i], Value("IMAGE"));
     }
     font(fonts[2]);

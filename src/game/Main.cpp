@@ -482,7 +482,19 @@ void Main::feedCrashData(platform::app::CrashReporter& reporter) {
     // The error's first line goes beneath the fixed text, so a player can tell which file is wrong.
     const std::string message = CrashAlert::text(reporter.errorMessage());
     bool shown = false;
-    if (window && MainThread::isCurrent()) shown = window->alert(message, CRASH_ALERT_TITLE);
+    if (window && MainThread::isCurrent()) {
+        // The message box grows with its longest line and is centred over the window, so a box
+        // wider than the window (or the display) can run off the display: the lines are broken to
+        // fit the narrower of the two.
+        int width = 0;
+        try {
+            width = static_cast<int>(window->displayBounds().width);
+        } catch (const std::exception&) {
+        }
+        if (window->width() > 0 && (width <= 0 || window->width() < width)) width = window->width();
+        const std::string fitted = width > 0 ? CrashAlert::wrap(message, CrashAlert::columnsFor(width)) : message;
+        shown = window->alert(fitted, CRASH_ALERT_TITLE);
+    }
     if (!shown) std::fprintf(stderr, "%s: %s\n", CRASH_ALERT_TITLE, message.c_str());
 }
 

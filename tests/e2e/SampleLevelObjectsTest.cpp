@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <string>
 
-#include "SampleWorldTables.hpp"
+#include "SampleWorldGameScene.hpp"
 #include "game/Boot.hpp"
 #include "game/Constants.hpp"
 #include "game/DefaultAssetLibrary.hpp"
@@ -33,74 +32,26 @@
 #include "platform/display/AssetAccess.hpp"
 #include "platform/engine/EngineGlobals.hpp"
 
-namespace fs = std::filesystem;
 using scenes::MapMenu;
 using scenes::MapNode;
 
 namespace {
 
-class SampleLevelObjectsTest : public main_test::MainFixture {
+class SampleLevelObjectsTest : public SampleWorldGameScene {
 protected:
     void SetUp() override {
-        MainFixture::SetUp();
-        const fs::path folder = PM_ASSET_DIR;
-        ASSERT_TRUE(fs::exists(folder / "manifest")) << "the asset folder is not built: " << folder;
-        // The scratch directory is left again by the fixture's tear-down.
-        fs::current_path(folder);
-        platform::display::AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>(folder.string(), false));
-        platform::engine::EngineGlobals::reset();
-        Boot::bootGraphics();
-        Boot::bootGlobalConfig();
-        LocaleImpl::init();
-        e2e::bootSampleWorldTables();
-        make();
-        main->gui = std::make_shared<gui::GuiController>();
-        main->bootReady = true;
-        game = scenes::GameScene::create();
-        game->firstBoot = false;
-        main->set_scene(game);
-        main->frame(DT);
+        ASSERT_NO_FATAL_FAILURE(openGameScene(false));
         game->player->mildReset();
         game->player->grid->setPos(0, 0);
         modules::levelBridges::WarpZone::warpLog.clear();
     }
-    void TearDown() override {
-        if (HasFailure())
-            for (const auto& line : consoleLines()) std::cerr << "trace: " << line << "\n";
-        utils::Scripter::instance = nullptr;
-        if (game) {
-            game->removeAll();
-            game->updateLists();
-            game->map->clear();
-        }
-        game.reset();
-        modules::levelBridges::WarpZone::warpLog.clear();
-        LocaleImpl::tongue = nullptr;
-        e2e::clearSampleWorldTables();
-        Progress::memo.clear();
-        Progress::inventory = nullptr;
-        objects::MapLoader::tilesets->clear();
-        utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
-        utils::ImageUtil::sources.clear();
-        utils::ImageUtil::whiteReg = nullptr;
-        Main::globalConfig = platform::core::Value();
-        MainFixture::TearDown();
-        platform::display::AssetAccess::setInstance(nullptr);
-    }
 
-    static constexpr double DT = 1.0 / 60;
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) main->frame(DT);
-    }
     static std::shared_ptr<MapNode> room(const std::string& name) { return MapMenu::index.get(name).as<MapNode>(); }
-    std::pair<int, int> heroCell() const { return {game->player->grid->rawGridX, game->player->grid->rawGridY}; }
     /// The hero walks one cell to the right, as its movement does, and the step ends.
     void walkRight() {
         game->player->movement->move(heroCell().first + 1, heroCell().second);
         for (int i = 0; i < 60 && game->player->movement->moving; ++i) frames(1);
     }
-
-    std::shared_ptr<scenes::GameScene> game;
 };
 
 TEST_F(SampleLevelObjectsTest, TheHallsSignReadsItselfAndItsPadTakesTheHeroToTheStationAndBack) {

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "SampleWorldTables.hpp"
+#include "SampleWorldGameScene.hpp"
 #include "game/Boot.hpp"
 #include "game/DefaultAssetLibrary.hpp"
 #include "game/LocaleImpl.hpp"
@@ -49,69 +49,15 @@
 #include "platform/engine/EngineGlobals.hpp"
 #include "platform/engine/EngineScreen.hpp"
 
-namespace fs = std::filesystem;
 using scenes::MapMenu;
 using scenes::MapNode;
 
 namespace {
 
-class SampleRoomsOnScreenTest : public main_test::MainFixture {
+class SampleRoomsOnScreenTest : public SampleWorldGameScene {
 protected:
-    void SetUp() override {
-        MainFixture::SetUp();
-        const fs::path folder = PM_ASSET_DIR;
-        ASSERT_TRUE(fs::exists(folder / "manifest")) << "the asset folder is not built: " << folder;
-        fs::current_path(folder);
-        platform::display::AssetAccess::setInstance(std::make_shared<DefaultAssetLibrary>(folder.string(), false));
-        platform::engine::EngineGlobals::reset();
-        Boot::bootGraphics();
-        Boot::bootGlobalConfig();
-        LocaleImpl::init();
-        e2e::bootSampleWorldTables();
-        make();
-        platform::engine::EngineGlobals::engine = main.get();
-        platform::engine::EngineGlobals::windowWidth = 256;
-        platform::engine::EngineGlobals::windowHeight = 160;
-        platform::engine::EngineGlobals::screen().scale = 1;
-        platform::engine::EngineGlobals::resize(256, 160);
-        main->setRenderBackend(&backend);
-        main->gui = std::make_shared<gui::GuiController>();
-        main->bootReady = true;
-        game = scenes::GameScene::create();
-        game->firstBoot = false;
-        main->set_scene(game);
-        main->frame(DT);
-    }
-    void TearDown() override {
-        utils::Scripter::instance = nullptr;
-        if (game) {
-            game->removeAll();
-            game->updateLists();
-            game->map->clear();
-        }
-        if (main) main->setRenderBackend(nullptr);
-        platform::engine::EngineGlobals::engine = nullptr;
-        game.reset();
-        modules::levelBridges::WarpZone::warpLog.clear();
-        modules::interactive::WeaponSlotModule::resetTaken();
-        LocaleImpl::tongue = nullptr;
-        e2e::clearSampleWorldTables();
-        Progress::memo.clear();
-        Progress::inventory = nullptr;
-        objects::MapLoader::tilesets->clear();
-        utils::ImageUtil::index = utils::StringHashMap<utils::SharedFrames>();
-        utils::ImageUtil::sources.clear();
-        utils::ImageUtil::whiteReg = nullptr;
-        Main::globalConfig = platform::core::Value();
-        platform::engine::DrawList::current().clear();
-        MainFixture::TearDown();
-        platform::display::AssetAccess::setInstance(nullptr);
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(openGameScene(true)); }
 
-    static constexpr double DT = 1.0 / 60;
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) main->frame(DT);
-    }
     /// The rooms of the world map, by name.
     static std::vector<std::shared_ptr<MapNode>> rooms() {
         std::vector<std::shared_ptr<MapNode>> all;
@@ -123,7 +69,6 @@ protected:
         game->warp(room, 0, 0, true);
         frames(90);
     }
-    std::pair<int, int> heroCell() const { return {game->player->grid->rawGridX, game->player->grid->rawGridY}; }
     /// The settings' zoom applies to the frames after a warp: the checks look at the logical screen.
     static void drawTheLogicalScreen() {
         auto& screen = platform::engine::EngineGlobals::screen();
@@ -156,9 +101,6 @@ protected:
         const objects::Tile* tile = game->map->find(x, y);
         return hero->grav->canWalkOn(x, y + 1) || (tile && tile->isType("ladder"));
     }
-
-    platform::app::SoftwareRenderBackend backend;
-    std::shared_ptr<scenes::GameScene> game;
 };
 
 TEST_F(SampleRoomsOnScreenTest, AWarpIntoAnyRoomPutsTheHeroOnTheRoomsStartWhereHeCanStand) {

@@ -121,9 +121,10 @@ TEST_F(MainCrashDataTest, TheAlertIsShownOnTheWindow) {
     ::testing::internal::CaptureStderr();
     feed();
     const std::string err = ::testing::internal::GetCapturedStderr();
+    // The fake window is 768 pixels wide: the text comes in two lines.
     EXPECT_EQ(window.calls, (std::vector<std::string>{
                                 "alert Something bad happened: Something really bad hapenned that caused game to "
-                                "crash, error report was sent but please inform developers about it."}));
+                                "crash, error\nreport was sent but please inform developers about it."}));
     EXPECT_EQ(err.find("Something bad happened"), std::string::npos) << "shown, so not printed";
 }
 
@@ -157,6 +158,68 @@ TEST_F(MainCrashDataTest, TheAlertShowsTheErrorsFirstLineBeneathItsText) {
         SCOPED_TRACE(c.error);
         EXPECT_EQ(CrashAlert::text(c.error), c.beneath.empty() ? fixed : fixed + "\n\n" + c.beneath);
     }
+}
+
+TEST(CrashAlertWrap, LinesFitTheColumnsAndKeepEveryWord) {
+    struct Case {
+        const char* text;
+        std::size_t columns;
+        const char* wrapped;
+    };
+    const Case cases[] = {
+        {"short enough", 12, "short enough"},
+        {"one two three four", 9, "one two\nthree\nfour"},
+        {"a  b", 10, "a  b"},  // a line that fits is kept as it is
+        {"first\n\nsecond line here", 6, "first\n\nsecond\nline\nhere"},
+        // A path longer than a line breaks after a "/", so the file name stays whole.
+        {"assets/intro/moor.json: bad", 16, "assets/intro/\nmoor.json: bad"},
+        {"abcdefghij", 4, "abcd\nefgh\nij"},
+        // Columns count characters, not bytes; a character is never split.
+        {"\xC3\xA9\xC3\xA9\xC3\xA9 \xC3\xA9", 3, "\xC3\xA9\xC3\xA9\xC3\xA9\n\xC3\xA9"},
+        {"\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", 3, "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\n\xE2\x82\xAC"},
+        {"", 5, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CrashAlert::wrap(c.text, c.columns), c.wrapped) << c.text;
+}
+
+TEST(CrashAlertWrap, AWindowOf768PixelsBreaksTheMessageButANarrowOneKeepsAFewWordsALine) {
+    EXPECT_LT(CrashAlert::columnsFor(768), std::string(Main::CRASH_ALERT_MESSAGE).size());
+    EXPECT_GT(CrashAlert::columnsFor(1920), std::string(Main::CRASH_ALERT_MESSAGE).size());
+    EXPECT_EQ(CrashAlert::columnsFor(100), CrashAlert::MIN_COLUMNS);
+    EXPECT_EQ(CrashAlert::columnsFor(-5), CrashAlert::MIN_COLUMNS);
+}
+
+TEST_F(MainCrashDataTest, TheAlertIsBrokenToFitTheWindowsDisplay) {
+    make();
+    CrashReporter* reporter = main->crashReporter();
+    ASSERT_NE(reporter, nullptr);
+    reporter->reportFolder = (scratch->path() / "crashes").string();
+    reporter->exitProcess = [](int) {};
+    window.bounds = {0, 0, 1280, 1024};
+    window.w = 1000;  // the narrower: the box is centred over the window
+    window.calls.clear();
+    const std::string path = "assets/" + std::string(150, 'd') + "/intro/moor.json";
+    ::testing::internal::CaptureStderr();
+    CrashReporter::uncaughtError(
+        std::make_exception_ptr(platform::core::Error(path + ": Cannot set field right of render.ExtSprite")));
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(window.calls.size(), 1u);
+    const std::string prefix = "alert Something bad happened: ";
+    ASSERT_EQ(window.calls[0].rfind(prefix, 0), 0u) << window.calls[0];
+    const std::string shown = window.calls[0].substr(prefix.size());
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    for (std::size_t end; (end = shown.find('\n', pos)) != std::string::npos; pos = end + 1)
+        lines.push_back(shown.substr(pos, end - pos));
+    lines.push_back(shown.substr(pos));
+    ASSERT_GT(lines.size(), 3u) << shown;
+    for (const std::string& line : lines) EXPECT_LE(line.size(), CrashAlert::columnsFor(1000)) << line;
+    EXPECT_EQ(lines[0] + " " + lines[1], Main::CRASH_ALERT_MESSAGE);
+    EXPECT_EQ(lines[2], "");
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.find("/intro/moor.json:") != std::string::npos; }),
+              lines.end())
+        << "the file name is whole on a line:\n" << shown;
 }
 
 TEST_F(MainCrashDataTest, TheScreenshotIsTheLogicalPicture) {

@@ -62,13 +62,14 @@ public:
         full = on;
         if (stage) stage->setFullScreen(on);
     }
-    platform::display::Rect displayBounds() const override { return {0, 0, 1920, 1080}; }
+    platform::display::Rect displayBounds() const override { return bounds; }
     platform::display::Rect usableBounds() const override { return usable ? *usable : displayBounds(); }
     bool alert(const std::string& message, const std::string& title) override {
         record("alert " + title + ": " + message);
         return alertShown;
     }
 
+    platform::display::Rect bounds{0, 0, 1920, 1080};
     int w = 768, h = 480, px = 0, py = 0;
     /// The display less its panels; the whole display when not set.
     std::optional<platform::display::Rect> usable;

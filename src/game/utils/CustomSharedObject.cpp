@@ -244,10 +244,13 @@ int CustomSharedObject::flush(int) {
         mainWritten = true;
         AtomicFile::replace(backupPath(), view);
     } catch (const std::exception& e) {
-        if (mainWritten)
+        // The game is saved once the main file is written; a backup that failed only means the
+        // next damaged main file has nothing to fall back on, so it is traced, not reported.
+        if (mainWritten) {
             PM_TRACE("The game was saved to " + filePath() + ", but its backup could not be written: " + e.what());
-        else
-            PM_TRACE(std::string("The game could not be saved: ") + e.what());
+            return 0;
+        }
+        PM_TRACE(std::string("The game could not be saved: ") + e.what());
         return 1;
     }
     return 0;

@@ -34,8 +34,10 @@ public:
                                                         bool secure = false, const std::string& folder = "");
 
     /// Writes `data` to the store file and then to its backup; the argument is ignored. Returns 0
-    /// when done (also when `data` has no fields: then nothing is written), 1 when writing failed
-    /// (then the files on disk are as before, and no temporary file is left).
+    /// when the store file was written (also when only its backup failed, which is traced, and
+    /// when `data` has no fields: then nothing is written), 1 when the store file could not be
+    /// written (then no temporary file is left, and the files on disk are as before, unless only
+    /// the flush of the folder failed after the new store file took the old one's place).
     int flush(int minDiskSpace = 0) override;
 
     /// What flush would write to one file: the length, then the text. Empty ("null") when `data`

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/ClassInfo.hpp"
 #include "platform/core/DynamicObject.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/FieldAccess.hpp"
@@ -62,6 +63,14 @@ void EngineVarTween::readStartValues(bool strict) {
         else if (strict)
             throw core::Error("The field " + f.name + " is not a number");
         // Otherwise (a field that stopped being a number during a delay) the value read first stays.
+        // A field that can be read but not written fails here, where the tween is made, and not
+        // at every step later.
+        if (strict && object.isInstance()) {
+            const core::Object& instance = *object.asInstance();
+            const core::MemberInfo* member = instance.classInfo().findMember(f.name);
+            if (!member || !member->set)
+                throw core::Error("Cannot set field " + f.name + " of " + instance.classInfo().name());
+        }
     }
     started_ = true;
 }

@@ -26,8 +26,8 @@ public:
     /// Tweens every field of `values` (an anonymous object of numbers) towards its value and
     /// starts the tween. With a delay the fields stay untouched for that many seconds, and their
     /// start values are read when the delay runs out; that step already advances the tween by the
-    /// step's full elapsed time. Error when the target has a listed field that is not a number,
-    /// or when target or values are of the wrong kind.
+    /// step's full elapsed time. Error when the target has a listed field that is not a number or
+    /// cannot be written, or when target or values are of the wrong kind.
     void tween(const core::Value& target, const core::Value& values, double duration, EaseFunction ease = nullptr,
                double delay = 0);
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -318,6 +319,31 @@ TEST_F(SaveManagerTest, AFailedSaveIsShownOnceUntilASaveSucceedsAndTheOldSaveSta
     AtomicFile::resetCalls();
     EXPECT_EQ(game->gui->noticeQueue, std::vector<std::string>{LocaleImpl::get("#SAVE_FAILED")})
         << "a failure after a good save is told again";
+}
+
+TEST_F(SaveManagerTest, ABackupThatCannotBeWrittenIsTracedButTheSavedGameIsNotReportedAsLost) {
+    enterAndSave(start);
+    game->gui->removeNotice();
+    game->gui->noticeQueue.clear();
+    // Something made a folder where the backup goes while the game runs.
+    std::filesystem::remove("data.sav.bak");
+    std::filesystem::create_directory("data.sav.bak");
+    record().set("marker", Value(7));
+    SaveManager::save();
+    SaveManager::save();
+    EXPECT_FALSE(game->gui->noticeShown());
+    EXPECT_TRUE(game->gui->noticeQueue.empty());
+    EXPECT_EQ(countTraces("Saving failed: the game goes on"), 0);
+    const auto lines = consoleLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) {
+                                return l.starts_with("The game was saved to ") &&
+                                       l.find("but its backup could not be written") != std::string::npos;
+                            }),
+              2);
+    EXPECT_TRUE(std::filesystem::is_directory("data.sav.bak")) << "nothing of its own is removed";
+    openStore();
+    EXPECT_EQ(record().get("marker"), Value(7)) << "the main file holds the game";
 }
 
 // A wrong entry room in the global configuration is an error that names the file and the key,

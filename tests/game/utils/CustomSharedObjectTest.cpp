@@ -250,13 +250,19 @@ struct Fault {
     static inline std::string call;
     static inline std::string target;
     static inline int error = 0;
-    static inline int openFd = -1;  // the descriptor of the targeted temporary file
+    static inline int openFd = -1;    // the descriptor of the targeted temporary file
+    static inline bool folderDone = false;  // the flush of the folder after the target's rename came
 
     static bool hit(const char* path) { return std::string(path).ends_with(target); }
     static int open(const char* path, int flags, mode_t mode) {
         if (call == "open" && hit(path)) return errno = error, -1;
         const int fd = ::open(path, flags, mode);
         if (hit(path)) openFd = fd;
+        // The folder is opened to be flushed after the rename of the last file opened.
+        if (call == "fsync-folder" && (flags & O_DIRECTORY) && openFd >= 0 && !folderDone) {
+            folderDone = true;
+            openFd = fd;
+        }
         return fd;
     }
     static ssize_t write(int fd, const void* data, std::size_t size) {
@@ -268,7 +274,7 @@ struct Fault {
         return ::write(fd, data, size);
     }
     static int fsync(int fd) {
-        if (call == "fsync" && fd == openFd) return errno = error, -1;
+        if ((call == "fsync" || (call == "fsync-folder" && folderDone)) && fd == openFd) return errno = error, -1;
         return ::fsync(fd);
     }
     static int rename(const char* from, const char* to) {
@@ -283,6 +289,7 @@ TEST_F(CustomSharedObjectTest, AFailedFlushKeepsTheOldSaveAndLeavesNoTemporaryFi
         const char* call;
         const char* target;
         int error;
+        int status;
         int mainLevel;
         int backupLevel;
         const char* traced;  // the start of the line that tells what happened
@@ -290,12 +297,18 @@ TEST_F(CustomSharedObjectTest, AFailedFlushKeepsTheOldSaveAndLeavesNoTemporaryFi
     const char* notSaved = "The game could not be saved: ";
     const char* backupNotSaved = "The game was saved to ";
     const std::vector<Case> cases = {
-        {"read-only folder: the main file cannot be made", "open", "data.sav.tmp", EROFS, 1, 1, notSaved},
-        {"full disk while writing the main file", "write", "data.sav.tmp", ENOSPC, 1, 1, notSaved},
-        {"flushing the main file to the disk fails", "fsync", "data.sav.tmp", EIO, 1, 1, notSaved},
-        {"the main file cannot be renamed", "rename", "data.sav.tmp", EACCES, 1, 1, notSaved},
-        {"full disk while writing the backup", "write", "data.sav.bak.tmp", ENOSPC, 5, 1, backupNotSaved},
-        {"the backup cannot be made", "open", "data.sav.bak.tmp", EACCES, 5, 1, backupNotSaved},
+        {"read-only folder: the main file cannot be made", "open", "data.sav.tmp", EROFS, 1, 1, 1, notSaved},
+        {"full disk while writing the main file", "write", "data.sav.tmp", ENOSPC, 1, 1, 1, notSaved},
+        {"flushing the main file to the disk fails", "fsync", "data.sav.tmp", EIO, 1, 1, 1, notSaved},
+        {"the main file cannot be renamed", "rename", "data.sav.tmp", EACCES, 1, 1, 1, notSaved},
+        // Renamed but not made lasting: a power cut could still bring the old file back.
+        {"flushing the folder after the main file's rename fails", "fsync-folder", "data.sav.tmp", EIO, 1, 5, 1,
+         notSaved},
+        // The game is saved; only its copy is not.
+        {"full disk while writing the backup", "write", "data.sav.bak.tmp", ENOSPC, 0, 5, 1, backupNotSaved},
+        {"the backup cannot be made", "open", "data.sav.bak.tmp", EACCES, 0, 5, 1, backupNotSaved},
+        {"flushing the folder after the backup's rename fails", "fsync-folder", "data.sav.bak.tmp", EIO, 0, 5, 5,
+         backupNotSaved},
     };
     std::vector<std::string> traces;
     const auto previousOutput = platform::core::TraceLog::output();
@@ -310,12 +323,13 @@ TEST_F(CustomSharedObjectTest, AFailedFlushKeepsTheOldSaveAndLeavesNoTemporaryFi
         Fault::target = c.target;
         Fault::error = c.error;
         Fault::openFd = -1;
+        Fault::folderDone = false;
         platform::core::AtomicFile::calls() = {&Fault::open, &Fault::write, &Fault::fsync, &Fault::rename};
         store->data.set("level", 5);
         traces.clear();
         const int status = store->flush();
         platform::core::AtomicFile::resetCalls();
-        EXPECT_EQ(status, 1) << c.name;
+        EXPECT_EQ(status, c.status) << c.name;
         ASSERT_EQ(traces.size(), 1u) << c.name;
         EXPECT_EQ(traces[0].rfind(c.traced, 0), 0u) << c.name << ": " << traces[0];
         EXPECT_FALSE(fs::exists(main() + ".tmp")) << c.name;

@@ -35,6 +35,7 @@ public:
     int alphaWrites = 0;
     std::string label = "dot";
     double get_alpha() const { return alphaValue; }
+    double get_right() const { return x + 10; }
     void set_alpha(double v) {
         alphaValue = v;
         ++alphaWrites;
@@ -47,6 +48,7 @@ PM_REGISTER_CLASS(tweentest::Dot, "test.engine.Dot", ::platform::core::Object) {
     c.field("x", &tweentest::Dot::x);
     c.field("label", &tweentest::Dot::label);
     c.property("alpha", &tweentest::Dot::get_alpha, &tweentest::Dot::set_alpha);
+    c.property("right", &tweentest::Dot::get_right);
 }
 
 namespace {
@@ -444,6 +446,8 @@ TEST_F(TweenTest, GlobalTweenErrors) {
         {Value(dot), Value::object({{"label", Value(1)}}), 0, "The field label is not a number"},
         {Value(dot), Value::object({{"label", Value(1)}}), 2, "The field label is not a number"},  // at once
         {Value(dot), Value::object({{"x", Value("far")}}), 0, "The tween value of x is not a number"},
+        {Value(dot), Value::object({{"x", Value(5)}, {"right", Value(1)}}), 0, "Cannot set field right of test.engine.Dot"},
+        {Value(dot), Value::object({{"right", Value(1)}}), 2, "Cannot set field right of test.engine.Dot"},  // at once
         {Value(3), Value::object({{"x", Value(1)}}), 0, "Cannot tween the fields of a value of kind Int"},
         {Value(dot), Value(1), 0, "The values of a tween must be an object of numbers"},
     };
