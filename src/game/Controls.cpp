@@ -209,24 +209,17 @@ std::string Controls::hotkeyValue(const std::string& name) {
 }
 
 void Controls::updateHotkeys() {
-    // A hotkey that switches the screen takes its press: later askers in this frame (the back
-    // buttons, the game) do not see it, and the screen shown next does not either.
-    const auto open = [](const char* action, const std::shared_ptr<platform::engine::EngineScene>& scene) {
-        if (!hotkey(action)) return;
-        take(action);
-        activateScene(scene);
-    };
-    open("pause", Scenes::pause);
-    open("map", Scenes::map);
-    open("options", scenes::OptionsMenu::i);
-    open("hints", Scenes::hints);
-    open("achievements", Scenes::achievements);
-    open("diary", Scenes::diary);
-    open("artefacts", Scenes::artefacts);
-    if (EngineInput::released(platform::engine::KeyCodes::Escape)) {
-        EngineInput::take(platform::engine::KeyCodes::Escape);
-        activateScene(Scenes::pause);
-    }
+    // The screen switches leave the press to one another and to the back buttons: each one that
+    // fires assigns the engine's pending scene, and the last assignment of the frame is shown.
+    // The switch itself takes what is still held under the screen that goes (Main::update).
+    if (hotkey("pause")) activateScene(Scenes::pause);
+    if (hotkey("map")) activateScene(Scenes::map);
+    if (hotkey("options")) activateScene(scenes::OptionsMenu::i);
+    if (hotkey("hints")) activateScene(Scenes::hints);
+    if (hotkey("achievements")) activateScene(Scenes::achievements);
+    if (hotkey("diary")) activateScene(Scenes::diary);
+    if (hotkey("artefacts")) activateScene(Scenes::artefacts);
+    if (EngineInput::released(platform::engine::KeyCodes::Escape)) activateScene(Scenes::pause);
 
     if (joystickInput())
         isUsingJoystick = true;

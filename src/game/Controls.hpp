@@ -100,15 +100,15 @@ public:
     static bool hotkey(const std::string& name);
     /// The text shown for an action's button, in text markup; any other name unchanged.
     static std::string hotkeyValue(const std::string& name);
-    /// Once per frame: the menu hotkeys, Escape to pause, and the input mode.
+    /// Once per frame: the menu hotkeys, Escape to pause (taking no press), and the input mode.
     static void updateHotkeys();
     /// Shows a menu screen, or the game when that screen is already the current scene; an open
     /// new-game question is closed first.
     static void activateScene(const std::shared_ptr<platform::engine::EngineScene>& scene);
 
-    /// Whoever acts on an action's press takes it (EngineInput::take): the keys of its group and
-    /// its pad button, so no one else sees that press or its release. The four directions are
-    /// repeats, consumed by their timers, and are not taken.
+    /// Whoever does something with a press other than switch the screen takes it (EngineInput::
+    /// take): the keys of its group and its pad button, so no one else sees that press or its
+    /// release. The four directions are repeats, consumed by their timers, and are not taken.
     static void take(const std::string& name);
     /// Takes every key and button held or changed now: for a press that changes what has the
     /// input (a screen, a note, a board or a cutscene ends or takes over).

@@ -1,8 +1,9 @@
 // The new-game question of the running sample world (booted in-process on the headless host):
 // it is drawn in front of the pause screen and of the title menu, Escape closes it and switches
-// the scene as the pause hotkey does, the pause screen's back button closes it, and a new game confirmed on the pause screen opened
-// over the title menu goes into play without the title menu. Also: the hero stands behind the
-// title menu's backdrop in a room without a player-start object.
+// the scene as the pause hotkey does, the pause screen's back button and the tab keys close it,
+// and a new game confirmed on the pause screen opened over the title menu goes into play without
+// the title menu. Also: the hero stands behind the title menu's backdrop in a room without a
+// player-start object.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "game/scenes/CutsceneMenu.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/MapMenu.hpp"
+#include "game/scenes/OptionsMenu.hpp"
 #include "game/scenes/PauseMenu.hpp"
 #include "harness/HeadlessHost.hpp"
 #include "platform/display/PixelImage.hpp"
@@ -156,27 +158,47 @@ TEST_F(NewGameQuestionTest, TheQuestionIsDrawnInFrontOfThePauseScreenAndOfTheTit
     }
 }
 
-TEST_F(PauseBackButtonTest, ThePauseScreensBackButtonClosesTheQuestionAsItLeaves) {
+TEST_F(PauseBackButtonTest, ThePauseScreensBackButtonAndTheTabKeysCloseTheQuestionAsTheyLeave) {
     // C (back, and fire in play) over the pause screen's question: the back button returns to the
-    // game and the question is closed, not left marked shown; the hero does not fire.
-    tap(KeyCodes::P);
-    ASSERT_EQ(main->get_scene(), Scenes::pause);
-    ASSERT_NO_FATAL_FAILURE(askForNewGame());
-    tap(KeyCodes::C);
-    host->run(2);
-    EXPECT_EQ(main->get_scene(), game);
-    EXPECT_FALSE(NewGameConfirmation::shown);
-    EXPECT_FALSE(game->player->lockedBy("fire"));
-    // The pause screen opens again with its own rows, the question gone.
-    tap(KeyCodes::P);
-    host->run(2);
-    ASSERT_EQ(main->get_scene(), Scenes::pause);
+    // game and the question is closed, not left marked shown; the hero does not fire. The tab
+    // keys (LT A, RT D) go to their tabs' screens and close the question the same way.
+    struct Case {
+        const char* key;
+        int code;
+        std::shared_ptr<platform::engine::EngineScene> shown;
+    };
+    const Case cases[] = {
+        {"C, the back button", KeyCodes::C, game},
+        {"A, the tab to the left", KeyCodes::A, Scenes::achievements},
+        {"D, the tab to the right", KeyCodes::D, scenes::OptionsMenu::i},
+    };
     auto pause = std::dynamic_pointer_cast<scenes::PauseMenu>(Scenes::pause);
-    EXPECT_EQ(gui::GuiController::i->hover, pause->continueBtn->button.get());
-    const auto all = Scenes::pause->getAll();
-    for (const auto& entity : NewGameConfirmation::i->gui)
-        EXPECT_EQ(std::count(all.begin(), all.end(), entity), 0) << "no part of the question on the pause screen";
-    tap(KeyCodes::P);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        tap(KeyCodes::P);
+        ASSERT_EQ(main->get_scene(), Scenes::pause);
+        ASSERT_NO_FATAL_FAILURE(askForNewGame());
+        tap(c.code);
+        host->run(2);
+        EXPECT_EQ(main->get_scene(), c.shown);
+        EXPECT_FALSE(NewGameConfirmation::shown);
+        EXPECT_FALSE(game->player->lockedBy("fire"));
+        // The pause screen opens again with its own rows, the question gone, and its new-game
+        // row asks again.
+        tap(KeyCodes::P);
+        host->run(2);
+        ASSERT_EQ(main->get_scene(), Scenes::pause);
+        EXPECT_EQ(gui::GuiController::i->hover, pause->continueBtn->button.get());
+        const auto all = Scenes::pause->getAll();
+        for (const auto& entity : NewGameConfirmation::i->gui)
+            EXPECT_EQ(std::count(all.begin(), all.end(), entity), 0) << "no part of the question on the pause screen";
+        ASSERT_NO_FATAL_FAILURE(askForNewGame());
+        tap(KeyCodes::X);  // no
+        EXPECT_FALSE(NewGameConfirmation::shown);
+        tap(KeyCodes::P);
+        host->run(2);
+        ASSERT_EQ(main->get_scene(), game);
+    }
 }
 
 TEST_F(NewGameFromPauseTest, ANewGameConfirmedOnThePauseScreenOverTheTitleMenuGoesIntoPlay) {

@@ -681,8 +681,8 @@ TEST_F(ControlsTest, PauseHotkeyOpensThePauseScreenAndReturnsToTheGame) {
     ASSERT_EQ(engine->get_scene(), scenes::GameScene::i);
     // Escape pauses too, as one action: over the title menu's question (the game is current) it
     // closes the question and opens the pause screen; over the pause screen's question it closes
-    // the question and the game comes back. The back buttons updated later in that frame do not
-    // see the same release.
+    // the question and the game comes back. The switch takes nothing: the back buttons updated
+    // later in that frame hear the same release and assign their own scene after it.
     struct EscapeCase {
         const char* over;
         bool questionOpen;
@@ -705,7 +705,7 @@ TEST_F(ControlsTest, PauseHotkeyOpensThePauseScreenAndReturnsToTheGame) {
         EngineInput::keyUp(KeyCodes::Escape);
         EXPECT_TRUE(Controls::hotkey("back")) << "the back action hears Escape, question or not";
         Controls::updateHotkeys();
-        EXPECT_FALSE(Controls::hotkey("back")) << "the release went to the scene switch";
+        EXPECT_TRUE(Controls::hotkey("back")) << "the release is left to the back buttons";
         engine->update();
         frame();
         EXPECT_EQ(engine->get_scene(), c.after);
@@ -732,7 +732,7 @@ TEST_F(ControlsTest, APressTakenByOneThingReachesNeitherTheGameNorTheHotkeys) {
         std::function<void()> take;
     };
     const Case cases[] = {
-        {"the cutscene's escape, a back button", KeyCodes::Escape, false, [] { Controls::take("back"); }},
+        {"the cutscene's escape", KeyCodes::Escape, false, [] { Controls::take("back"); }},
         {"the dialog's skip", KeyCodes::C, false, [] { Controls::take("fire"); Controls::take("back"); }},
         {"the note", KeyCodes::X, false, [] { Controls::takeAll(); }},
         {"the board, closing on a press", KeyCodes::Escape, true, [] { Controls::takeAll(); }},
@@ -802,6 +802,45 @@ TEST_F(ControlsTest, EachMenuHotkeyOpensItsScreenKeptInScenes) {
         EXPECT_EQ(engine->get_scene(), *c.screen) << KeyCodes::nameOfKey(c.key);
     }
     for (const Case& c : cases) *c.screen = nullptr;
+}
+
+TEST_F(ControlsTest, MenuHotkeysFiringInOneFrameEachAssignAndTheLastIsShown) {
+    // Hints and diary bound to one key, and a menu key together with Escape: every switch that
+    // fires assigns the pending scene, in the order pause, map, settings, hints, medals, diary,
+    // items, then Escape.
+    using ScenePtr = std::shared_ptr<platform::engine::EngineScene>;
+    boot();
+    EngineWithGame world;
+    const auto& engine = world.engine;
+    Scenes::pause = std::make_shared<platform::engine::EngineScene>();
+    Scenes::hints = std::make_shared<platform::engine::EngineScene>();
+    Scenes::diary = std::make_shared<platform::engine::EngineScene>();
+    EngineInput::define("diary", {KeyCodes::H});
+    struct Case {
+        const char* keys;
+        std::vector<int> released;
+        ScenePtr shown;
+    };
+    const Case cases[] = {
+        {"H, bound to hints and diary", {KeyCodes::H}, Scenes::diary},
+        {"H and Escape", {KeyCodes::H, KeyCodes::Escape}, Scenes::pause},
+        {"P and H", {KeyCodes::P, KeyCodes::H}, Scenes::diary},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        engine->set_scene(scenes::GameScene::i);
+        engine->update();
+        for (int key : c.released) EngineInput::keyDown(key);
+        frame();
+        for (int key : c.released) EngineInput::keyUp(key);
+        Controls::updateHotkeys();
+        engine->update();
+        frame();
+        EXPECT_EQ(engine->get_scene(), c.shown);
+    }
+    Scenes::pause = nullptr;
+    Scenes::hints = nullptr;
+    Scenes::diary = nullptr;
 }
 
 TEST_F(ControlsTest, StaticsAreReachableByName) {

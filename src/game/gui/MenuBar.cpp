@@ -7,6 +7,7 @@
 #include "game/Scenes.hpp"
 #include "game/gui/GuiController.hpp"
 #include "game/gui/GuiLinker.hpp"
+#include "game/gui/NewGameConfirmation.hpp"
 #include "game/gui/PictureFallback.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/OptionsMenu.hpp"
@@ -180,7 +181,11 @@ bool MenuBar::checkBack(const ScenePtr& screen) {
 void MenuBar::openTab(int index) {
     const ScenePtr screen = screens[index]();
     // A screen that is not made (yet) is not opened.
-    if (!screen || !checkBack(screen)) return;
+    if (!screen) return;
+    // A new-game question open over the screen closes as the screen goes, as with the back
+    // button, instead of staying drawn there, marked shown, for the screen's next opening.
+    NewGameConfirmation::hide();
+    if (!checkBack(screen)) return;
     if (auto* engine = EngineGlobals::engine) engine->set_scene(screen);
     switchTo(buttonList[index]);
 }
@@ -201,12 +206,12 @@ void MenuBar::update() {
     EngineEntity::update();
     if (!GuiController::i || !GuiController::i->doUpdate) return;
     const int count = static_cast<int>(buttonList.size());
+    // The tab keys switch the screen: like the menu hotkeys and the back buttons they take no
+    // press, so every switch of the frame assigns the pending scene and the last one is shown.
     if (Controls::hotkey("LT")) {
-        Controls::take("LT");
         buttonList[activeButton == 0 ? count - 1 : activeButton - 1]->button->click();
         utils::SoundUtil::playSfx("click");
     } else if (Controls::hotkey("RT")) {
-        Controls::take("RT");
         buttonList[activeButton == count - 1 ? 0 : activeButton + 1]->button->click();
         utils::SoundUtil::playSfx("click");
     } else {

@@ -362,6 +362,8 @@ void GameScene::update() {
         return;
     }
     if (dialog->shown) dialog->update();
+    // An open note answers the press that closes it before the menu hotkeys can.
+    if (noteDisplay) noteDisplay->closeOnPress();
     const bool locked = textLocked();
     if (!locked && Controls::gui()) {
         const gui::GuiMode mode = gui->guiMode;

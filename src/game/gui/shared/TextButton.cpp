@@ -83,8 +83,9 @@ void TextButton::added() {
 
 void TextButton::update() {
     EngineEntity::update();
+    // The text buttons with a hotkey are the back buttons, which switch the screen: like the
+    // menu hotkeys they leave the press to the other switches of the frame, the last one shown.
     if (!hotkey.empty() && GuiController::i && GuiController::i->doUpdate && Controls::hotkey(hotkey)) {
-        Controls::take(hotkey);
         if (GuiController::playSfx) GuiController::playSfx("click");
         click();
     }

@@ -34,7 +34,7 @@ public:
     void updateRect();
 
     void added() override;
-    /// Clicks on the hotkey (with the click sound) while the controller runs.
+    /// Clicks on the hotkey (with the click sound) while the controller runs; takes no press.
     void update() override;
 
     // Reactions to the selectable's events.

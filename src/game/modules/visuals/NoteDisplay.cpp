@@ -92,13 +92,22 @@ void NoteDisplay::show(const std::string& text, const std::optional<std::string>
 void NoteDisplay::update() {
     if (!isOpen()) return;
     _t -= platform::engine::EngineGlobals::elapsed;
+    if (_t <= 0)
+        hide();
+    else
+        closeOnPress();
+}
+
+bool NoteDisplay::closeOnPress() {
+    if (!isOpen()) return false;
     using platform::engine::EngineInput;
     const bool padB = EngineInput::joysticksConnected() > 0 && EngineInput::joystick(0).pressed(Controls::JOY_B);
-    if (_t <= 0 || Controls::jumpRelease() || EngineInput::released("back") || padB || EngineInput::mouseReleased(-1)) {
-        // The press that closes the note is the note's: the hero and the hotkeys do not get it.
-        if (_t > 0) Controls::takeAll();
-        hide();
-    }
+    if (!(Controls::jumpRelease() || EngineInput::released("back") || padB || EngineInput::mouseReleased(-1)))
+        return false;
+    // The press that closes the note is the note's: the hero and the hotkeys do not get it.
+    Controls::takeAll();
+    hide();
+    return true;
 }
 
 void NoteDisplay::hide() {

@@ -41,6 +41,10 @@ public:
     void init() override;
     /// Counts the open time down and closes the note when it runs out or the player presses on.
     void update() override;
+    /// Closes an open note on the player's press to go on, which it takes: the in-game scene asks
+    /// before its menu hotkeys, so Escape or C that closes a note does not also pause. True when
+    /// the note closed.
+    bool closeOnPress();
 
     /// Opens the note with the text, holding the hero; `diary` (may be empty) is unlocked on close.
     void show(const std::string& text, const std::optional<std::string>& diary);
