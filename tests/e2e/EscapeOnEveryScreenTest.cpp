@@ -156,10 +156,11 @@ TEST_F(EscapeOnEveryScreenTest, EscapeLeadsWhereTheLastSwitchOfItsFrameLeads) {
 
         press(KeyCodes::Escape);
         EXPECT_EQ(main->get_scene(), c.shown);
+        // Escape is spent: the screen that came does not answer it too. The board slides away
+        // within the second.
+        host->run(60);
+        EXPECT_EQ(main->get_scene(), c.shown) << "still shown a second on";
         if (c.after) EXPECT_TRUE(c.after());
-        // Escape is spent: the screen that came does not answer it too.
-        host->run(10);
-        EXPECT_EQ(main->get_scene(), c.shown) << "still shown ten frames on";
 
         // Back into play, the title menu down.
         if (main->get_scene() != inGame) {
