@@ -292,11 +292,8 @@ void Main::nextDelay(Callback fn, int frames) {
 
 void Main::toggleFullscreen() {
     if (!window) return;
-    const bool on = !window->fullscreen();
-    Util::setFullscreen(on);
-    // Back in a window, the window takes the zoom setting again (the remembered size may be
-    // another), as the settings screen's toggle does.
-    if (!on) next(Callback(&scenes::SettingsRecord::applyZoom));
+    Util::setFullscreen(!window->fullscreen());
+    // Written with the next save of the record, or when the program ends.
     scenes::SettingsRecord::changed();
 }
 

@@ -50,6 +50,9 @@ using platform::core::Value;
 
 namespace {
 
+/// The fields of the record that hold the game under way; the others are settings and achievements.
+constexpr const char* PROGRESS_FIELDS[] = {"localStates", "globalStates", "map", "reset"};
+
 /// The store's record when it is one of this version with settings; null otherwise.
 Value currentRecord() {
     if (!SaveManager::so) return Value();
@@ -120,12 +123,17 @@ void SaveManager::save() {
     Value achievements = Value::object();
     scenes::AchievementsMenu::save(achievements);
     data.set("achievements", achievements);
-    data.set("localStates", statesObject(*localStates));
-    data.set("globalStates", statesObject(*globalStates));
-    const auto game = scenes::GameScene::i;
-    if (game && game->activeMap) data.set("map", Value(game->activeMap->name));
-    const auto own = game && game->singletoneReset ? game->singletoneReset->get_stream() : nullptr;
-    data.set("reset", own ? Value(own) : Value());
+    if (roomEntered) {
+        data.set("localStates", statesObject(*localStates));
+        data.set("globalStates", statesObject(*globalStates));
+        const auto game = scenes::GameScene::i;
+        if (game && game->activeMap) data.set("map", Value(game->activeMap->name));
+        const auto own = game && game->singletoneReset ? game->singletoneReset->get_stream() : nullptr;
+        data.set("reset", own ? Value(own) : Value());
+    } else if (const auto fields = data.isObject() ? data.asObject() : nullptr) {
+        // No game is under way yet: a record with room saves would resume play and skip the intro.
+        for (const char* field : PROGRESS_FIELDS) fields->remove(field);
+    }
     if (so->flush() == 0) {
         saveFailureShown = false;
         return;
@@ -151,6 +159,7 @@ void SaveManager::loadSettings() {
 }
 
 void SaveManager::load() {
+    roomEntered = false;
     localStates->clear();
     globalStates->clear();
     const Value data = currentRecord();
@@ -218,7 +227,7 @@ void SaveManager::resetProgress() {
     utils::SoundUtil::stopMusic(true);
     if (so) {
         if (const auto data = so->data.isObject() ? so->data.asObject() : nullptr)
-            for (const char* field : {"localStates", "globalStates", "map", "reset"}) data->remove(field);
+            for (const char* field : PROGRESS_FIELDS) data->remove(field);
         so->flush();
     }
     scenes::GameScene& game = gameScene();

@@ -41,6 +41,9 @@ public:
         std::make_shared<platform::core::TextKeyMap>();
     /// True while a room save restores entities (room transits do nothing meanwhile).
     static inline bool loadSequence = false;
+    /// A room has been loaded since the last `load`: play has begun. Until then (the intro of a
+    /// first start or of a new game) a save writes no progress, so the next start plays the intro.
+    static inline bool roomEntered = false;
     /// The player was told that saving failed; cleared by the next save that succeeds, so the
     /// notice comes at most once per run of failures.
     static inline bool saveFailureShown = false;
@@ -50,8 +53,9 @@ public:
     static inline bool unusableSaveKept = false;
 
     /// Builds the save record into the store and flushes it. The two objects of room saves are
-    /// written afresh from the maps, so a room state dropped during play stays dropped. Without
-    /// a loaded room "map" keeps its value. Nothing without a store. A flush that fails is traced
+    /// written afresh from the maps, so a room state dropped during play stays dropped. Before
+    /// any room has been entered the record holds only "version", "settings" and
+    /// "achievements". Nothing without a store. A flush that fails is traced
     /// and shown to the player once until a save succeeds again; play goes on with the old save.
     static void save();
     /// During the boot: applies the saved settings when the store holds a record of this version

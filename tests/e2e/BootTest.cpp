@@ -85,18 +85,9 @@ TEST(BootProgram, TheWindowOpensAndTheBootRunsItsStepsThenStarts) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     const std::string stdoutText = readFile(out);
-    // The window opens at 768 x 480; without a saved zoom it then takes the automatic one, the
-    // largest zoom its display holds.
-    int width = 0, height = 0, usableWidth = 0, usableHeight = 0;
-    const std::size_t line = stdoutText.find("window: title=Pellmoor ");
-    ASSERT_NE(line, std::string::npos) << stdoutText;
-    ASSERT_EQ(std::sscanf(stdoutText.c_str() + line, "window: title=Pellmoor width=%d height=%d resizable=1 fullscreen=0 usable=%dx%d",
-                          &width, &height, &usableWidth, &usableHeight),
-              4)
+    // A windowed start with the automatic zoom keeps the window at the size it opened at.
+    EXPECT_NE(stdoutText.find("window: title=Pellmoor width=768 height=480 resizable=1 fullscreen=0"), std::string::npos)
         << stdoutText;
-    const int zoom = Main::fittingZoom(usableWidth, usableHeight);
-    EXPECT_EQ(width, 256 * zoom) << stdoutText;
-    EXPECT_EQ(height, 160 * zoom) << stdoutText;
 
     ASSERT_TRUE(fs::exists(folder / "logs"));
     const std::string log = readFile(fs::directory_iterator(folder / "logs")->path());

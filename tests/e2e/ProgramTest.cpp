@@ -67,10 +67,8 @@ TEST_F(ProgramTest, OpensItsResizable768By480WindowTitledPellmoor) {
     std::ofstream(folder / "args.txt") << "-windowed\n";
     const ProgramRun r = run({{"SDL_VIDEODRIVER", "x11"}, {"PELLMOOR_TEST_EXIT_AFTER_FRAMES", "5"}});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    // It opens at 768 x 480; the automatic zoom may have sized it for the display by frame 5.
-    EXPECT_NE(r.out.find("window: title=Pellmoor "), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(" resizable=1 fullscreen=0 "), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(" opened=768x480\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("window: title=Pellmoor width=768 height=480 resizable=1 fullscreen=0"), std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("Booting game resources"), std::string::npos) << r.out;
     EXPECT_FALSE(fs::exists(folder / "crashes"));
 }

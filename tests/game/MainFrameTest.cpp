@@ -224,14 +224,17 @@ TEST_F(MainFrameTest, TracedScenarios) {
     }
 }
 
-// Full screen switched with Alt+Enter is a changed setting: a window closed right after it keeps
-// it; and back in a window, the window takes the zoom setting (here automatic: the largest zoom
-// its display holds) rather than the size it had before.
-TEST_F(MainFrameTest, AltEnterReachesTheSaveFileAndTheWindowComesBackAtTheZoomSetting) {
+// Alt+Enter toggles full screen and nothing else: the save file is not written in the frames
+// after it, and back in a window the window has its old size. Full screen is a setting, so the
+// program's end writes it once when the window closes before another save.
+TEST_F(MainFrameTest, AltEnterOnlyTogglesFullScreenAndTheProgramsEndWritesItOnce) {
     main->bootReady = true;
     const std::string folder = std::filesystem::current_path().string();
     SaveManager::so = utils::CustomSharedObject::getLocal("data", "/", false, folder);
     SaveManager::save();
+    const auto savedFullscreen = [&folder] {
+        return utils::CustomSharedObject::getLocal("data", "/", false, folder)->data.get("settings").get("fullscreen");
+    };
     const auto altEnter = [this] {
         EngineInput::keyDown(kAlt);
         EngineInput::keyDown(kEnter);
@@ -239,18 +242,23 @@ TEST_F(MainFrameTest, AltEnterReachesTheSaveFileAndTheWindowComesBackAtTheZoomSe
         EngineInput::keyUp(kEnter);
         main->frame(1.0 / 60);
         EngineInput::keyUp(kAlt);
-        main->frame(1.0 / 60);
+        for (int n = 0; n < 3; ++n) main->frame(1.0 / 60);
     };
     altEnter();
     ASSERT_TRUE(window.full);
+    EXPECT_EQ(savedFullscreen(), platform::core::Value(false)) << "nothing written after the toggle";
     scenes::SettingsRecord::saveOnExit();   // the window closes
-    EXPECT_EQ(utils::CustomSharedObject::getLocal("data", "/", false, folder)->data.get("settings").get("fullscreen"),
-              platform::core::Value(true));
+    EXPECT_EQ(savedFullscreen(), platform::core::Value(true));
 
     altEnter();
     EXPECT_FALSE(window.full);
-    EXPECT_EQ(window.w, 256 * 6) << "1920 x 1080 holds zoom 6";
-    EXPECT_EQ(window.h, 160 * 6);
+    EXPECT_EQ(window.w, 768) << "back at the size it had, not sized for a zoom";
+    EXPECT_EQ(window.h, 480);
+    scenes::SettingsRecord::saveOnExit();
+    EXPECT_EQ(savedFullscreen(), platform::core::Value(false));
+    std::filesystem::remove(std::filesystem::path(folder) / "data.sav");
+    scenes::SettingsRecord::saveOnExit();
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder) / "data.sav")) << "written once, not again";
     SaveManager::so = nullptr;
 }
 

@@ -118,6 +118,38 @@ TEST_F(MainLayoutTest, ZoomLevelMovesAndResizesTheWindowKeepingItsCentre) {
     }
 }
 
+// The zoom row's steps with a real layout: from the automatic zoom the step up grows the window
+// by one zoom and the setting stays automatic, now showing the larger zoom; at the display's
+// largest zoom it does nothing; the step down fixes the zoom one below.
+TEST_F(MainLayoutTest, TheZoomRowStepsTheWindowAndTheAutomaticZoomFollowsIt) {
+    window.bounds = {0, 0, 1100, 700};   // holds zoom 4
+    window.px = 100;
+    window.py = 50;
+    make();
+    window.calls.clear();
+    auto options = std::make_shared<RecordingOptions>();
+    scenes::OptionsMenu::i = options;
+    ASSERT_EQ(EngineGlobals::screen().scaleX, 3);
+
+    options->increaseZoom();
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"move 0,0", "resize 1024x640"}));
+    EXPECT_EQ(scenes::OptionsMenu::zoomLevel, 0) << "still automatic";
+    EXPECT_EQ(EngineGlobals::screen().scaleX, 4) << "the automatic zoom follows the window";
+    EXPECT_EQ(scenes::OptionsMenu::zoomText(), "#ZOOM_AUTO");
+    EXPECT_GE(options->refreshes, 1) << "the row reads its text again";
+
+    window.calls.clear();
+    options->increaseZoom();
+    EXPECT_TRUE(window.calls.empty()) << "the display holds no larger zoom";
+    EXPECT_EQ(scenes::OptionsMenu::zoomLevel, 0);
+
+    options->decreaseZoom();
+    EXPECT_EQ(scenes::OptionsMenu::zoomLevel, 3);
+    EXPECT_EQ(window.w, 768);
+    EXPECT_EQ(EngineGlobals::screen().scaleX, 3);
+    scenes::OptionsMenu::i = nullptr;
+}
+
 TEST(MainWindowFit, TheLargestZoomThatFitsAnArea) {
     struct Case {
         double w, h;

@@ -24,6 +24,7 @@
 #include "platform/app/MainThread.hpp"
 #include "game/Util.hpp"
 #include "platform/app/WindowControl.hpp"
+#include "platform/core/Function.hpp"
 #include "platform/core/LocalDateTime.hpp"
 #include "platform/core/TraceLog.hpp"
 #include "platform/display/AssetAccess.hpp"
@@ -113,6 +114,15 @@ private:
     std::filesystem::path previous_;
 };
 
+/// Runs the calls queued with Main::next and Main::nextOnce, as the next frame's queue step does,
+/// without a main object.
+inline void runQueuedCalls() {
+    const platform::core::Value queued = Main::get_promises();
+    Main::boot();
+    for (std::size_t n = 0; n < queued.size(); ++n)
+        platform::core::ValueConvert<std::shared_ptr<platform::core::Function>>::from(queued[n])->call({});
+}
+
 /// Drops the messages left in the calling thread's queue.
 inline void dropMessages() {
     while (!platform::core::WorkerThread::readMessage(false).isNull()) {
@@ -129,6 +139,7 @@ inline void resetGameStatics() {
     scenes::OptionsMenu::i = nullptr;
     Scenes::global = nullptr;
     SaveManager::so = nullptr;
+    SaveManager::roomEntered = false;
     scenes::GameScene::i = nullptr;
     NativePreloader::instance = nullptr;
     NativePreloader::makeBootList = nullptr;

@@ -8,7 +8,8 @@
 //   the pending key instead.
 // - the gamepad page: a picture of a game pad with coloured labels; nothing to edit.
 // Pending keys are applied when the screen ends: each changed action keeps exactly its new key,
-// and the group "keyboardControls" is rebuilt, and the save record is written on the next frame.
+// and the group "keyboardControls" is rebuilt. The settings screen, to which the back button
+// leads, writes the bindings into the save record when it ends.
 //
 // One instance, made by the boot step "Scenes" and registered there as Scenes::controls; the
 // settings screen opens it by making Scenes::controls the current scene.
@@ -62,8 +63,8 @@ public:
     /// Leaves the controller empty and applies the pending keys.
     void end() override;
     /// Binds the pending keys (each changed action keeps exactly its new key), rebuilds
-    /// "keyboardControls" and queues the save of the settings; when the screen ends, and when
-    /// the program ends on it.
+    /// "keyboardControls" and marks the settings changed; when the screen ends, and when the
+    /// program ends on it.
     void applyChanges();
     /// While waiting for a key, takes the first key released (or a cancel), then the scene's step.
     void update() override;

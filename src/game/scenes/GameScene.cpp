@@ -541,6 +541,7 @@ std::shared_ptr<objects::ModularEntity> GameScene::traceLine(const std::vector<s
 void GameScene::loadMap(std::shared_ptr<MapNode> room) {
     if (!room) throw platform::core::Error("GameScene.loadMap: no room given");
     PM_TRACE("loadMap(" + room->name + ")");
+    SaveManager::roomEntered = true;
     prevMap = activeMap;
     activeMap = room;
     modules::interactive::GateButton::newMap();

@@ -116,7 +116,7 @@ void LocaleMenu::refreshAll() {
 
 void LocaleMenu::changeLang(const std::string& locale) {
     LocaleImpl::change(locale);
-    // The choice is a setting: it is written now, not only when the settings screen ends.
+    // Written when the settings screen ends, or when the program ends before that.
     SettingsRecord::changed();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The language screen: one row per locale of the locale tables, each showing "#LANGUAGE_PATTERN"
 // with the locale's flag, its language and region names in its own language and a selection mark
-// on the locale now loaded. A click switches the language at once and writes the save record on
-// the next frame, so the choice stays even if the window closes on this screen. Flags come from "assets/locales/flags.txt", lines of
+// on the locale now loaded. A click switches the language at once; the settings screen saves it
+// when it is left (the program's end, when the window closes first). Flags come from
+// "assets/locales/flags.txt", lines of
 // "code:kind:arg[:chars]" ("image" -> an inline picture, "font" -> characters of an icon font,
 // any other kind shown as text; a later line of the same code wins).
 
@@ -42,7 +43,7 @@ public:
     std::string updateWorld(const std::string& locale) const;
     std::string updateRegion(const std::string& locale) const;
     std::string updateSelection(const std::string& locale) const;
-    /// Switches the language to the locale and queues the save of the settings.
+    /// Switches the language to the locale and marks the settings changed.
     void changeLang(const std::string& locale);
 
     std::shared_ptr<gui::MenuBar> menuBar;

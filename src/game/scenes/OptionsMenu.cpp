@@ -87,11 +87,6 @@ OptionsMenu::OptionsMenu() {
     musicButton->button->linkHorizontal = false;
     musicBar = add(std::make_shared<gui::components::VolumeBar>(true, 120, 61, 1.0,
                                                                 [this](double v) { onMusicChange(v); }));
-    // A bar follows the pointer every frame while held: its volume is written once it is let go.
-    for (const auto& bar : {sfxBar, musicBar}) {
-        bar->button->onRelease.add(&SettingsRecord::settled);
-        bar->button->onReleaseOutside.add(&SettingsRecord::settled);
-    }
     captions = makeToggleButton("#SETTINGS_CAPTIONS", 10, 77, 106);
     captions->set_toggled(true);
     captions->onToggle.add([this](bool on) { onCaptionsToggle(on); });
@@ -223,20 +218,14 @@ void OptionsMenu::onSFXChange(double value) {
     SoundUtil::sfxMuted = false;
     if (sfxSample && !sfxSample->get_playing()) sfxSample->play();
     platform::engine::EngineSound::setVolume("sfx", value);
-    if (sfxBar && sfxBar->pressed)
-        SettingsRecord::changing();
-    else
-        SettingsRecord::changed();
+    SettingsRecord::changed();
 }
 
 void OptionsMenu::onMusicChange(double value) {
     SoundUtil::music = value;
     SoundUtil::musicMuted = false;
     platform::engine::EngineSound::setVolume("music", value);
-    if (musicBar && musicBar->pressed)
-        SettingsRecord::changing();
-    else
-        SettingsRecord::changed();
+    SettingsRecord::changed();
 }
 
 void OptionsMenu::onVolumeClick() {
@@ -279,7 +268,7 @@ void OptionsMenu::onFullscreenClick(bool on) {
     SettingsRecord::changed();
 }
 
-void OptionsMenu::checkFullscreenZoom() { SettingsRecord::applyZoom(); }
+void OptionsMenu::checkFullscreenZoom() { setWindowZoom(currentScale()); }
 
 int OptionsMenu::currentScale() { return static_cast<int>(EngineGlobals::screen().scaleX); }
 
@@ -304,10 +293,8 @@ void OptionsMenu::increaseZoom() {
     const int cur = currentScale();
     const int max = maxZoom();
     if (zoomLevel == 0) {
-        // The automatic zoom is the largest the display holds: a smaller picture (a window made
-        // smaller by hand) steps up through the fixed zooms to it.
+        // The window grows by one step and the automatic zoom follows it.
         if (cur < max) {
-            if (cur + 1 < max) zoomLevel = cur + 1;
             setWindowZoom(cur + 1);
             updateZoom();
         }

@@ -65,7 +65,7 @@ public:
     void decreaseZoom();
     /// Re-reads both zoom texts (also after every window resize).
     virtual void updateZoom();
-    /// Back from full screen: the window takes the zoom setting again.
+    /// Back from full screen: the window takes the zoom of the picture shown now.
     void checkFullscreenZoom();
     /// The bars show the volumes, 0 for a muted sound.
     void updateVolumeBars();
@@ -102,7 +102,7 @@ protected:
 
 public:
     /// The largest zoom at which the picture fits the window's display (its usable area; the
-    /// whole display in full screen): the automatic zoom.
+    /// whole display in full screen): the zoom row's upper limit.
     static int maxZoom();
 
 private:

@@ -105,16 +105,7 @@ void SettingsRecord::boot() {
     unsaved = false;
 }
 
-void SettingsRecord::changed() {
-    unsaved = true;
-    Main::nextOnce(Main::Callback(&SaveManager::save));
-}
-
-void SettingsRecord::changing() { unsaved = true; }
-
-void SettingsRecord::settled() {
-    if (unsaved) changed();
-}
+void SettingsRecord::changed() { unsaved = true; }
 
 void SettingsRecord::saveOnExit() {
     // Keys chosen on the controls screen are bound when it ends; the program ending on it ends it.
@@ -133,7 +124,7 @@ void SettingsRecord::applyZoom() {
         PM_TRACE("The saved zoom " + std::to_string(zoomLevel) + " does not fit the display: it is " + std::to_string(max));
         zoomLevel = max;
     }
-    if (Main::instance) Main::instance->setZoomLevel(zoomLevel != 0 ? zoomLevel : max);
+    if (Main::instance) Main::instance->setZoomLevel(zoomLevel);
 }
 
 void SettingsRecord::save(const Value& record) {
@@ -212,10 +203,7 @@ void SettingsRecord::loadSettings(const Value& record) {
     if (record.has("locale") && record.get("locale").isText()) LocaleImpl::prefferLanguage = record.get("locale").asText();
 }
 
-void SettingsRecord::defaultSettings() {
-    Util::setFullscreen(!hasArgument("-windowed"));
-    applyZoom();
-}
+void SettingsRecord::defaultSettings() { Util::setFullscreen(!hasArgument("-windowed")); }
 
 void SettingsRecord::updateMapping() {
     std::vector<int> all;

@@ -15,9 +15,9 @@
 // boot worker during the boot step "Integration", before the language loads and before any
 // scene exists; it is written with every save of the save record, on the main thread.
 //
-// A setting the player changes is written at once: the change queues one save of the save record
-// for the next frame, and the program's end writes it when that save has not run yet (the window
-// closed in the same frame), so a change survives closing the window at any moment after it.
+// The settings are written when the settings screen ends (with the whole save record). A change
+// made elsewhere, or one the window's closing cuts off before that screen ends, is marked, and the
+// program's end writes the record once when a change is still unwritten.
 
 #include <cstddef>
 
@@ -47,22 +47,16 @@ public:
     /// the group's keys) with "keyboardControls" rebuilt from them, the reduced HUD and, when the
     /// record names one, the preferred language. A missing Bool reads false, a missing number 0.
     static void loadSettings(const platform::core::Value& record);
-    /// No settings record: full screen unless "-windowed" is given, and the automatic zoom.
+    /// No settings record: full screen unless "-windowed" is given; nothing else changes.
     static void defaultSettings();
-    /// The player changed a setting: the save record is written at the start of the next frame.
+    /// The player changed a setting: it is marked unwritten until the save record is next written.
     static void changed();
-    /// A setting is changing by the frame (a volume bar held): the record is written when the
-    /// change settles, or when the program ends.
-    static void changing();
-    /// The change in progress has ended: a change not yet written is written next frame.
-    static void settled();
     /// The program ends: the save record is written when a setting changed since it was last
     /// written. Nothing before the save store is open.
     static void saveOnExit();
 
-    /// The window takes the zoom setting: a fixed zoom as it is, the automatic one as the
-    /// largest zoom that the window's display holds (in full screen only the picture is laid out
-    /// again). A fixed zoom larger than the display holds is held to what it holds.
+    /// The window takes the zoom setting (on the main thread): a fixed zoom larger than the
+    /// display holds is held to what it holds; the automatic zoom leaves the window as it is.
     static void applyZoom();
 
     /// Defines the input group "keyboardControls" as every key of every other group, group after

@@ -462,28 +462,33 @@ TEST_F(ControlsMenuTest, ASceneSwitchDuringTheWaitLeavesTheMenusWorking) {
     EXPECT_EQ(EngineInput::keysOf("diary"), std::vector<int>{KeyCodes::J});
 }
 
-// A new key is a changed setting: it reaches the save file when this screen is left for another
-// than the settings screen (the tab bar), and when the window closes while it is shown.
-TEST_F(ControlsMenuTest, ANewKeyIsInTheSaveFileWhetherTheScreenIsLeftOrTheWindowClosesOnIt) {
+// A new key is saved with the settings when the settings screen ends. Left for another screen
+// (the tab bar) the key is bound but not written; the program's end writes it, also when the
+// window closes while this screen is shown.
+TEST_F(ControlsMenuTest, ANewKeyIsWrittenByTheProgramsEndWhenNoSettingsScreenEndedAfterIt) {
     const std::string folder = std::filesystem::current_path().string();
+    const auto savedJump = [&folder] {
+        return utils::CustomSharedObject::getLocal("data", "/", false, folder)->data.get("settings").get("controls").get("jump");
+    };
     for (const bool closed : {false, true}) {
         SCOPED_TRACE(closed ? "the window closes on the screen" : "another tab is opened");
         Boot::bootControls();
         SaveManager::so = utils::CustomSharedObject::getLocal("data", "/", false, folder);
         SaveManager::save();
+        const std::string before = savedJump().toText();
         open();
         clickRow("jump");
         tap(KeyCodes::B);
         frame();
-        if (closed) {
-            scenes::SettingsRecord::saveOnExit();
-        } else {
+        if (!closed) {
             main->set_scene(std::make_shared<platform::engine::EngineScene>());
             frame();
             frame();
+            EXPECT_EQ(EngineInput::keysOf("jump"), std::vector<int>{KeyCodes::B});
+            EXPECT_EQ(savedJump().toText(), before) << "not written on leaving";
         }
-        const auto saved = utils::CustomSharedObject::getLocal("data", "/", false, folder)->data.get("settings");
-        const platform::core::Value jump = saved.get("controls").get("jump");
+        scenes::SettingsRecord::saveOnExit();
+        const platform::core::Value jump = savedJump();
         ASSERT_EQ(jump.size(), 1u);
         EXPECT_EQ(jump[0], platform::core::Value(KeyCodes::B));
     }

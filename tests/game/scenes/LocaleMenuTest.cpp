@@ -5,7 +5,6 @@
 #include "game/MainTestSupport.hpp"
 #include "game/scenes/SettingsRecord.hpp"
 #include "game/utils/CustomSharedObject.hpp"
-#include "platform/core/Function.hpp"
 #include "game/scenes/LocaleMenu.hpp"
 #include "platform/locale/LocaleTables.hpp"
 
@@ -96,32 +95,24 @@ TEST_F(LocaleMenuTest, ChoosingALanguageMovesTheMarkAndRereadsThePattern) {
     EXPECT_EQ(hoverText(1), "[font=icons]S/gg/");
 }
 
-// A language chosen here is a setting like the others: the next frame writes it, and a window
-// closed before that frame writes it on its way out.
-TEST_F(LocaleMenuTest, AChosenLanguageIsInTheSaveFileAfterTheNextFrameOrAClose) {
+// A language chosen here is saved with the other settings when the settings screen ends, not at
+// once; a window closed on this screen writes it on the program's way out.
+TEST_F(LocaleMenuTest, AChosenLanguageIsSavedWhenTheProgramEndsOnThisScreenNotAtOnce) {
     const main_test::ScratchDirectory folder("language-choice");
     const auto savedLocale = [&folder] {
         return utils::CustomSharedObject::getLocal("data", "/", false, folder.path().string())->data.get("settings").get("locale");
     };
-    struct Case {
-        int row;
-        bool closedAtOnce;
-        const char* saved;
-    };
-    for (const Case& c : {Case{1, false, "ru-RU"}, Case{0, false, "en-US"}, Case{1, true, "ru-RU"}}) {
-        SCOPED_TRACE(std::string(c.saved) + (c.closedAtOnce ? ", closed at once" : ", one frame"));
-        SaveManager::so = utils::CustomSharedObject::getLocal("data", "/", false, folder.path().string());
-        menu->buttons[c.row]->button->click();
-        if (c.closedAtOnce) {
-            scenes::SettingsRecord::saveOnExit();
-        } else {
-            const platform::core::Value queued = Main::get_promises();
-            Main::boot();
-            for (std::size_t n = 0; n < queued.size(); ++n)
-                platform::core::ValueConvert<std::shared_ptr<platform::core::Function>>::from(queued[n])->call({});
-        }
-        EXPECT_EQ(savedLocale(), platform::core::Value(c.saved));
-        Main::boot();
+    SaveManager::so = utils::CustomSharedObject::getLocal("data", "/", false, folder.path().string());
+    SaveManager::save();
+    ASSERT_EQ(savedLocale(), platform::core::Value("en-US"));
+    for (const auto& [row, locale] : std::vector<std::pair<int, std::string>>{{1, "ru-RU"}, {0, "en-US"}}) {
+        SCOPED_TRACE(locale);
+        const platform::core::Value before = savedLocale();
+        menu->buttons[row]->button->click();
+        main_test::runQueuedCalls();
+        EXPECT_EQ(savedLocale(), before) << "nothing written on the next frame";
+        scenes::SettingsRecord::saveOnExit();
+        EXPECT_EQ(savedLocale(), platform::core::Value(locale));
     }
     SaveManager::so = nullptr;
 }

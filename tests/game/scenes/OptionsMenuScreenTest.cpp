@@ -204,11 +204,10 @@ TEST_F(OptionsMenuScreenTest, ZoomStepsFollowTheAutomaticAndFixedRules) {
     OptionsMenu::zoomLevel = 0;
     menu->updateZoom();
     EXPECT_EQ(menu->getZoomLevel(), "#ZOOM_AUTO");   // no locale tables: the key, no marker
-    // Automatic means the largest zoom the display holds: a smaller picture (a window made
-    // smaller by hand) steps up through the fixed zooms to it.
+    // A window made smaller by hand shows zoom 2: the step up grows it and stays automatic.
     EngineGlobals::screen().scaleX = 2;
     menu->increaseZoom();
-    EXPECT_EQ(OptionsMenu::zoomLevel, 3);
+    EXPECT_EQ(OptionsMenu::zoomLevel, 0);
 }
 
 // The zoom row's marker is read at every reading of its text: a language change (which re-reads
@@ -260,8 +259,8 @@ TEST_F(OptionsMenuScreenTest, LeftOnTheZoomRowAtZoomOneChangesNothingButStillCli
     EXPECT_EQ(OptionsMenu::zoomLevel, 0);
 }
 
-// The window may close in the frame of a change, before the save queued by the change has run:
-// what the program does when its window closes writes every setting changed here.
+// The window may close before the screen ends: what the program does when its window closes
+// writes every setting changed here.
 TEST_F(OptionsMenuScreenTest, EverySettingChangedHereIsInTheSaveFileWhenTheWindowClosesRightAfter) {
     using platform::core::Value;
     const main_test::ScratchDirectory folder("settings-close");
@@ -306,10 +305,38 @@ TEST_F(OptionsMenuScreenTest, EverySettingChangedHereIsInTheSaveFileWhenTheWindo
         else
             EXPECT_EQ(saved, c.saved);
         if (menu->musicBar->pressed) menu->musicBar->click();
-        Main::boot();   // the save the change queued is not wanted here
+        Main::boot();
     }
     SaveManager::so = nullptr;
     Util::window = nullptr;
+}
+
+// Changes on this screen are written when it ends, once, not as they are made; the program's end
+// then has nothing left to write.
+TEST_F(OptionsMenuScreenTest, TheSettingsAreWrittenWhenTheScreenEnds) {
+    using platform::core::Value;
+    const main_test::ScratchDirectory folder("settings-end");
+    const auto saved = [&folder] {
+        return utils::CustomSharedObject::getLocal("data", "/", false, folder.path().string())->data.get("settings");
+    };
+    SaveManager::so = utils::CustomSharedObject::getLocal("data", "/", false, folder.path().string());
+    SaveManager::save();
+    enter(menu);
+    tapOn(menu->sfxButton->button.get(), KeyCodes::Left);
+    menu->hints->button->click();
+    main_test::runQueuedCalls();
+    EXPECT_NEAR(saved().get("sfx").toFloat(), 1.0, 1e-9) << "nothing written while the screen is shown";
+    EXPECT_EQ(saved().get("showHints"), Value(true));
+
+    enter(std::make_shared<scenes::MenuScene>());
+    main_test::runQueuedCalls();
+    EXPECT_NEAR(saved().get("sfx").toFloat(), 0.9, 1e-9);
+    EXPECT_EQ(saved().get("showHints"), Value(false));
+
+    std::filesystem::remove(folder.path() / "data.sav");
+    SettingsRecord::saveOnExit();
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "data.sav")) << "nothing changed since the screen ended";
+    SaveManager::so = nullptr;
 }
 
 TEST_F(OptionsMenuScreenTest, LanguageAndKeyBindingRowsOpenTheirScreens) {

@@ -19,6 +19,7 @@
 #include "game/scenes/DiaryMenu.hpp"
 #include "game/scenes/MapMenu.hpp"
 #include "game/scenes/OptionsMenu.hpp"
+#include "game/scenes/SettingsRecord.hpp"
 #include "game/utils/CustomSharedObject.hpp"
 #include "game/utils/InventoryManager.hpp"
 #include "game/utils/SaveState.hpp"
@@ -122,11 +123,44 @@ TEST_F(SaveManagerTest, ARoomStateDroppedDuringPlayStaysDroppedInTheRecord) {
     EXPECT_TRUE(record().get("localStates").has("far"));
 }
 
-TEST_F(SaveManagerTest, ASaveBeforeAnyRoomKeepsTheSavedRoomName) {
-    record().set("map", Value("far"));
-    SaveManager::save();
-    EXPECT_EQ(record().get("map"), Value("far"));
-    EXPECT_TRUE(record().get("reset").isNull());
+// Alt+Enter during the intro (a first start opens full screen, so that is where a player presses
+// it), then the window closes: the settings are written on the way out, but a record written
+// before any room was entered holds no game, so the next start plays the intro again.
+TEST_F(SaveManagerTest, AltEnterInTheIntroThenACloseStillPlaysTheIntroAtTheNextStart) {
+    using platform::engine::KeyCodes;
+    const auto altEnter = [this] {
+        platform::engine::EngineInput::keyDown(KeyCodes::Alt);
+        platform::engine::EngineInput::keyDown(KeyCodes::Enter);
+        frame();
+        platform::engine::EngineInput::keyUp(KeyCodes::Enter);
+        frame();
+        platform::engine::EngineInput::keyUp(KeyCodes::Alt);
+        frame();
+    };
+    for (const bool newGame : {false, true}) {
+        SCOPED_TRACE(newGame ? "after a new game" : "first start");
+        if (newGame) {
+            enterAndSave(far);
+            ASSERT_TRUE(record().has("globalStates"));
+            SaveManager::resetProgress();
+        } else {
+            SaveManager::load();
+        }
+        ASSERT_NE(pendingIntro(), nullptr);
+        frame();
+        const bool wasFullscreen = window.full;
+        altEnter();
+        ASSERT_NE(window.full, wasFullscreen);
+        scenes::SettingsRecord::saveOnExit();   // the window closes
+
+        openStore();   // the next start
+        EXPECT_EQ(recordKeys(), (std::vector<std::string>{"version", "settings", "achievements"}));
+        EXPECT_EQ(record().get("settings").get("fullscreen"), Value(!wasFullscreen)) << "the toggle was kept";
+        SaveManager::load();
+        EXPECT_NE(pendingIntro(), nullptr) << "the intro plays";
+        main->set_scene(game);
+        frame();
+    }
 }
 
 TEST_F(SaveManagerTest, AGoodRecordResumesInTheSavedRoomWithTheSavedState) {

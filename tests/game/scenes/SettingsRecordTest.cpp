@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <thread>
 
 #include "game/Boot.hpp"
@@ -16,6 +17,7 @@
 #include "platform/app/MainThread.hpp"
 #include "platform/core/FieldAccess.hpp"
 #include "platform/engine/EngineInput.hpp"
+#include "platform/engine/EngineScreen.hpp"
 #include "platform/engine/EngineSound.hpp"
 
 namespace {
@@ -162,6 +164,44 @@ TEST_F(SettingsRecordTest, FullScreenFollowsTheRecordAndTheCommandLine) {
             platform::app::MainThread::drain();
         }
         EXPECT_EQ(window.full, c.fullscreen);
+    }
+}
+
+// A windowed start stays at the size the window opened at unless a fixed zoom is saved: the
+// automatic zoom then takes the largest zoom that fits the 768 x 480 window.
+TEST_F(SettingsRecordTest, AWindowedStartKeepsTheOpeningSizeUnlessAFixedZoomIsSaved) {
+    struct Case {
+        const char* what;
+        std::optional<int> zoomLevel;   // none: no record at all
+        std::vector<std::string> calls;
+        int scale;
+    };
+    const std::vector<Case> cases = {
+        {"first start, -windowed", std::nullopt, {}, 3},
+        {"saved automatic zoom", 0, {}, 3},
+        {"saved zoom 2", 2, {"move 128,80", "resize 512x320"}, 2},
+        {"saved zoom 5", 5, {"move 0,0", "resize 1280x800"}, 5},   // kept on the display
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetSettings();
+        window.setFullscreen(false);
+        window.px = window.py = 0;
+        window.resize(768, 480);
+        window.calls.clear();
+        Main::args = {"-windowed"};
+        if (c.zoomLevel) {
+            Value record = Value::object();
+            SettingsRecord::save(record);
+            record.set("zoomLevel", Value(*c.zoomLevel));
+            apply(record);
+        } else {
+            SettingsRecord::defaultSettings();
+            platform::app::MainThread::drain();
+        }
+        std::erase(window.calls, std::string("fullscreen off"));
+        EXPECT_EQ(window.calls, c.calls);
+        EXPECT_EQ(platform::engine::EngineGlobals::screen().scaleX, c.scale);
     }
 }
 
