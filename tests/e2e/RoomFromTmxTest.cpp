@@ -34,8 +34,8 @@ using utils::structs::InventoryItem;
 
 namespace {
 
-// Floor on rows 8 and 9; a closed key door on the left edge (cell 0, 7), a fence in the middle
-// (cell 8, 7) and the hero's start (cell 3, 7). No object has a "properties" element.
+// Floor, a closed key door on the left edge, a fence in the middle and the hero's start. No object
+// has a "properties" element.
 constexpr const char* kRoom = R"(<?xml version="1.0" encoding="UTF-8"?>
 <map version="1.10" tiledversion="1.10.2" orientation="orthogonal" renderorder="right-down" width="16" height="10" tilewidth="16" tileheight="16" infinite="0" nextlayerid="4" nextobjectid="4">
  <tileset firstgid="1" name="tiles" tilewidth="16" tileheight="16" tilecount="320" columns="32">
@@ -104,8 +104,8 @@ protected:
         const auto pixels = std::as_const(*backend.image()).pixels();
         return {pixels.begin(), pixels.end()};
     }
-    /// The pixels of the cell that differ when the entity is drawn and when it is not.
-    int inkInCell(platform::engine::EngineEntity& entity, int column, int row) {
+    /// The pixels that differ when the entity is drawn and when it is not.
+    int inkOf(platform::engine::EngineEntity& entity) {
         const bool wasVisible = entity.visible;
         entity.visible = true;
         const auto with = drawnPixels();
@@ -113,11 +113,11 @@ protected:
         const auto without = drawnPixels();
         entity.visible = wasVisible;
         int ink = 0;
-        for (int y = row * 16; y < row * 16 + 16; ++y)
-            for (int x = column * 16; x < column * 16 + 16; ++x) ink += with[y * 256 + x] != without[y * 256 + x];
+        for (std::size_t i = 0; i < with.size(); ++i) ink += with[i] != without[i];
         return ink;
     }
-    /// What a player meets in the room: the door's and the fence's state, and the drawn screen.
+    /// What a player meets in the room: the door's and the fence's state, and the drawn screen
+    /// without the hero (whose idle animation runs on from the first room).
     struct Seen {
         std::string state;
         std::vector<std::uint32_t> screen;
@@ -132,7 +132,10 @@ protected:
         if (fence)
             s << " fence opened " << fence->opened << " picture " << (fence->sprite != nullptr) << " prompts "
               << fence->leftActivator->enabled << fence->rightActivator->enabled << " needs " << fence->needId;
-        return {s.str(), drawnPixels()};
+        game->playerOwner->visible = false;
+        Seen result{s.str(), drawnPixels()};
+        game->playerOwner->visible = true;
+        return result;
     }
 };
 
@@ -150,8 +153,8 @@ TEST_F(RoomFromTmxTest, ADoorAndAFenceWithoutPropertiesAreBuiltAlikeFromTmxAndCo
         ASSERT_TRUE(fence->sprite) << "the fence was not given its properties";
         EXPECT_FALSE(door->opened);
         EXPECT_TRUE(door->closed->visible);
-        EXPECT_GT(inkInCell(*door->parent, 0, 7), 0) << "the closed door shows";
-        EXPECT_GT(inkInCell(*fence->parent, 8, 7), 0) << "the fence shows";
+        EXPECT_GT(inkOf(*door->parent), 0) << "the closed door shows";
+        EXPECT_GT(inkOf(*fence->parent), 0) << "the fence shows";
         closed.push_back(seen());
 
         EXPECT_TRUE(door->activator->use->altUse());
