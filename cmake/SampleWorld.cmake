@@ -100,6 +100,8 @@ function(pm_connect_tool_tests)
     endif()
   endforeach()
   if(TARGET tests_e2e)
+    # A room test converts its TMX map with the converter's writer.
+    target_link_libraries(tests_e2e PRIVATE pm_tools)
     target_compile_definitions(tests_e2e PRIVATE PM_ASSET_DIR="${PM_ASSET_DIR}")
     add_dependencies(tests_e2e assets)
   endif()

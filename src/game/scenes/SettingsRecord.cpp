@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "game/Boot.hpp"
@@ -67,17 +66,12 @@ int zoomOf(const Value& v) {
     return 0;
 }
 
-/// The key codes of a saved input group, or nothing when one of them is not a key, there are
-/// none (a group left without keys would lock a keyboard player out of every menu for good) or
-/// there are more than a player binds.
+/// The key codes of a saved input group, or nothing when one of them is not a key or there are
+/// none: a group left without keys would lock a keyboard player out of every menu for good.
 std::optional<std::vector<int>> keysOf(const Value& list, const std::string& group) {
     if (!list.isArray()) return std::nullopt;
     if (list.size() == 0) {
         PM_TRACE("The saved keys of \"" + group + "\" are empty: the group keeps its keys");
-        return std::nullopt;
-    }
-    if (list.size() > SettingsRecord::MAX_SAVED_KEYS) {
-        PM_TRACE("The saved keys of \"" + group + "\" are too many: the group keeps its keys", Value(static_cast<int>(list.size())));
         return std::nullopt;
     }
     std::vector<int> keys;
@@ -177,25 +171,15 @@ void SettingsRecord::loadSettings(const Value& record) {
     if (!controls.isObject()) {
         Boot::bootControls();
     } else {
-        std::unordered_set<std::string> defined;
-        for (const auto& [group, keys] : EngineInput::groups()) defined.insert(group);
-        std::size_t dropped = 0;
+        // Every saved group is defined with its keys as saved, a name the game does not use as
+        // a group of its own.
         for (const std::string& group : FieldAccess::fields(controls)) {
             // The aggregate group is rebuilt from the others below, so that a key bound since
             // it was saved joins it.
             if (group == AGGREGATE_GROUP) continue;
-            // Only the game's own actions are bound; a group it does not define would be kept and
-            // written back with every save.
-            if (!defined.contains(group)) {
-                ++dropped;
-                continue;
-            }
             // A damaged entry keeps the group's current keys rather than unbinding it.
             if (auto keys = keysOf(controls.get(group), group)) EngineInput::define(group, std::move(*keys));
         }
-        if (dropped > 0)
-            PM_TRACE("The saved controls name input groups the game does not have: they are dropped",
-                     Value(static_cast<int>(dropped)));
         updateMapping();
     }
 

@@ -33,8 +33,6 @@ public:
     static inline bool minimalUI = true;
     /// A setting changed since the settings were last written into the save record.
     static inline bool unsaved = false;
-    /// The most keys a saved input group may hold; a longer list is no binding a player made.
-    static constexpr std::size_t MAX_SAVED_KEYS = 32;
 
     /// The two statics above at their values at program start.
     static void boot();
@@ -43,8 +41,8 @@ public:
     /// Applies a settings record: volumes and switches (with the engine's per-type volumes), the
     /// window mode (full screen when the record says so and "-windowed" is not given, or whenever
     /// "-fullscreen" is given), the zoom, the key bindings (the defaults again when the record has
-    /// none; groups the game does not define are dropped, a damaged or overlong key list keeps
-    /// the group's keys) with "keyboardControls" rebuilt from them, the reduced HUD and, when the
+    /// none; every saved group is defined with its keys, an empty or damaged key list keeps the
+    /// group's keys) with "keyboardControls" rebuilt from them, the reduced HUD and, when the
     /// record names one, the preferred language. A missing Bool reads false, a missing number 0.
     static void loadSettings(const platform::core::Value& record);
     /// No settings record: full screen unless "-windowed" is given; nothing else changes.

@@ -12,6 +12,7 @@
 #include "platform/app/MainThread.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/engine/AtlasTexture.hpp"
+#include "platform/formats/LargestTexture.hpp"
 
 namespace platform::app {
 
@@ -188,6 +189,10 @@ GlRenderBackend::GlRenderBackend(AppWindow& window)
     sheetSizeUniform_ = f.glGetUniformLocation(program_, "sheetSize");
     f.glUseProgram(0);
     f.glGenBuffers(1, &vertexBuffer_);
+    // Pictures are refused from their header when a side is over what this device holds.
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    formats::LargestTexture::setSide(largest);
 }
 
 GlRenderBackend::~GlRenderBackend() {
@@ -196,6 +201,7 @@ GlRenderBackend::~GlRenderBackend() {
     deleteReleased();
     gl_->glDeleteBuffers(1, &vertexBuffer_);
     gl_->glDeleteProgram(program_);
+    formats::LargestTexture::reset();
 }
 
 void GlRenderBackend::deleteReleased() {

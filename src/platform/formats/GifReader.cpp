@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/Error.hpp"
+#include "platform/formats/LargestTexture.hpp"
 
 namespace platform::formats {
 
@@ -56,6 +57,7 @@ std::vector<GifReader::Frame> GifReader::parseBytes(std::span<const std::uint8_t
     const int width = gif->SWidth;
     const int height = gif->SHeight;
     const std::uint64_t canvasPixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    const int maxSide = LargestTexture::side();
     if (canvasPixels == 0 || width > maxSide || height > maxSide) {
         throw core::Error("GIF picture size not supported: " + std::to_string(width) + " x " +
                           std::to_string(height) + " (at most " + std::to_string(maxSide) + " x " +

@@ -18,17 +18,15 @@ public:
         int delay = 0;                       // milliseconds
     };
 
-    /// The frames in file order; core::Error when the bytes are not a readable GIF file or the
-    /// pictures would be unreasonably large. A file that only lacks its trailer is accepted.
+    /// The frames in file order; core::Error when the bytes are not a readable GIF file, a side is
+    /// over LargestTexture::side() (refused from the header) or the frames together hold more
+    /// than maxPixels. A file that only lacks its trailer is accepted.
     static std::vector<Frame> parseBytes(std::span<const std::uint8_t> bytes);
 
     /// True when the bytes start with a GIF signature.
     static bool isGif(std::span<const std::uint8_t> bytes);
 
     static constexpr std::uint64_t maxPixels = 64ull * 1024 * 1024;   // over all frames together
-    /// The widest and tallest picture read: no atlas sheet of the game is larger, so a file that
-    /// declares more is damaged, and refused before anything is allocated for it.
-    static constexpr int maxSide = 2048;
 };
 
 }  // namespace platform::formats

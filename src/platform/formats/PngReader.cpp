@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/core/Error.hpp"
+#include "platform/formats/LargestTexture.hpp"
 
 namespace platform::formats {
 
@@ -23,6 +24,7 @@ PngReader::Image PngReader::decode(std::span<const std::uint8_t> bytes) {
         png_image_free(&image);
         throw core::Error("broken PNG file: " + reason);
     }
+    const std::uint32_t maxSide = static_cast<std::uint32_t>(LargestTexture::side());
     if (image.width == 0 || image.height == 0 || image.width > maxSide || image.height > maxSide) {
         png_image_free(&image);
         throw core::Error("PNG image size not supported: " + std::to_string(image.width) + " x " +

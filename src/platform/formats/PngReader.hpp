@@ -19,18 +19,13 @@ public:
     };
 
     /// Decodes a whole PNG file; core::Error with libpng's reason when the bytes are not a
-    /// readable PNG image, or when the header declares more than maxSide pixels on a side (refused
+    /// readable PNG image, or when the header declares a side over LargestTexture::side() (refused
     /// before anything is allocated for the pixels). A 16-bit file that carries no colour-space
     /// chunk (gAMA, sRGB, cHRM, iCCP) holds sRGB values like an 8-bit one: 0x8080 becomes 0x80.
     static Image decode(std::span<const std::uint8_t> bytes);
 
     /// True when the bytes start with the PNG signature.
     static bool isPng(std::span<const std::uint8_t> bytes);
-
-    /// The widest and tallest picture read. Every picture the game loads becomes a texture, and
-    /// none it draws from is larger: atlas sheets and the glyph sheet are at most 2048 square,
-    /// and the GIF reader refuses the same.
-    static constexpr int maxSide = 2048;
 };
 
 }  // namespace platform::formats

@@ -128,9 +128,8 @@ struct TiledObject {
     /// Points of a polygon or polyline, relative to x, y.
     std::vector<TiledPoint> points;
     TiledProperties properties;
-    /// The source gave the object a property list, even an empty one (a TMX "properties"
-    /// element; the compact map always has one). Without it and without entries, the object
-    /// has no properties at all.
+    /// The object has a property table, even an empty one: both map readers give every object
+    /// one. An object made without it (and without entries) has no properties at all.
     bool propertiesGiven = false;
 
     bool hasProperties() const { return propertiesGiven || !properties.empty(); }

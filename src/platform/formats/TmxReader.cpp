@@ -528,7 +528,9 @@ private:
             shape(TiledObjectKind::Text);
         }
         for (auto& [key, value] : readProperties(e)) object.properties.insert_or_assign(key, std::move(value));
-        object.propertiesGiven = object.propertiesGiven || static_cast<bool>(e.child("properties"));
+        // Every map object has a property table, empty when the element has none, as in the
+        // compact map: a door or fence placed without custom properties is built with its defaults.
+        object.propertiesGiven = true;
         return object;
     }
 

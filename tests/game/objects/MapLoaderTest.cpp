@@ -253,7 +253,7 @@ TEST_F(MapLoaderTest, OnlyAnObjectThatHasPropertiesIsGivenThem) {
     Constants::OBJECT_DATA[PROBE] = std::make_shared<ObjectInitData>(&probes::Alpha::staticClass(),
                                                                      std::vector<platform::core::Value>{});
     auto none = tileObject(1, PROBE, 0, 0);
-    none.propertiesGiven = false;   // a TMX object without a "properties" element
+    none.propertiesGiven = false;   // made without a property table, as no map reader makes one
     auto empty = tileObject(2, PROBE, 16, 0);
     auto some = tileObject(3, PROBE, 32, 0, "", "", {{"k", "v"}});
     probes::callLog.clear();

@@ -242,11 +242,11 @@ TEST_F(SettingsRecordTest, SavedBindingsAreDefinedAndTheAnyKeyGroupFollowsThem) 
     const std::vector<int> fire = EngineInput::keysOf("fire");
     apply(Value::object({{"controls", controls}}));
     EXPECT_EQ(EngineInput::keysOf("jump"), std::vector<int>{77});
-    EXPECT_TRUE(EngineInput::keysOf("extra").empty()) << "a group the game does not define is dropped";
+    EXPECT_EQ(EngineInput::keysOf("extra"), (std::vector<int>{5, 6}));
     EXPECT_EQ(EngineInput::keysOf("fire"), fire);
     const std::vector<int> any = EngineInput::keysOf("keyboardControls");
     EXPECT_TRUE(contains(any, 77));
-    EXPECT_FALSE(contains(any, 5));
+    EXPECT_TRUE(contains(any, 5));
     for (int key : fire) EXPECT_TRUE(contains(any, key));
     for (int key : oldJump)
         if (!contains(fire, key)) {
@@ -302,46 +302,50 @@ TEST_F(SettingsRecordTest, SavedValuesOutOfRangeKeepTheirDefaults) {
     EXPECT_EQ(EngineInput::keysOf("jump"), (std::vector<int>{255, 1}));
 }
 
-// Saved controls hold only what the game binds: groups it does not define (odd names, thousands
-// of them) are dropped and a key list longer than a player binds keeps the group's keys, so the
-// record written back is the game's own groups with lists of sane length.
-TEST_F(SettingsRecordTest, SavedControlsKeepOnlyTheGamesGroupsWithListsOfSaneLength) {
+// Saved controls define every group they name with its keys as saved: a name the game does not
+// use becomes a group of its own and a long list is taken whole; the game's own groups stay, and
+// the record written back carries every group as it was read.
+TEST_F(SettingsRecordTest, SavedControlsDefineEveryGroupTheyNameAsSaved) {
     std::vector<std::string> ownGroups;
     for (const auto& [group, keys] : EngineInput::groups()) ownGroups.push_back(group);
-    const std::vector<int> jump = EngineInput::keysOf("jump");
 
     struct Case {
         const char* what;
-        std::vector<std::string> unknown;   // groups the game does not define
-        std::size_t jumpKeys;               // the length of the saved "jump" list (0: none saved)
-        std::vector<int> jumpAfter;         // empty: the default keys
+        std::vector<std::string> groups;   // the saved groups
+        std::size_t keys;                  // the length of each saved list
     };
     std::vector<std::string> many;
     for (int n = 0; n < 20000; ++n) many.push_back("group" + std::to_string(n));
     const std::vector<Case> cases = {
-        {"odd names", {"", "\xF0\x9F\x98\x80", std::string(5000, 'g'), "extra"}, 0, {}},
-        {"20,000 groups", many, 0, {}},
-        {"a list of 200,000 keys", {}, 200000, {}},
-        {"one key more than the limit", {}, SettingsRecord::MAX_SAVED_KEYS + 1, {}},
-        {"the limit", {}, SettingsRecord::MAX_SAVED_KEYS, std::vector<int>(SettingsRecord::MAX_SAVED_KEYS, 90)},
+        {"odd names", {"", "\xF0\x9F\x98\x80", std::string(5000, 'g'), "extra"}, 1},
+        {"20,000 groups", many, 2},
+        {"a game group with a list of 200,000 keys", {"jump"}, 200000},
+        {"a game group with 33 keys", {"jump"}, 33},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        EngineInput::reset();
         Boot::bootControls();
         Value controls = Value::object();
-        for (const std::string& name : c.unknown) controls.set(name, Value::array({Value(65)}));
-        if (c.jumpKeys > 0) {
+        for (const std::string& name : c.groups) {
             Value keys = Value::array();
-            for (std::size_t n = 0; n < c.jumpKeys; ++n) keys.push(Value(90));
-            controls.set("jump", keys);
+            for (std::size_t n = 0; n < c.keys; ++n) keys.push(Value(65 + static_cast<int>(n % 26)));
+            controls.set(name, keys);
         }
         apply(Value::object({{"controls", controls}}));
-        EXPECT_EQ(EngineInput::keysOf("jump"), c.jumpAfter.empty() ? jump : c.jumpAfter);
 
         Value written = Value::object();
         SettingsRecord::save(written);
-        EXPECT_EQ(FieldAccess::fields(written.get("controls")), ownGroups);
-        EXPECT_EQ(written.get("controls").get("jump").size(), (c.jumpAfter.empty() ? jump : c.jumpAfter).size());
+        const auto fields = FieldAccess::fields(written.get("controls"));
+        for (const std::string& own : ownGroups)
+            EXPECT_NE(std::find(fields.begin(), fields.end(), own), fields.end()) << own;
+        for (const std::string& name : c.groups) {
+            const std::vector<int> keys = EngineInput::keysOf(name);
+            ASSERT_EQ(keys.size(), c.keys) << name.substr(0, 20);
+            EXPECT_EQ(keys.back(), 65 + static_cast<int>((c.keys - 1) % 26));
+            EXPECT_EQ(written.get("controls").get(name).size(), c.keys) << name.substr(0, 20);
+        }
+        EXPECT_TRUE(contains(EngineInput::keysOf("keyboardControls"), 65)) << "the saved keys answer to any key";
     }
 }
 

@@ -107,31 +107,34 @@ TEST_F(TextModuleTest, WrapsBeforeRevealingAndRevealsTheWrappedForm) {
     module->showText("你好");
     EXPECT_EQ(module->textLength, 2);
     frames(3);
-    EXPECT_EQ(module->txt->textRaw, "你好") << "a second text replaces the first";
+    EXPECT_EQ(module->txt->textRaw, "ab\nab\nab你好") << "a second text follows the first";
 }
 
-TEST_F(TextModuleTest, ASecondShowStartsTheRevealOver) {
-    // A room's script shows its text again on every restart of the room.
+TEST_F(TextModuleTest, ASecondShowAppendsAndALoadedRoomStateClearsTheText) {
     module->loadProperties({{"width", "25"}});
     module->showText("ab ab");
     frames(6);
     const int height = module->txt->height;
-    const int width = module->txt->width;
     ASSERT_EQ(module->txt->textRaw, "ab\nab");
 
-    module->showText("ab ab");
-    EXPECT_EQ(module->txt->textRaw, "") << "the old text leaves at once";
-    EXPECT_TRUE(module->txt->textFormatted.empty());
-    EXPECT_EQ(frames(7), (std::vector<std::string>{"", "a", "ab", "ab\n", "ab\na", "ab\nab", "ab\nab"}));
-    EXPECT_EQ(module->txt->textFormatted.size(), 2u) << "one copy of the two lines";
-    EXPECT_EQ(module->txt->height, height);
-    EXPECT_EQ(module->txt->width, width);
-
-    // A show in the middle of a reveal drops the part already shown.
+    // A show in the middle of a reveal keeps what was added and reveals the new text after it.
     module->showText("gab");
     frames(2);
     module->showText("ba");
-    EXPECT_EQ(frames(3), (std::vector<std::string>{"", "b", "ba"}));
+    EXPECT_EQ(frames(3), (std::vector<std::string>{"ab\nabg", "ab\nabgb", "ab\nabgba"}));
+
+    // The room's state is loaded (a restart): the text goes, and the room's script writes it once.
+    module->showText("ab ab");
+    frames(2);
+    entity->postload();
+    EXPECT_EQ(module->txt->textRaw, "");
+    EXPECT_TRUE(module->txt->textFormatted.empty());
+    EXPECT_FALSE(module->smoothText.has_value()) << "the reveal under way stops";
+    EXPECT_EQ(frames(2), (std::vector<std::string>{"", ""}));
+    module->showText("ab ab");
+    EXPECT_EQ(frames(7), (std::vector<std::string>{"", "a", "ab", "ab\n", "ab\na", "ab\nab", "ab\nab"}));
+    EXPECT_EQ(module->txt->textFormatted.size(), 2u) << "one copy of the two lines";
+    EXPECT_EQ(module->txt->height, height);
 }
 
 TEST_F(TextModuleTest, MarkupIsRevealedAsPlainCharacters) {
@@ -145,14 +148,13 @@ TEST_F(TextModuleTest, MarkupIsRevealedAsPlainCharacters) {
     EXPECT_EQ(drawn, "color=0xff0000]a");
 }
 
-TEST_F(TextModuleTest, AnEmptyTextEndsAtOnceAndLeavesNothingShown) {
+TEST_F(TextModuleTest, AnEmptyTextEndsAtOnceAndAddsNothing) {
     module->showText("ab");
     frames(2);
     module->showText("");
     EXPECT_FALSE(module->smoothText.has_value());
     EXPECT_EQ(module->textLength, 0);
-    EXPECT_EQ(frames(5), std::vector<std::string>(5, ""));
-    EXPECT_TRUE(module->txt->textFormatted.empty());
+    EXPECT_EQ(frames(5), std::vector<std::string>(5, "a"));
 }
 
 }  // namespace

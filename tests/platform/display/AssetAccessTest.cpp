@@ -118,15 +118,15 @@ TEST_F(AssetFolder, BrokenImagesGiveAnErrorNamingTheAsset) {
     corrupted[corrupted.size() / 2] ^= 0xFF;   // breaks a chunk's CRC
     auto gif = makeGif();
     const std::vector<std::uint8_t> cutGif(gif.begin(), gif.begin() + 30);
-    // A header that declares a screen of 65535 x 65535 (and one of 2049 x 1) and nothing else:
-    // refused before a picture of that size is made.
+    // A header that declares a screen of 65535 x 65535 (and one of 16385 x 1, a column wider than
+    // a texture) and nothing else: refused before a picture of that size is made.
     const auto hugeGif = [](std::uint8_t wLow, std::uint8_t wHigh, std::uint8_t hLow, std::uint8_t hHigh) {
         return std::vector<std::uint8_t>{'G', 'I', 'F', '8', '9', 'a', wLow, wHigh, hLow, hHigh, 0x80, 0, 0,
                                          0,   0,   0,   0xFF, 0xFF, 0xFF, ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, ';'};
     };
     const std::pair<const char*, std::vector<std::uint8_t>> cases[] = {
         {"bad/huge.gif", hugeGif(0xFF, 0xFF, 0xFF, 0xFF)},
-        {"bad/wide.gif", hugeGif(0x01, 0x08, 0x01, 0x00)},
+        {"bad/wide.gif", hugeGif(0x01, 0x40, 0x01, 0x00)},
         {"bad/truncated.png", truncated},
         {"bad/corrupted.png", corrupted},
         {"bad/notanimage.png", std::vector<std::uint8_t>{'h', 'e', 'l', 'l', 'o'}},

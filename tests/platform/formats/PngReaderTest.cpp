@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "platform/core/Error.hpp"
+#include "platform/formats/LargestTexture.hpp"
 #include "platform/formats/PngReader.hpp"
 
 using platform::core::Error;
+using platform::formats::LargestTexture;
 using platform::formats::PngReader;
 
 namespace {
@@ -104,19 +106,36 @@ TEST(PngReader, StoredValuesComeOutAsStoredUnlessAColourChunkSaysOtherwise) {
 }
 
 TEST(PngReader, APictureLargerThanATextureIsRefusedFromItsHeader) {
-    // A header that declares 8000 x 8000 with a few bytes of data: refused by its size, not
-    // after room for its pixels was made and the data found missing.
-    Bytes lying = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    putChunk(lying, "IHDR", ihdrData(8000, 8000, 8, 6));
-    putChunk(lying, "IDAT", {0x78, 0x9C, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01});
-    putChunk(lying, "IEND", {});
-    EXPECT_LT(lying.size(), 100u);
-    EXPECT_EQ(decodeResult(lying), "PNG image size not supported: 8000 x 8000 (at most 2048 x 2048)");
-
-    const int side = PngReader::maxSide;
-    EXPECT_EQ(decodeResult(pngFile(side + 1, 1, 8, 0, Bytes(side + 1, 7))),
-              "PNG image size not supported: 2049 x 1 (at most 2048 x 2048)");
-    EXPECT_NE(decodeResult(pngFile(1, side + 1, 8, 0, {7})).find("1 x 2049"), std::string::npos);
-    EXPECT_EQ(decodeResult(pngFile(side, 1, 8, 0, Bytes(side, 7))), "decoded 2048 x 1");
-    EXPECT_EQ(decodeResult(pngFile(1, side, 8, 0, {7})), "decoded 1 x 2048");
+    /// A header that declares the size, with a few bytes of data.
+    const auto lyingHeader = [](std::uint32_t width, std::uint32_t height) {
+        Bytes lying = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        putChunk(lying, "IHDR", ihdrData(width, height, 8, 6));
+        putChunk(lying, "IDAT", {0x78, 0x9C, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01});
+        putChunk(lying, "IEND", {});
+        return lying;
+    };
+    struct Case {
+        const char* what;
+        int reported;   // what the renderer reports; 0: none (the software back end)
+        Bytes file;
+        std::string result;
+    };
+    const std::vector<Case> cases = {
+        // Refused by its size, not after room for its pixels was made and the data found missing.
+        {"a bomb header", 0, lyingHeader(16385, 16385), "PNG image size not supported: 16385 x 16385 (at most 16384 x 16384)"},
+        {"one column over", 0, lyingHeader(16385, 1), "PNG image size not supported: 16385 x 1 (at most 16384 x 16384)"},
+        {"one row over", 0, lyingHeader(1, 16385), "PNG image size not supported: 1 x 16385 (at most 16384 x 16384)"},
+        {"an atlas sheet 4096 wide", 0, pngFile(4096, 2, 8, 0, Bytes(4096, 7)), "decoded 4096 x 2"},
+        {"the software limit", 0, pngFile(16384, 1, 8, 0, Bytes(16384, 7)), "decoded 16384 x 1"},
+        {"a device that holds 4096", 4096, pngFile(4096, 1, 8, 0, Bytes(4096, 7)), "decoded 4096 x 1"},
+        {"over what the device holds", 4096, pngFile(1, 4097, 8, 0, {7}), "PNG image size not supported: 1 x 4097 (at most 4096 x 4096)"},
+        {"a device that reports nothing", -1, lyingHeader(16385, 1), "PNG image size not supported: 16385 x 1 (at most 16384 x 16384)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LargestTexture::reset();
+        LargestTexture::setSide(c.reported);
+        EXPECT_EQ(decodeResult(c.file), c.result);
+    }
+    LargestTexture::reset();
 }

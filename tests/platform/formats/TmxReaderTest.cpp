@@ -248,7 +248,7 @@ TEST(TmxReader, ExternalTilesetIsReadThroughTheLoaderOrKeptAsAReference) {
     EXPECT_FALSE(references.tilesets[0].tileHeight);
 }
 
-TEST(TmxReader, AnObjectWithoutAPropertiesElementHasNoPropertiesAndOneWithAnEmptyElementHasEmptyOnes) {
+TEST(TmxReader, EveryObjectHasAPropertyTableEmptyWithoutAPropertiesElement) {
     const TiledMap map = TmxReader::fromText(mapWith(R"(
       <objectgroup name="things">
         <object id="1" gid="1028" x="0" y="0"/>
@@ -258,10 +258,10 @@ TEST(TmxReader, AnObjectWithoutAPropertiesElementHasNoPropertiesAndOneWithAnEmpt
                                              kPath);
     const auto& objects = map.layers.at(0).objects;
     ASSERT_EQ(objects.size(), 3u);
-    EXPECT_FALSE(objects[0].hasProperties());
-    EXPECT_TRUE(objects[1].hasProperties());
+    for (const auto& object : objects) EXPECT_TRUE(object.hasProperties()) << object.id;
+    EXPECT_TRUE(objects[0].properties.empty());
     EXPECT_TRUE(objects[1].properties.empty());
-    EXPECT_TRUE(objects[2].hasProperties());
+    EXPECT_EQ(objects[2].properties, (TiledProperties{{"a", "1"}}));
 }
 
 TEST(TmxReader, ReadsEveryObjectKind) {
@@ -550,7 +550,8 @@ TEST(TmxReader, ObjectsPlacedFromATemplateTakeItsAttributesUnderTheirOwn) {
         EXPECT_EQ(flipped.gid, 1027);
         EXPECT_TRUE(flipped.flippedHorizontally);
         EXPECT_FALSE(flipped.flippedVertically);
-        EXPECT_FALSE(flipped.hasProperties());
+        EXPECT_TRUE(flipped.hasProperties());
+        EXPECT_TRUE(flipped.properties.empty());
 
         EXPECT_EQ(objects[3].gid, 1040) << "the map's own gid wins";
         EXPECT_EQ(objects[3].name, "crate");

@@ -55,9 +55,6 @@ void TextModule::loadProperties(const PropertyTable& properties) {
 }
 
 void TextModule::showText(const std::string& text) {
-    // A new text starts over: a room's script writes its text again when the room is restarted,
-    // and that must not add a second copy under the first.
-    if (!txt->textRaw.empty() || !txt->textFormatted.empty()) txt->set_text(std::nullopt);
     const std::string wrapped = render::BlitText::wordWrapText(text, txt->defaultFont, txt->canvasWidth);
     codes_ = platform::core::Utf8Text::decodeLenient(wrapped);
     textCaret = 0;
@@ -65,6 +62,18 @@ void TextModule::showText(const std::string& text) {
     _t = 0;
     // Nothing to reveal: the reveal is over before it starts.
     smoothText = codes_.empty() ? std::nullopt : std::optional<std::string>(wrapped);
+}
+
+void TextModule::postload() {
+    Module::postload();
+    // The room's state has just been loaded and its "load" script, which writes the text again,
+    // runs next: without this a restart of the room would show a second copy under the first.
+    if (!txt->textRaw.empty() || !txt->textFormatted.empty()) txt->set_text(std::nullopt);
+    smoothText.reset();
+    codes_.clear();
+    textCaret = 0;
+    textLength = 0;
+    _t = 0;
 }
 
 void TextModule::setSmoothText(std::optional<std::string> text) {

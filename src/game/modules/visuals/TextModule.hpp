@@ -1,8 +1,8 @@
 #pragma once
 // A bitmap-font text on an entity of a room that level scripts write into with a typewriter
 // effect: showText word-wraps the text to the module's width and reveals it one code point per
-// frame once the reveal timer passes 0.03 seconds. A new text replaces the one shown and is
-// revealed from its start.
+// frame once the reveal timer passes 0.03 seconds. A second text is revealed after the first;
+// what is shown is cleared when the room's state is loaded.
 //
 // Map-object properties: "font", "width", "height", "align" ("left", "right", "center"), "color"
 // and "background" (integers in hexadecimal after "0x", decimal otherwise).
@@ -30,8 +30,10 @@ public:
     void init() override;
     void loadProperties(const PropertyTable& properties) override;
     void update() override;
+    /// Clears the text shown and stops a reveal.
+    void postload() override;
 
-    /// Clears txt and starts revealing the wrapped text. An empty text ends at once.
+    /// Starts revealing the wrapped text after what txt shows. An empty text ends at once.
     void showText(const std::string& text);
     /// Replaces the text being revealed (null stops the reveal); the caret stays where it is.
     void setSmoothText(std::optional<std::string> text);
