@@ -1,7 +1,8 @@
 // The airship of the sample world's last room, played on the booted program on the headless host
 // with the keyboard: the hero walks over the airship's key, opens the door with the jump key,
 // puts the lamp in, presses the start button, and the secret ending plays through its outro and
-// the credits back to the room, where the ship now stands as a plain decoration.
+// the credits back to the room, where the ship now stands as a plain decoration, open and started
+// also after a restart of the room.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -210,6 +211,24 @@ TEST_F(AirshipLaunchTest, TheHeroBoardsPowersAndLaunchesTheShipAndTheSecretEndin
     ASSERT_NE(ship, nullptr);
     EXPECT_FALSE(ship->interactive) << "after the secret ending the ship is a decoration";
     EXPECT_EQ(ship->doorEnt, nullptr);
+
+    // It stands as it flew: the hull with its open doorway over the started deck. A restart of
+    // the room by the reset key brings the room back as built, and the ship as it is, not locked.
+    const auto asFlown = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const auto now = airship();
+        ASSERT_NE(now, nullptr);
+        EXPECT_TRUE(now->unlocked && now->powered && now->launched);
+        EXPECT_TRUE(now->front->visible);
+        EXPECT_TRUE(now->activatedDeck->visible);
+        EXPECT_FALSE(now->locked->visible) << "the closed door is drawn";
+    };
+    asFlown("back in the room");
+    tap(KeyCodes::R);
+    ASSERT_TRUE(game_->reloading);
+    seconds(1.5);
+    EXPECT_FALSE(game_->reloading);
+    asFlown("after a restart");
 }
 
 }  // namespace

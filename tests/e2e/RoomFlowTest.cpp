@@ -1,7 +1,8 @@
 // The room flow on the sample world, booted in-process on the headless host: the hero dies and
 // the room comes back as the checkpoint left it, a restart puts the hero on the room's start, and
 // the world map shows the rooms visited and warps the hero to the room selected on it, and a
-// restart leaves one copy of the text a room's script writes, in every language.
+// restart leaves one copy of the text a room's script writes, in every language, and the hero
+// set down by the station's ring finds his way west out of the hall.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -271,6 +272,25 @@ TEST_F(RoomFlowTest, ARestartShowsTheWorkshopBoardsTextOnceInEveryLanguage) {
         host_->saveScreenshot(std::string("works_restarted_") + locale + ".png");
     }
     LocaleImpl::change("en-US");
+}
+
+TEST_F(RoomFlowTest, FromBeyondTheHallsRingTheHeroWalksWestToTheFirstRoom) {
+    // The station's ring sets the hero down in the hall east of the hall's ring, the side of the
+    // tower's ladder and the cellar's door. Holding the left key there must lead home through the
+    // hall's left door, not onto the ring and back to the station.
+    game_->loadMap(room("station"));
+    seconds(1.0);
+    game_->player->grid->setPos(12, 7);
+    seconds(0.3);
+    std::vector<std::string> rooms;
+    EngineInput::keyDown(KeyCodes::Left);
+    for (int i = 0; i < 60 * 30 && game_->activeMap != room("start"); ++i) {
+        host_->run(1);
+        if (rooms.empty() || rooms.back() != game_->activeMap->name) rooms.push_back(game_->activeMap->name);
+    }
+    EngineInput::keyUp(KeyCodes::Left);
+    seconds(1.0);
+    EXPECT_EQ(rooms, (std::vector<std::string>{"station", "hall", "start"}));
 }
 
 }  // namespace

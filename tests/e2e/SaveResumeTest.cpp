@@ -18,13 +18,17 @@
 #include "game/LocaleImpl.hpp"
 #include "game/Main.hpp"
 #include "game/Progress.hpp"
+#include "game/SaveManager.hpp"
+#include "game/Scenes.hpp"
 #include "game/gui/GuiController.hpp"
 #include "game/gui/MainMenu.hpp"
 #include "game/gui/NewGameConfirmation.hpp"
-#include "game/SaveManager.hpp"
-#include "game/Scenes.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/GridModule.hpp"
+#include "game/modules/base/MoveableModule.hpp"
+#include "game/modules/visuals/InteractionVisualModule.hpp"
+#include "game/objects/ModularEntity.hpp"
+#include "game/render/SizedGraphic.hpp"
 #include "game/scenes/CutsceneMenu.hpp"
 #include "game/scenes/DiaryMenu.hpp"
 #include "game/scenes/GameScene.hpp"
@@ -35,8 +39,12 @@
 #include "harness/HeadlessHost.hpp"
 #include "harness/InputScript.hpp"
 #include "platform/core/FileAccess.hpp"
+#include "platform/engine/EngineInput.hpp"
+#include "platform/engine/KeyCodes.hpp"
 
 namespace fs = std::filesystem;
+using platform::engine::EngineInput;
+using platform::engine::KeyCodes;
 
 namespace {
 
@@ -282,6 +290,77 @@ TEST_F(SaveResumeTest, ARecordOfAnotherVersionIsKeptAsideAndThePlayerTold) {
     writeSave(store, 53, true);
     run([&](Main& main, harness::HeadlessHost& host) {
         expectNewGame(main, host, store, {"data.sav.unreadable-1", "data.sav.bak.unreadable-1"}, true);
+    });
+}
+
+// The tower's chest, locked, with the hero beside it and no key: its "key needed" prompt shows
+// over the hero's cell when the note there saves the game. Resumed from that save, the prompt
+// shows once and goes when the hero walks away; back at the chest's other side only that side's
+// prompt shows.
+TEST_F(SaveResumeTest, AChestPromptSavedWhileShownFollowsTheHeroAfterResuming) {
+    using modules::visuals::InteractionVisualModule;
+    run([&](Main& main, harness::HeadlessHost& host) {
+        const auto tapX = [&] {
+            EngineInput::keyDown(KeyCodes::X);
+            host.run(2);
+            EngineInput::keyUp(KeyCodes::X);
+            host.run(10);
+        };
+        /// Holds the arrow key until the hero stands on the column.
+        const auto walkTo = [&](int column) {
+            const auto& hero = scenes::GameScene::i->player;
+            const int key = hero->grid->rawGridX < column ? KeyCodes::Right : KeyCodes::Left;
+            EngineInput::keyDown(key);
+            for (int i = 0; i < 600 && hero->grid->rawGridX != column; ++i) host.run(1);
+            EngineInput::keyUp(key);
+            for (int i = 0; i < 60 && hero->movement->moving; ++i) host.run(1);
+            host.run(10);
+        };
+        /// The cells of the prompts on screen: every prompt entity in the scene whose picture is
+        /// visible, once for each time the scene holds it.
+        const auto promptsShown = [] {
+            const auto game = scenes::GameScene::i;
+            std::vector<std::shared_ptr<InteractionVisualModule>> prompts;
+            for (const auto& entity : game->getAll())
+                if (const auto modular = std::dynamic_pointer_cast<objects::ModularEntity>(entity))
+                    if (const auto prompt = modular->getFast<InteractionVisualModule>()) prompts.push_back(prompt);
+            std::vector<std::pair<int, int>> cells;
+            for (const auto& entity : game->getAll())
+                for (const auto& prompt : prompts)
+                    if (entity == prompt->renderEnt && prompt->icon && prompt->icon->visible)
+                        cells.emplace_back(prompt->grid->rawGridX, prompt->grid->rawGridY);
+            return cells;
+        };
+        using Cells = std::vector<std::pair<int, int>>;
+
+        host.run(1);
+        const auto intro = std::dynamic_pointer_cast<scenes::CutsceneMenu>(main.get_scene());
+        ASSERT_NE(intro, nullptr);
+        intro->finish();
+        host.run(3);
+        const auto game = scenes::GameScene::i;
+        game->loadMap(scenes::MapMenu::room("tower"));
+        host.run(60);
+        game->player->grid->setPos(4, 7);
+        host.run(30);
+        walkTo(6);  // past the chest onto the note; closing the note writes the diary page and saves
+        host.run(30);
+        tapX();
+        host.run(30);
+        ASSERT_TRUE(scenes::DiaryMenu::unlocked("tower"));
+        EXPECT_EQ(promptsShown(), (Cells{{6, 7}}));
+
+        // The hero walks on unsaved; the game is then resumed from the save, as a new start does.
+        walkTo(9);
+        SaveManager::load();
+        host.run(30);
+        ASSERT_EQ(game->activeMap, scenes::MapMenu::room("tower"));
+        ASSERT_EQ(std::make_pair(game->player->grid->rawGridX, game->player->grid->rawGridY), std::make_pair(6, 7));
+        EXPECT_EQ(promptsShown(), (Cells{{6, 7}}));
+        walkTo(8);
+        EXPECT_EQ(promptsShown(), Cells{}) << "a prompt stays after the hero left";
+        walkTo(4);  // to the chest's other side
+        EXPECT_EQ(promptsShown(), (Cells{{4, 7}}));
     });
 }
 

@@ -85,11 +85,15 @@ std::shared_ptr<objects::ModularEntity> heroEntity() {
     return game ? game->playerOwner : nullptr;
 }
 
+/// The secret ending has been played: the ship has been opened, powered and launched.
+bool hasFlown() {
+    return std::find(Progress::memo.begin(), Progress::memo.end(), Airship::SECRET_MEMO) != Progress::memo.end();
+}
+
 }  // namespace
 
 Airship::Airship(bool interactive)
-    : interactive(interactive &&
-                  std::find(Progress::memo.begin(), Progress::memo.end(), SECRET_MEMO) == Progress::memo.end()),
+    : interactive(interactive && !hasFlown()),
       keyArt(InventoryItem::TKey()),
       lampArt(InventoryItem::TKey()) {}
 
@@ -353,6 +357,9 @@ void Airship::load(platform::core::ByteBuffer& stream) {
     unlocked = stream.readInt() == 1;
     powered = stream.readInt() == 1;
     launched = stream.readInt() == 1;
+    // After the secret ending the ship stays as it flew, open, lit and started, whichever record
+    // the room comes back from: the one it was left in, or the one it was built in (a restart).
+    if (hasFlown()) unlocked = powered = launched = true;
     if (powered && !wasPowered) onEngineStart();
     if (interactive) {
         doorKey->set_enabled(!unlocked);

@@ -1,11 +1,13 @@
 #include "game/modules/visuals/InteractionVisualModule.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "game/Main.hpp"
 #include "game/modules/FieldBlockReader.hpp"
 #include "game/modules/FieldBlockWriter.hpp"
 #include "game/modules/PlayerModule.hpp"
+#include "game/modules/base/MoveableModule.hpp"
 #include "game/render/BlitText.hpp"
 #include "game/render/ExtGraphiclist.hpp"
 #include "game/render/ExtStamp.hpp"
@@ -255,6 +257,13 @@ void InteractionVisualModule::checkPlayer() {
     }
     const auto heroGrid = hero ? hero->getFast<base::GridModule>() : nullptr;
     if (heroGrid && grid && heroGrid->get_gridX() == grid->get_gridX() && heroGrid->get_gridY() == grid->get_gridY()) {
+        // The hero may stand here without his movement knowing of the contact: a loaded state
+        // empties his contact list. Entered into it, the contact ends with his next step, as one
+        // raised by walking in does, and takes the prompt down.
+        if (const auto movement = hero->getFast<base::MoveableModule>()) {
+            auto& contacts = movement->triggered;
+            if (std::find(contacts.begin(), contacts.end(), grid) == contacts.end()) contacts.push_back(grid);
+        }
         onContactStart(hero);
         return;
     }
