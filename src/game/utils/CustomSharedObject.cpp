@@ -169,7 +169,11 @@ bool CustomSharedObject::keepAside() {
 }
 
 bool CustomSharedObject::moveAside() {
-    pending_ = platform::core::KeepAside::move(pending_, keptAside_, "the save is not written");
+    std::vector<platform::core::KeepAside::File> files;
+    for (const Aside& a : pending_) files.push_back({a.path, a.word});
+    pending_.clear();
+    for (const auto& f : platform::core::KeepAside::move(files, keptAside_, "the save is not written"))
+        pending_.push_back({f.path, f.word});
     return pending_.empty();
 }
 

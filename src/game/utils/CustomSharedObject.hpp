@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/KeepAside.hpp"
 #include "platform/display/LocalStore.hpp"
 
 namespace utils {
@@ -72,7 +71,10 @@ private:
         std::optional<std::vector<std::uint8_t>> bytes;
     };
     /// A file waiting to be moved aside, and the word of its new name.
-    using Aside = platform::core::KeepAside::File;
+    struct Aside {
+        std::string path;
+        std::string word;
+    };
 
     /// The bytes of one file for this text.
     static std::vector<std::uint8_t> fileBytes(const std::string& text);

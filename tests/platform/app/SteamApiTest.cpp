@@ -40,7 +40,7 @@ private:
     std::optional<std::string> old_;
 };
 
-std::string readFile(const fs::path& path) { return platform::core::FileAccess::readText(path.string()); }
+std::string steamFileText(const fs::path& path) { return platform::core::FileAccess::readText(path.string()); }
 
 /// The trace lines written while `run` runs.
 std::vector<std::string> tracesOf(const std::function<void()>& run) {
@@ -145,7 +145,7 @@ TEST_F(SteamApiTest, AchievementsSurviveARestart) {
 // achievement then starts a new file beside it.
 TEST_F(SteamApiTest, ADamagedFileIsKeptAsideWholeAndNeverWrittenOver) {
     ASSERT_TRUE(SteamApi::setAchievement("first"));
-    const std::string good = readFile(folder / "achievements.local");
+    const std::string good = steamFileText(folder / "achievements.local");
     struct Case {
         std::string name;
         std::string bytes;
@@ -164,7 +164,7 @@ TEST_F(SteamApiTest, ADamagedFileIsKeptAsideWholeAndNeverWrittenOver) {
         const std::vector<std::string> traces = tracesOf([&] { SteamApi::init(1, folder.string()); });
         const fs::path aside = folder / "achievements.local.unreadable-1";
         ASSERT_TRUE(fs::exists(aside));
-        EXPECT_EQ(readFile(aside), c.bytes);
+        EXPECT_EQ(steamFileText(aside), c.bytes);
         EXPECT_FALSE(fs::exists(folder / "achievements.local"));
         ASSERT_EQ(traces.size(), 2u);
         EXPECT_NE(traces[0].find("achievements.local"), std::string::npos) << traces[0];
@@ -173,7 +173,7 @@ TEST_F(SteamApiTest, ADamagedFileIsKeptAsideWholeAndNeverWrittenOver) {
         EXPECT_FALSE(SteamApi::getAchievement("first"));
 
         EXPECT_TRUE(SteamApi::setAchievement("second"));
-        EXPECT_EQ(readFile(aside), c.bytes);
+        EXPECT_EQ(steamFileText(aside), c.bytes);
         SteamApi::init(1, folder.string());
         EXPECT_FALSE(SteamApi::storeDamaged());
         EXPECT_TRUE(SteamApi::getAchievement("second"));
@@ -199,11 +199,11 @@ TEST_F(SteamApiTest, ADamagedFileThatCannotBeMovedIsLeftAsItIs) {
     EXPECT_TRUE(SteamApi::getAchievement("first")) << "kept for this run";
     EXPECT_FALSE(SteamApi::indicateAchievementProgress("other", 1, 2));
     AtomicFile::resetCalls();
-    EXPECT_EQ(readFile(path), "oy5:first");
+    EXPECT_EQ(steamFileText(path), "oy5:first");
     EXPECT_FALSE(fs::exists(path + ".tmp"));
 
     EXPECT_TRUE(SteamApi::indicateAchievementProgress("other", 1, 2));
-    EXPECT_EQ(readFile(folder / "achievements.local.unreadable-1"), "oy5:first");
+    EXPECT_EQ(steamFileText(folder / "achievements.local.unreadable-1"), "oy5:first");
     SteamApi::init(1, folder.string());
     EXPECT_TRUE(SteamApi::getAchievement("first"));
     EXPECT_EQ(SteamApi::achievementProgress("other"), 1);
@@ -215,17 +215,17 @@ TEST_F(SteamApiTest, WritesGoThroughATemporaryFile) {
     using platform::core::AtomicFile;
     const std::string path = (folder / "achievements.local").string();
     ASSERT_TRUE(SteamApi::setAchievement("first"));
-    const std::string before = readFile(path);
+    const std::string before = steamFileText(path);
     AtomicFile::calls().write = [](int, const void*, std::size_t) -> ssize_t { return errno = ENOSPC, -1; };
     EXPECT_FALSE(SteamApi::setAchievement("second"));
     AtomicFile::resetCalls();
-    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(steamFileText(path), before);
     EXPECT_FALSE(fs::exists(path + ".tmp"));
 
     platform::core::FileAccess::writeText(path + ".tmp", "oy5:sec");
     SteamApi::init(1, folder.string());
     EXPECT_FALSE(fs::exists(path + ".tmp"));
-    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(steamFileText(path), before);
     EXPECT_TRUE(SteamApi::getAchievement("first"));
     EXPECT_FALSE(SteamApi::storeDamaged());
 }
