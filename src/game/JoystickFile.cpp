@@ -3,10 +3,12 @@
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <vector>
 
 #include "game/Controls.hpp"
 #include "platform/core/AtomicFile.hpp"
 #include "platform/core/FileAccess.hpp"
+#include "platform/core/KeepAside.hpp"
 #include "platform/core/TraceLog.hpp"
 #include "platform/formats/JsonReader.hpp"
 
@@ -36,7 +38,13 @@ void JoystickFile::load(const std::string& path) {
         PM_TRACE(std::string(e.what()) + ": the default pad settings are used");
         return;
     }
-    if (!apply(text, path)) writeDefault(path);
+    if (apply(text, path)) return;
+    // The file is the player's: it goes aside whole before the defaults take its place.
+    std::vector<std::string> kept;
+    if (!platform::core::KeepAside::move({{path, "unreadable"}}, kept, "the default pad settings are not written")
+             .empty())
+        return;
+    writeDefault(path);
 }
 
 bool JoystickFile::apply(const std::string& text, const std::string& path) {
@@ -44,11 +52,11 @@ bool JoystickFile::apply(const std::string& text, const std::string& path) {
     try {
         settings = platform::formats::JsonReader::parse(text);
     } catch (const std::exception& e) {
-        PM_TRACE(path + " is not valid JSON (" + e.what() + "): the default pad settings are used and the file is written again");
+        PM_TRACE(path + " is not valid JSON (" + e.what() + "): the default pad settings are used and written in its place");
         return false;
     }
     if (!settings.isObject()) {
-        PM_TRACE(path + " does not hold a JSON object: the default pad settings are used and the file is written again");
+        PM_TRACE(path + " does not hold a JSON object: the default pad settings are used and written in its place");
         return false;
     }
     // A missing or null key keeps its value; anything but a number in range is traced and kept.

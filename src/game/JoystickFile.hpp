@@ -5,8 +5,10 @@
 // statics of Controls.
 //
 // A bad file never stops the boot: a value that is missing, of the wrong type or out of range
-// keeps its default; a file that is not a JSON object at all is traced and written again with
-// the default text. A folder that cannot be written to is traced and the defaults stay.
+// keeps its default; a file that is not a JSON object at all is traced, moved aside byte for
+// byte ("joystick.sav.unreadable-1") and the default text written in its place. A folder that
+// cannot be written to is traced and the defaults stay; a file that cannot be moved aside is
+// left as it is.
 
 #include <string>
 

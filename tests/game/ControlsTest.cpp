@@ -178,8 +178,12 @@ TEST_F(ControlsTest, JoystickFileValuesAreReadAndMissingKeysKeepTheirDefaults) {
     }
 }
 
-TEST_F(ControlsTest, AnUnreadableJoystickFileKeepsTheDefaultsAndIsWrittenAgain) {
+// The damaged file is the player's: it goes aside byte for byte before the defaults are written.
+TEST_F(ControlsTest, AnUnreadableJoystickFileIsKeptAsideAndTheDefaultsWritten) {
     std::vector<std::string> traces;
+    struct Restore {
+        ~Restore() { platform::core::TraceLog::setOutput({}); }
+    } restore;
     platform::core::TraceLog::setOutput(
         [&](const platform::core::Value& message, const platform::core::TracePosition*) { traces.push_back(message.toText()); });
     for (const char* text : {"{JOY_LT: 4}", "{\"JOY_LT\": 4,}", "", "{\"JOY_LT\": ", "[4, 5]", "\"text\"", "4", "null",
@@ -187,17 +191,29 @@ TEST_F(ControlsTest, AnUnreadableJoystickFileKeepsTheDefaultsAndIsWrittenAgain) 
         SCOPED_TRACE(text);
         resetState();
         traces.clear();
+        std::filesystem::remove("joystick.sav.unreadable-1");
         FileAccess::writeText("joystick.sav", text);
         EXPECT_NO_THROW(boot());
         EXPECT_EQ(Controls::LT, 4);
         EXPECT_EQ(Controls::JOY_A, 0);
         EXPECT_DOUBLE_EQ(Controls::AXIS_TIMEOUT, 0.3);
         EXPECT_EQ(fileBytes("joystick.sav"), kDefaultJoystickText);
+        ASSERT_TRUE(FileAccess::exists("joystick.sav.unreadable-1"));
+        EXPECT_EQ(fileBytes("joystick.sav.unreadable-1"), text);
         EXPECT_FALSE(FileAccess::exists("joystick.sav.tmp"));
-        ASSERT_EQ(traces.size(), 1u);
+        ASSERT_EQ(traces.size(), 2u);
         EXPECT_NE(traces[0].find("joystick.sav"), std::string::npos) << traces[0];
+        EXPECT_EQ(traces[1], "Kept joystick.sav aside as joystick.sav.unreadable-1");
     }
-    platform::core::TraceLog::setOutput({});
+
+    // One that cannot be moved aside is not written over.
+    resetState();
+    FileAccess::writeText("joystick.sav", "[4, 5]");
+    platform::core::AtomicFile::calls().rename = [](const char*, const char*) { return errno = EACCES, -1; };
+    EXPECT_NO_THROW(boot());
+    platform::core::AtomicFile::resetCalls();
+    EXPECT_EQ(fileBytes("joystick.sav"), "[4, 5]");
+    EXPECT_EQ(Controls::LT, 4);
 }
 
 TEST_F(ControlsTest, AFolderThatCannotBeWrittenDoesNotStopTheBoot) {

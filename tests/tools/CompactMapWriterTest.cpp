@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "ToolFolder.hpp"
 #include "game/objects/BinaryTmxReader.hpp"
@@ -252,4 +257,46 @@ TEST(CompactMapWriter, ConvertsAFileWithAnExternalTilesetAndATemplate) {
         }
         EXPECT_FALSE(platform::core::FileAccess::exists(folder.path() + "/" + name + ".tmb"));
     }
+}
+
+// A write that fails half-way (here the file-size limit of a full disk) leaves the good output
+// of the last run as it was, and no other file beside it.
+TEST(CompactMapWriter, AFailedWriteLeavesTheOldOutputUnchanged) {
+    tools_test::ToolFolder folder("tmx_converter_limit");
+    std::string cells;
+    for (int i = 0; i < 16 * 10; ++i) cells += (i ? ",1" : "1");
+    const std::string layer = "<data encoding=\"csv\">" + cells + "</data></layer>";
+    folder.write("maps/room.tmx", R"(<map width="16" height="10" tilewidth="16" tileheight="16">
+        <layer name="back" width="16" height="10">)" + layer + R"(
+        <layer name="front" width="16" height="10">)" + layer + "</map>");
+    const std::string output = folder.path() + "/maps2/room.tmb";
+    folder.write("maps2/room.tmb", "the good output of the last run");
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The limit makes a write past 1 KB fail with EFBIG instead of killing the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            CompactMapWriter::convertFile(folder.path() + "/maps/room.tmx", output);
+        } catch (const platform::core::Error&) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the failed write is an error";
+    EXPECT_EQ(platform::core::FileAccess::readText(output), "the good output of the last run");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path() + "/maps2"))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"room.tmb"});
+
+    // Without the limit the same map is written whole.
+    CompactMapWriter::convertFile(folder.path() + "/maps/room.tmx", output);
+    EXPECT_GT(platform::core::FileAccess::readBytes(output).size(), 1024u);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/core/AtomicFile.hpp"
 #include "platform/core/BytesWriter.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/FileAccess.hpp"
@@ -234,7 +235,9 @@ void CompactMapWriter::convertFile(const std::string& tmxPath, const std::string
     }
     const std::string folder = platform::core::PathText::directory(outputPath);
     if (!folder.empty()) FileAccess::createDirectory(folder);
-    FileAccess::writeBytes(outputPath, bytes);
+    // Through a temporary file: a write that fails half-way leaves the old output as it was.
+    platform::core::AtomicFile::replace(outputPath,
+                                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace tools::tmx_converter

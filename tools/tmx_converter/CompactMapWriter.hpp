@@ -24,7 +24,9 @@ public:
     static std::vector<std::uint8_t> write(const platform::formats::TiledMap& map);
 
     /// Reads a TMX file (external tilesets and object templates read from disk) and writes its
-    /// compact file; the output's folder is made when missing.
+    /// compact file; the output's folder is made when missing. The file is written through a
+    /// temporary file beside it and renamed over the old one only when whole, so a failed write
+    /// leaves the old output unchanged and no other file.
     static void convertFile(const std::string& tmxPath, const std::string& outputPath);
 };
 

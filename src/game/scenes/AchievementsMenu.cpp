@@ -196,9 +196,18 @@ void AchievementsMenu::save(const platform::core::Value& record) {
 void AchievementsMenu::load(const platform::core::Value& record) {
     const platform::core::Value list = record.get("achievements");
     if (!list.isArray()) return;
+    // The achieved flags come from the store client; only when its store was found damaged does
+    // the record's own flag count, and the client is given the achievement back.
+    const bool restore = utils::integrations::IntegrationSteam::achievementsLost();
     for (std::size_t i = 0; i < list.size(); ++i) {
         const auto achievement = find(list[i].get("id").toText());
-        if (achievement) achievement->progress = list[i].get("progress").toInt();
+        if (!achievement) continue;
+        achievement->progress = list[i].get("progress").toInt();
+        const platform::core::Value achieved = list[i].get("achieved");
+        if (restore && achieved.isBool() && achieved.toBool() && !achievement->achieved) {
+            utils::integrations::IntegrationSteam::unlockAchievement(achievement->id);
+            achievement->achieved = true;
+        }
     }
 }
 

@@ -77,8 +77,10 @@ public:
     /// Sets the field "achievements" of `record` to one object per achievement ("achieved",
     /// "id", "progress").
     static void save(const platform::core::Value& record);
-    /// Restores the progress counters from an achievements record; achieved flags are not read.
-    /// A record without a list under "achievements" changes nothing.
+    /// Restores the progress counters from an achievements record. Achieved flags are read only
+    /// when the store client lost its achievements: an achievement the record holds as achieved
+    /// is then achieved again, in the client too. A record without a list under "achievements"
+    /// changes nothing.
     static void load(const platform::core::Value& record);
     /// Makes the achievements screen current (the click on an unlock notice).
     static void onAchievementClick();

@@ -11,6 +11,7 @@
 #include "platform/core/AtomicFile.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/FileAccess.hpp"
+#include "platform/core/KeepAside.hpp"
 #include "platform/core/TraceLog.hpp"
 #include "platform/display/SystemServices.hpp"
 #include "platform/formats/ClassResolver.hpp"
@@ -168,27 +169,11 @@ bool CustomSharedObject::keepAside() {
 }
 
 bool CustomSharedObject::moveAside() {
-    if (pending_.empty()) return true;
-    const auto target = [](const Aside& a, int n) { return a.path + "." + a.word + "-" + std::to_string(n); };
-    int n = 1;
-    for (;; ++n) {
-        bool free = true;
-        for (const Aside& a : pending_) free = free && !FileAccess::exists(target(a, n));
-        if (free) break;
-    }
-    std::vector<Aside> failed;
-    for (const Aside& a : pending_) {
-        std::error_code error, gone;
-        if (AtomicFile::calls().rename(a.path.c_str(), target(a, n).c_str()) != 0) error.assign(errno, std::generic_category());
-        if (error && std::filesystem::symlink_status(a.path, gone).type() != std::filesystem::file_type::not_found) {
-            PM_TRACE("Could not keep " + a.path + " aside: " + error.message() + "; the save is not written");
-            failed.push_back(a);
-        } else if (!error) {
-            PM_TRACE("Kept " + a.path + " aside as " + target(a, n));
-            keptAside_.push_back(target(a, n));
-        }
-    }
-    pending_ = std::move(failed);
+    std::vector<platform::core::KeepAside::File> files;
+    for (const Aside& a : pending_) files.push_back({a.path, a.word});
+    pending_.clear();
+    for (const auto& f : platform::core::KeepAside::move(files, keptAside_, "the save is not written"))
+        pending_.push_back({f.path, f.word});
     return pending_.empty();
 }
 

@@ -4,8 +4,13 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <system_error>
+#include <vector>
 
+#include "platform/core/AtomicFile.hpp"
 #include "platform/core/FileAccess.hpp"
+#include "platform/core/KeepAside.hpp"
+#include "platform/core/TraceLog.hpp"
 #include "platform/core/Value.hpp"
 #include "platform/display/SystemServices.hpp"
 #include "platform/formats/TextSerializer.hpp"
@@ -25,6 +30,10 @@ struct State {
     bool active = false;
     std::string path;
     Value achievements = Value::object();
+    /// A damaged file that is still to be moved out of the way before the next write.
+    std::vector<core::KeepAside::File> damaged;
+    std::vector<std::string> keptAside;
+    bool storeDamaged = false;
 };
 
 State& state() {
@@ -48,24 +57,34 @@ Value entryOf(State& s, const std::string& id) {
 
 bool save(State& s) {
     if (s.path.empty()) return false;
+    // A damaged file is never written over: until it is out of the way nothing is written.
+    s.damaged = core::KeepAside::move(s.damaged, s.keptAside, "the achievements are not written");
+    if (!s.damaged.empty()) return false;
     try {
-        const std::string temporary = s.path + ".tmp";
-        FileAccess::writeText(temporary, formats::TextSerializer::run(s.achievements));
-        std::filesystem::rename(temporary, s.path);
+        core::AtomicFile::replace(s.path, formats::TextSerializer::run(s.achievements));
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        PM_TRACE(std::string("The achievements could not be written: ") + e.what());
         return false;
     }
 }
 
-Value load(const std::string& path) {
+/// The achievements the file holds. Anything at the path that does not read as an object of
+/// achievements is damaged: nothing is read from it.
+Value load(const std::string& path, bool& damaged) {
+    damaged = false;
+    std::error_code error;
+    if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found)
+        return Value::object();
     try {
-        if (!FileAccess::exists(path)) return Value::object();
         formats::TextUnserializer reader(FileAccess::readText(path), nullptr);
         Value value = reader.unserialize();
         if (value.isObject()) return value;
-    } catch (const std::exception&) {
+        PM_TRACE("The achievements file " + path + " holds no achievements");
+    } catch (const std::exception& e) {
+        PM_TRACE("The achievements file " + path + " cannot be read: " + e.what());
     }
+    damaged = true;
     return Value::object();
 }
 
@@ -76,7 +95,14 @@ void SteamApi::init(std::uint32_t, const std::string& folder) {
     std::lock_guard guard(s.lock);
     const std::string base = folder.empty() ? display::SystemServices::applicationDirectory() : folder;
     s.path = base + "/" + kFileName;
-    s.achievements = load(s.path);
+    // A write cut short by a crash leaves its temporary file; the file it was to replace is whole.
+    if (core::AtomicFile::removeTemporary(s.path))
+        PM_TRACE("Removed the unfinished achievements file " + core::AtomicFile::temporaryPath(s.path));
+    s.achievements = load(s.path, s.storeDamaged);
+    s.damaged.clear();
+    s.keptAside.clear();
+    if (s.storeDamaged)
+        s.damaged = core::KeepAside::move({{s.path, "unreadable"}}, s.keptAside, "the achievements are not written");
     s.active = true;
 }
 
@@ -130,6 +156,12 @@ int SteamApi::achievementProgress(const std::string& id) {
 }
 
 void SteamApi::onEnterFrame() {}
+
+bool SteamApi::storeDamaged() {
+    State& s = state();
+    std::lock_guard guard(s.lock);
+    return s.storeDamaged;
+}
 
 std::string SteamApi::storagePath() {
     State& s = state();

@@ -4,6 +4,12 @@
 // flags and progress in "achievements.local" beside the program, so they survive a restart.
 // The file holds one anonymous object in the object-serialisation text format: per achievement
 // id an object with "achieved" (bool), "current" and "maximum" (integers).
+//
+// The file stands in for a store that never loses an achievement. A file that is there but
+// does not read whole is traced and moved aside byte for byte ("achievements.local.unreadable-1")
+// before anything is written; while it cannot be moved nothing is written. Each write goes
+// through a temporary file that is flushed and renamed over the old one; a temporary file left
+// by an interrupted write is removed at init.
 
 #include <cstdint>
 #include <string>
@@ -35,6 +41,10 @@ public:
 
     /// Runs the pending callbacks; there are none locally.
     static void onEnterFrame();
+
+    /// True when init found the achievements file damaged: the achievements it held are not
+    /// known here, and the game may give back those it has recorded itself.
+    static bool storeDamaged();
 
     /// The path of the achievements file in use.
     static std::string storagePath();

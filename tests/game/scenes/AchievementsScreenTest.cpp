@@ -12,6 +12,8 @@
 #include "game/scenes/AchievementsMenu.hpp"
 #include "platform/app/SteamApi.hpp"
 #include "platform/core/Error.hpp"
+#include "platform/core/FileAccess.hpp"
+#include "platform/core/Value.hpp"
 
 namespace {
 
@@ -101,6 +103,40 @@ TEST_F(AchievementsScreenTest, BuildingTakesTheAchievedFlagsFromTheStoreClientAn
     ASSERT_EQ(menu->icons.size(), 3u);
     ASSERT_EQ(menu->portraits.size(), 3u);
     EXPECT_EQ(menu->portraits[1]->width, 40) << "a portrait found with the \".gif\" ending";
+}
+
+// The store client's file cut in half loses the flags it held: it is kept aside byte for byte,
+// the achievements the save record holds as achieved count as earned again (in the client too),
+// and a new one unlocked afterwards does not touch the kept file.
+TEST_F(AchievementsScreenTest, ACutStoreIsKeptAsideAndTheAchievementsTheSaveHoldsStillShow) {
+    using platform::core::Value;
+    SteamApi::setAchievement("A");
+    SteamApi::setAchievement("S");
+    const std::string path = (folder / "achievements.local").string();
+    const std::string whole = platform::core::FileAccess::readText(path);
+    const std::string cut = whole.substr(0, whole.size() / 2);
+    platform::core::FileAccess::writeText(path, cut);
+    SteamApi::init(1, folder.string());
+    menu = AchievementsMenu::create();
+    EXPECT_FALSE(AchievementsMenu::data[0]->achieved) << "the client has lost it";
+
+    const auto entry = [](const char* id, bool achieved) {
+        return Value::object({{"achieved", Value(achieved)}, {"id", Value(id)}, {"progress", Value(0)}});
+    };
+    const Value list = Value::array();
+    list.push(entry("A", true));
+    list.push(entry("S", true));
+    list.push(entry("B", false));
+    AchievementsMenu::load(Value::object({{"achievements", list}}));
+    AchievementsMenu::unlock("B");
+    AchievementsMenu::last = 0;
+
+    EXPECT_EQ(platform::core::FileAccess::readText(path + ".unreadable-1"), cut);
+    enter(menu);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(shown(i).rowIcon, menu->icons[static_cast<std::size_t>(i)].get()) << i;
+    EXPECT_EQ(shown(0).portrait, menu->portraits[0].get());
+    SteamApi::init(1, folder.string());
+    for (const char* id : {"A", "S", "B"}) EXPECT_TRUE(SteamApi::getAchievement(id)) << id;
 }
 
 TEST_F(AchievementsScreenTest, EachEntryShowsWhatItsStateAllowsAndTheSecretOneHidesUntilAchieved) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,7 +12,9 @@
 #include "game/LocaleImpl.hpp"
 #include "game/utils/integrations/IntegrationSteam.hpp"
 #include "platform/app/SteamApi.hpp"
+#include "platform/core/AtomicFile.hpp"
 #include "platform/core/FileAccess.hpp"
+#include "platform/core/TraceLog.hpp"
 
 namespace fs = std::filesystem;
 using platform::app::SteamApi;
@@ -36,6 +40,20 @@ private:
     std::optional<std::string> old_;
 };
 
+std::string steamFileText(const fs::path& path) { return platform::core::FileAccess::readText(path.string()); }
+
+/// The trace lines written while `run` runs.
+std::vector<std::string> tracesOf(const std::function<void()>& run) {
+    std::vector<std::string> traces;
+    struct Restore {
+        ~Restore() { platform::core::TraceLog::setOutput({}); }
+    } restore;
+    platform::core::TraceLog::setOutput(
+        [&](const platform::core::Value& message, const platform::core::TracePosition*) { traces.push_back(message.toText()); });
+    run();
+    return traces;
+}
+
 class SteamApiTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,6 +65,7 @@ protected:
         SteamApi::init(1, folder.string());
     }
     void TearDown() override {
+        platform::core::AtomicFile::resetCalls();
         std::error_code ignored;
         fs::remove_all(folder, ignored);
     }
@@ -121,13 +140,94 @@ TEST_F(SteamApiTest, AchievementsSurviveARestart) {
     EXPECT_FALSE(SteamApi::getAchievement("other"));
 }
 
-TEST_F(SteamApiTest, ABrokenFileStartsEmpty) {
-    platform::core::FileAccess::writeText((folder / "achievements.local").string(), "oy5:first");
+// A file that does not read whole (cut by a full disk, random bytes, another value, nothing, or
+// no file at all) goes aside byte for byte with a trace before anything is written; the next
+// achievement then starts a new file beside it.
+TEST_F(SteamApiTest, ADamagedFileIsKeptAsideWholeAndNeverWrittenOver) {
+    ASSERT_TRUE(SteamApi::setAchievement("first"));
+    const std::string good = steamFileText(folder / "achievements.local");
+    struct Case {
+        std::string name;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"cut in half", good.substr(0, good.size() / 2)},
+        {"random bytes", std::string("\x9c\x00\xffoy5:\x01\x80g", 10)},
+        {"another value", "i5"},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        platform::core::FileAccess::writeText((folder / "achievements.local").string(), c.bytes);
+        const std::vector<std::string> traces = tracesOf([&] { SteamApi::init(1, folder.string()); });
+        const fs::path aside = folder / "achievements.local.unreadable-1";
+        ASSERT_TRUE(fs::exists(aside));
+        EXPECT_EQ(steamFileText(aside), c.bytes);
+        EXPECT_FALSE(fs::exists(folder / "achievements.local"));
+        ASSERT_EQ(traces.size(), 2u);
+        EXPECT_NE(traces[0].find("achievements.local"), std::string::npos) << traces[0];
+        EXPECT_EQ(traces[1], "Kept " + (folder / "achievements.local").string() + " aside as " + aside.string());
+        EXPECT_TRUE(SteamApi::storeDamaged());
+        EXPECT_FALSE(SteamApi::getAchievement("first"));
+
+        EXPECT_TRUE(SteamApi::setAchievement("second"));
+        EXPECT_EQ(steamFileText(aside), c.bytes);
+        SteamApi::init(1, folder.string());
+        EXPECT_FALSE(SteamApi::storeDamaged());
+        EXPECT_TRUE(SteamApi::getAchievement("second"));
+    }
+
+    // A folder in the file's place goes aside too.
+    fs::remove_all(folder);
+    fs::create_directories(folder / "achievements.local");
     SteamApi::init(1, folder.string());
-    EXPECT_FALSE(SteamApi::getAchievement("first"));
-    EXPECT_TRUE(SteamApi::setAchievement("first"));
+    EXPECT_TRUE(fs::is_directory(folder / "achievements.local.unreadable-1"));
+    EXPECT_TRUE(SteamApi::setAchievement("third"));
+}
+
+// While a damaged file cannot be moved out of the way, nothing is written over it; once it can,
+// the achievements set in the meantime are written.
+TEST_F(SteamApiTest, ADamagedFileThatCannotBeMovedIsLeftAsItIs) {
+    using platform::core::AtomicFile;
+    const std::string path = (folder / "achievements.local").string();
+    platform::core::FileAccess::writeText(path, "oy5:first");
+    AtomicFile::calls().rename = [](const char*, const char*) { return errno = EACCES, -1; };
+    SteamApi::init(1, folder.string());
+    EXPECT_FALSE(SteamApi::setAchievement("first"));
+    EXPECT_TRUE(SteamApi::getAchievement("first")) << "kept for this run";
+    EXPECT_FALSE(SteamApi::indicateAchievementProgress("other", 1, 2));
+    AtomicFile::resetCalls();
+    EXPECT_EQ(steamFileText(path), "oy5:first");
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+
+    EXPECT_TRUE(SteamApi::indicateAchievementProgress("other", 1, 2));
+    EXPECT_EQ(steamFileText(folder / "achievements.local.unreadable-1"), "oy5:first");
     SteamApi::init(1, folder.string());
     EXPECT_TRUE(SteamApi::getAchievement("first"));
+    EXPECT_EQ(SteamApi::achievementProgress("other"), 1);
+}
+
+// A write goes through a temporary file: one that fails leaves the old file, and a temporary
+// left by an interrupted write is removed at the next start.
+TEST_F(SteamApiTest, WritesGoThroughATemporaryFile) {
+    using platform::core::AtomicFile;
+    const std::string path = (folder / "achievements.local").string();
+    ASSERT_TRUE(SteamApi::setAchievement("first"));
+    const std::string before = steamFileText(path);
+    AtomicFile::calls().write = [](int, const void*, std::size_t) -> ssize_t { return errno = ENOSPC, -1; };
+    EXPECT_FALSE(SteamApi::setAchievement("second"));
+    AtomicFile::resetCalls();
+    EXPECT_EQ(steamFileText(path), before);
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+
+    platform::core::FileAccess::writeText(path + ".tmp", "oy5:sec");
+    SteamApi::init(1, folder.string());
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_EQ(steamFileText(path), before);
+    EXPECT_TRUE(SteamApi::getAchievement("first"));
+    EXPECT_FALSE(SteamApi::storeDamaged());
 }
 
 TEST_F(SteamApiTest, UnlockingAnAchievedOneDoesNotSetItAgain) {

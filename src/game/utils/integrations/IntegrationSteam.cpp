@@ -62,6 +62,8 @@ void IntegrationSteam::progressAchievement(const std::string& id, int current, i
     SteamApi::indicateAchievementProgress(id, current, maximum);
 }
 
+bool IntegrationSteam::achievementsLost() { return SteamApi::storeDamaged(); }
+
 void IntegrationSteam::updateSteam(platform::display::NamedEvent&) { SteamApi::onEnterFrame(); }
 
 }  // namespace utils::integrations

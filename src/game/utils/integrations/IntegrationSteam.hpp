@@ -32,6 +32,9 @@ public:
     /// setting it.
     static bool unlockAchievement(const std::string& id);
     static void progressAchievement(const std::string& id, int current, int maximum);
+    /// True when the client found its store of achievements damaged at start: the achieved
+    /// flags it answers may be missing some that were earned.
+    static bool achievementsLost();
 
     /// The per-frame listener.
     static void updateSteam(platform::display::NamedEvent& event);
