@@ -24,13 +24,13 @@ bool isInterlaced16Bit(std::span<const std::uint8_t> bytes) {
     return bytes.size() > kInterlaceAt && bytes[kBitDepthAt] == 16 && bytes[kInterlaceAt] != 0;
 }
 
-struct MemoryInput {
+struct PngMemoryInput {
     std::span<const std::uint8_t> bytes;
     std::size_t pos = 0;
 };
 
-void readFromMemory(png_structp png, png_bytep out, png_size_t count) {
-    auto* input = static_cast<MemoryInput*>(png_get_io_ptr(png));
+void readPngFromMemory(png_structp png, png_bytep out, png_size_t count) {
+    auto* input = static_cast<PngMemoryInput*>(png_get_io_ptr(png));
     if (input->bytes.size() - input->pos < count) png_error(png, "unexpected end of file");
     std::memcpy(out, input->bytes.data() + input->pos, count);
     input->pos += count;
@@ -53,7 +53,7 @@ void ignoreWarning(png_structp, png_const_charp) {}
 // reason when the file cannot be read, else an empty text.
 std::string readInterlacedRows(std::span<const std::uint8_t> bytes, Bytes& rows, std::size_t& rowBytes) {
     RowReaderError error;
-    MemoryInput input{bytes};
+    PngMemoryInput input{bytes};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, keepErrorAndLeave, ignoreWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -65,7 +65,7 @@ std::string readInterlacedRows(std::span<const std::uint8_t> bytes, Bytes& rows,
         png_destroy_read_struct(&png, &info, nullptr);
         return error.message;
     }
-    png_set_read_fn(png, &input, readFromMemory);
+    png_set_read_fn(png, &input, readPngFromMemory);
     png_read_info(png, info);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
