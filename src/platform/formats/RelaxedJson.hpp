@@ -15,6 +15,8 @@
 // order mark is skipped. After the top value only white space and comments may follow.
 //
 // Every error is a core::Error whose text ends with " on line " and the 1-based line number.
+// Text quoted from the document in an error shows control characters and bytes that are not
+// UTF-8 as "\xNN" (a zero byte as "\x00").
 // Arrays and objects deeper than kMaxDepth levels are refused.
 
 #include <cstddef>

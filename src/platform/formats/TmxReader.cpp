@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -189,7 +190,9 @@ public:
             if (source && map.tilesets.back().firstGID)
                 tilesetFiles_.emplace(besideFile(mapPath_, *source), *map.tilesets.back().firstGID);
         }
+        nextFirstGID_ = firstGIDAfter(map.tilesets);
         map.layers = readLayers(root, map, 0);
+        for (TiledTileset& tileset : templateTilesets_) map.tilesets.push_back(std::move(tileset));
         return map;
     }
 
@@ -386,17 +389,38 @@ private:
             tileset.firstGID = firstGID;
             return tileset;
         }
+        return externalTileset(std::string(*source), firstGID);
+    }
+
+    /// A tileset file (`source` relative to the map's folder): read when a tileset loader is
+    /// given, else kept as a reference.
+    TiledTileset externalTileset(const std::string& source, std::optional<std::int32_t> firstGID) const {
         if (!loadTileset_) {
             TiledTileset reference;
             reference.firstGID = firstGID;
-            reference.source = std::string(*source);
+            reference.source = source;
             return reference;
         }
         const auto [external, document] =
-            readNamedFile(loadTileset_, besideFile(mapPath_, *source), "tileset", "a tileset");
-        TiledTileset tileset = external.readTilesetBody(document.root(), core::PathText::directory(*source));
+            readNamedFile(loadTileset_, besideFile(mapPath_, source), "tileset", "a tileset");
+        TiledTileset tileset = external.readTilesetBody(document.root(), core::PathText::directory(source));
         tileset.firstGID = firstGID;
         return tileset;
+    }
+
+    /// The first gid past the ranges of `tilesets`: the end of the range of the tileset that
+    /// starts last (its first gid plus its tile count), or of a longer one before it. Nothing when
+    /// the tileset that starts last does not give its tile count.
+    static std::optional<std::int64_t> firstGIDAfter(const std::vector<TiledTileset>& tilesets) {
+        std::int64_t after = 1;
+        const TiledTileset* last = nullptr;
+        for (const TiledTileset& tileset : tilesets) {
+            if (!tileset.firstGID) continue;
+            if (!last || *tileset.firstGID >= *last->firstGID) last = &tileset;
+            if (tileset.tileCount) after = std::max(after, std::int64_t{*tileset.firstGID} + *tileset.tileCount);
+        }
+        if (last && !last->tileCount) return std::nullopt;
+        return after;
     }
 
     TiledData readData(const Element& data, std::int64_t cells, const std::string& layerName) const {
@@ -550,26 +574,59 @@ private:
         const auto element = root.child("object");
         if (!element) file.fail("the template holds no object");
         TiledObject object = file.readObject(*element);
-        if (object.objectType == TiledObjectKind::Tile) object.gid = file.mapGid(root, path, object.gid, tilesetFiles_);
+        if (object.objectType == TiledObjectKind::Tile) {
+            const auto [firstGID, tilesetSource] = file.templateTileset(root);
+            const std::string tilesetPath = besideFile(path, tilesetSource);
+            const auto inMap = tilesetFiles_.find(tilesetPath);
+            const std::int32_t mapFirstGID =
+                inMap != tilesetFiles_.end() ? inMap->second : addTemplateTileset(tilesetPath, source, tilesetSource, file);
+            object.gid = file.mapGid(object.gid, firstGID, mapFirstGID);
+        }
         return templates_.emplace(path, std::move(object)).first->second;
     }
 
-    /// A gid of a template's tileset moved into the range the map gives the same tileset file
-    /// (`mapTilesets`: first gid by file path).
-    std::int32_t mapGid(const Element& templateRoot, const std::string& templatePath, std::int32_t gid,
-                        const std::map<std::string, std::int32_t>& mapTilesets) const {
+    /// The first gid and the file of the tileset a template's tile object is drawn from.
+    std::pair<std::int32_t, std::string> templateTileset(const Element& templateRoot) const {
         const auto tileset = templateRoot.child("tileset");
         if (!tileset) fail("its tile object names no tileset");
         const auto firstGID = whole(*tileset, "firstgid");
         const auto source = tileset->attribute("source");
         if (!firstGID || !source) fail("its <tileset> needs both \"firstgid\" and \"source\"");
-        const std::string tilesetPath = besideFile(templatePath, *source);
-        const auto inMap = mapTilesets.find(tilesetPath);
-        if (inMap == mapTilesets.end()) fail("its tileset " + tilesetPath + " is not one of the map's tilesets");
-        const std::int64_t mapped = std::int64_t{inMap->second} + gid - *firstGID;
-        if (gid < *firstGID || mapped < 0 || mapped > std::int64_t{kGidBits})
-            fail("its gid " + std::to_string(gid) + " lies outside its tileset (first gid " +
-                 std::to_string(*firstGID) + ")");
+        return {*firstGID, std::string(*source)};
+    }
+
+    /// Adds the tileset file `path` of a template that the map does not list to the map's
+    /// tilesets, past the ranges of those before it, and returns its first gid there
+    /// (`templateSource` as the map names the template, `tilesetSource` as the template names
+    /// its tileset).
+    std::int32_t addTemplateTileset(const std::string& path, std::string_view templateSource,
+                                    const std::string& tilesetSource, const Reader& templateFile) const {
+        // The file as the map would name it, so that a tileset reference and image paths read
+        // from it are relative to the map's folder like those of the map's own tilesets.
+        const std::string source =
+            !tilesetSource.empty() && tilesetSource.front() == '/'
+                ? tilesetSource
+                : core::PathText::normalize(
+                      core::PathText::join(core::PathText::directory(templateSource), tilesetSource));
+        const std::string missing = "its tileset " + path + " is not one of the map's tilesets and cannot be added: ";
+        if (!nextFirstGID_) templateFile.fail(missing + "the tileset before it gives no tile count");
+        if (*nextFirstGID_ > std::int64_t{kGidBits}) templateFile.fail(missing + "no gids are left after the others");
+        const auto firstGID = static_cast<std::int32_t>(*nextFirstGID_);
+        TiledTileset tileset = externalTileset(source, firstGID);
+        nextFirstGID_ =
+            tileset.tileCount ? std::optional<std::int64_t>(std::int64_t{firstGID} + *tileset.tileCount) : std::nullopt;
+        templateTilesets_.push_back(std::move(tileset));
+        tilesetFiles_.emplace(path, firstGID);
+        return firstGID;
+    }
+
+    /// A gid of a template's tileset (starting at `firstGID` there) moved into the range the
+    /// map gives the same tileset (starting at `mapFirstGID`).
+    std::int32_t mapGid(std::int32_t gid, std::int32_t firstGID, std::int32_t mapFirstGID) const {
+        const std::int64_t mapped = std::int64_t{mapFirstGID} + gid - firstGID;
+        if (gid < firstGID || mapped < 0 || mapped > std::int64_t{kGidBits})
+            fail("its gid " + std::to_string(gid) + " lies outside its tileset (first gid " + std::to_string(firstGID) +
+                 ")");
         return static_cast<std::int32_t>(mapped);
     }
 
@@ -631,8 +688,12 @@ private:
     std::string errorPrefix_;
     TextLoader loadTileset_;
     TextLoader loadTemplate_;
-    /// First gid of each tileset file the map names, by the file's path.
-    std::map<std::string, std::int32_t> tilesetFiles_;
+    /// First gid of each tileset file the map names or a template adds, by the file's path.
+    mutable std::map<std::string, std::int32_t> tilesetFiles_;
+    /// Tilesets that only templates name, in the order they were met, and the first gid the next
+    /// one takes (nothing when the last tileset's range has no known end).
+    mutable std::vector<TiledTileset> templateTilesets_;
+    mutable std::optional<std::int64_t> nextFirstGID_;
     /// Template objects already read, by the template's path.
     mutable std::map<std::string, TiledObject> templates_;
 };

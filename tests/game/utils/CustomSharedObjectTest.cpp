@@ -311,7 +311,12 @@ TEST_F(CustomSharedObjectTest, AFailedFlushKeepsTheOldSaveAndLeavesNoTemporaryFi
          backupNotSaved},
     };
     std::vector<std::string> traces;
-    const auto previousOutput = platform::core::TraceLog::output();
+    // Put the previous output back however the test leaves, so that a failed row cannot leave
+    // the trace writing into `traces` after it is gone.
+    struct RestoreTraceOutput {
+        platform::core::TraceLog::Output previous = platform::core::TraceLog::output();
+        ~RestoreTraceOutput() { platform::core::TraceLog::setOutput(previous); }
+    } restoreTraceOutput;
     platform::core::TraceLog::setOutput(
         [&](const Value& message, const platform::core::TracePosition*) { traces.push_back(message.toText()); });
     const Bytes old = file("oy5:leveli1g");
@@ -348,7 +353,6 @@ TEST_F(CustomSharedObjectTest, AFailedFlushKeepsTheOldSaveAndLeavesNoTemporaryFi
         EXPECT_EQ(store->flush(), 0) << c.name;
         EXPECT_EQ(levelOf(backup()), 5) << c.name;
     }
-    platform::core::TraceLog::setOutput(previousOutput);
 }
 
 TEST_F(CustomSharedObjectTest, AFileThatCannotBeKeptAsideIsNeverOverwritten) {

@@ -12,6 +12,7 @@ using platform::core::Error;
 using platform::core::Value;
 using platform::formats::RelaxedJson;
 using test_support::treeText;
+using namespace std::string_literals;
 
 namespace {
 
@@ -160,6 +161,14 @@ TEST(RelaxedJson, RejectsWithExactTexts) {
         {"'\\u12G4'", "Invalid \\u escape: expected four hexadecimal digits on line 1"},
         {"'\\u12'", "Invalid \\u escape: expected four hexadecimal digits on line 1"},
         {"'\\u12", "Invalid \\u escape: expected four hexadecimal digits on line 1"},
+        // Bytes that would cut or garble the message where it is shown are written out.
+        {"{a \0b: 1}"s, "Expected ':' but got '\\x00b' instead. on line 1"},
+        {"[1]\n\n\0"s, "Expected the end of the document but got '\\x00' instead. on line 3"},
+        {"{a \x01\xFF\x7F\xC2\x85\xC3\xA9}",
+         "Expected ':' but got '\\x01\\xFF\\x7F\\xC2\\x85\xC3\xA9' instead. on line 1"},
+        {"{a 'two\nlines'}", "Expected ':' but got 'two\\x0Alines' instead. on line 1"},
+        {"'\\\0'"s, "Invalid escape sequence '\\\\x00' on line 1"},
+        {"'\\\xC3\xA9'", "Invalid escape sequence '\\\xC3\xA9' on line 1"},
     };
     for (const auto& [input, expected] : cases) EXPECT_EQ(relaxedParseError(input), expected) << "input: " << input;
 }

@@ -597,9 +597,11 @@ TEST(TmxReader, ATemplateThatCannotBeReadFailsTheMapNamingBoth) {
          "template " + crate + ": its tile object names no tileset"},
         {"tileset without source", withTemplate(R"(<template><tileset firstgid="1"/><object gid="3"/></template>)"),
          "needs both \"firstgid\" and \"source\""},
-        {"tileset the map lacks",
+        // The map's last tileset is a reference whose size is unknown, so there is no free range.
+        {"tileset the map lacks, after one of unknown size",
          withTemplate(R"(<template><tileset firstgid="1" source="other.tsx"/><object gid="3"/></template>)"),
-         "template " + crate + ": its tileset assets/maps/templates/other.tsx is not one of the map's tilesets"},
+         "template " + crate + ": its tileset assets/maps/templates/other.tsx is not one of the map's tilesets and "
+                               "cannot be added: the tileset before it gives no tile count"},
         {"gid before its tileset",
          withTemplate(R"(<template><tileset firstgid="10" source="../sets/objects.tsx"/><object gid="3"/></template>)"),
          "its gid 3 lies outside its tileset (first gid 10)"},
@@ -615,6 +617,86 @@ TEST(TmxReader, ATemplateThatCannotBeReadFailsTheMapNamingBoth) {
         EXPECT_EQ(text.rfind(kPath + ": ", 0), 0u) << text;
         EXPECT_NE(text.find(c.expected), std::string::npos) << text;
     }
+}
+
+TEST(TmxReader, ATemplateTilesetTheMapDoesNotListJoinsItsTilesetsAfterTheListedRanges) {
+    // Tiles 1..320, objects 1025..1088; the templates name two tilesets the map does not list.
+    const std::string map = mapWith(R"(
+      <tileset firstgid="1" name="tiles" tilewidth="16" tileheight="16" tilecount="320"><image source="t.png"/></tileset>
+      <tileset firstgid="1025" source="sets/objects.tsx"/>
+      <objectgroup name="things">
+        <object id="1" template="templates/lamp.tx" x="16" y="32"/>
+        <object id="2" template="templates/lamp.tx" gid="1030" x="0" y="0"/>
+        <object id="3" template="templates/bell.tx" x="0" y="64"/>
+        <object id="4" template="templates/tall.tx" x="0" y="64"/>
+        <object id="5" template="templates/crate.tx" x="0" y="0"/>
+      </objectgroup>)");
+    const std::map<std::string, std::string> files = {
+        {"assets/maps/sets/objects.tsx",
+         R"(<tileset name="objects" tilewidth="16" tileheight="16" tilecount="64"><image source="o.png"/></tileset>)"},
+        {"assets/maps/templates/crate.tx",
+         R"(<template><tileset firstgid="1" source="../sets/objects.tsx"/><object gid="5"/></template>)"},
+        {"assets/maps/templates/lamp.tx",
+         R"(<template><tileset firstgid="3" source="../extra/lights.tsx"/><object gid="2147483652"/></template>)"},
+        {"assets/maps/templates/bell.tx",
+         R"(<template><tileset firstgid="1" source="../extra/lights.tsx"/><object gid="1"/></template>)"},
+        {"assets/maps/templates/tall.tx",
+         R"(<template><tileset firstgid="1" source="tall.tsx"/><object gid="2"/></template>)"},
+        {"assets/maps/extra/lights.tsx",
+         R"(<tileset name="lights" tilewidth="16" tileheight="16" tilecount="10"><image source="l.png"/></tileset>)"},
+        {"assets/maps/templates/tall.tsx",
+         R"(<tileset name="tall" tilewidth="16" tileheight="32" tilecount="4"><image source="tall.png"/></tileset>)"},
+    };
+    std::map<std::string, int> reads;
+    const auto loader = [&](const std::string& path) {
+        ++reads[path];
+        return files.at(path);
+    };
+    TiledMap read = TmxReader::fromText(map, kPath, loader, loader);
+    EXPECT_EQ(reads["assets/maps/extra/lights.tsx"], 1) << "a tileset two templates share is added once";
+
+    struct Listed {
+        std::int32_t firstGID;
+        std::string name;
+        std::string image;
+    };
+    const std::vector<Listed> expected = {{1, "tiles", "t.png"},
+                                          {1025, "objects", "sets/o.png"},
+                                          {1089, "lights", "extra/l.png"},
+                                          {1099, "tall", "templates/tall.png"}};
+    ASSERT_EQ(read.tilesets.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(read.tilesets[i].firstGID, expected[i].firstGID);
+        EXPECT_EQ(read.tilesets[i].name, expected[i].name);
+        ASSERT_TRUE(read.tilesets[i].image);
+        EXPECT_EQ(read.tilesets[i].image->source, expected[i].image);
+    }
+
+    const auto& objects = read.layers.at(0).objects;
+    ASSERT_EQ(objects.size(), 5u);
+    EXPECT_EQ(objects[0].gid, 1090) << "tile 1 of the added tileset";
+    EXPECT_TRUE(objects[0].flippedHorizontally);
+    EXPECT_EQ(objects[1].gid, 1030) << "the map's own gid wins";
+    EXPECT_EQ(objects[2].gid, 1089);
+    EXPECT_EQ(objects[3].gid, 1100);
+    EXPECT_EQ(objects[4].gid, 1029) << "a listed tileset keeps its place";
+    // The added tilesets hold their objects' gids, so placement takes their tile heights.
+    EXPECT_EQ(TmxReader::tilesetOfGid(read, objects[3].gid), &read.tilesets[3]);
+    TmxReader::fixObjectPlacement(read);
+    EXPECT_EQ(read.layers[0].objects[2].y, 48);
+    EXPECT_EQ(read.layers[0].objects[3].y, 32);
+
+    // Without a tileset loader the added tileset is a reference like the map's own, named from
+    // the map's folder. Here the map embeds every tileset it lists, so their sizes are known.
+    const std::string embedded = mapWith(R"(
+      <tileset firstgid="1" name="tiles" tilewidth="16" tileheight="16" tilecount="320"><image source="t.png"/></tileset>
+      <objectgroup><object id="1" template="templates/lamp.tx" x="0" y="0"/></objectgroup>)");
+    const TiledMap referenced = TmxReader::fromText(embedded, kPath, {}, loader);
+    ASSERT_EQ(referenced.tilesets.size(), 2u);
+    EXPECT_EQ(referenced.tilesets[1].firstGID, 321);
+    EXPECT_EQ(referenced.tilesets[1].source, "extra/lights.tsx");
+    EXPECT_EQ(referenced.layers.at(0).objects.at(0).gid, 322);
 }
 
 TEST(TmxReader, DeeplyNestedGroupsAreRefused) {
