@@ -96,7 +96,12 @@ protected:
     std::shared_ptr<scenes::GameScene> game;
 };
 
-TEST_F(SettingsMouseTest, EveryColumnOfAToggleSwitchAsDrawnTakesTheRowsClick) {
+// One booted world a process: each check is a suite of its own.
+class SettingsToggleMouseTest : public SettingsMouseTest {};
+class SettingsZoomRowMouseTest : public SettingsMouseTest {};
+class MenuPointerOverEmptySpaceTest : public SettingsMouseTest {};
+
+TEST_F(SettingsToggleMouseTest, EveryColumnOfAToggleSwitchAsDrawnTakesTheRowsClick) {
     const auto options = openSettings();
     ASSERT_NE(options, nullptr);
     constexpr std::uint32_t slot = 0xFF10202Cu;   // the switch's dark slot
@@ -124,7 +129,7 @@ TEST_F(SettingsMouseTest, EveryColumnOfAToggleSwitchAsDrawnTakesTheRowsClick) {
     }
 }
 
-TEST_F(SettingsMouseTest, TheZoomRowsArrowsLieInTheHalvesThatLowerAndRaise) {
+TEST_F(SettingsZoomRowMouseTest, TheZoomRowsArrowsLieInTheHalvesThatLowerAndRaise) {
     const auto options = openSettings();
     ASSERT_NE(options, nullptr);
     const auto& hit = *options->zoom->button->hitbox();
@@ -145,7 +150,7 @@ TEST_F(SettingsMouseTest, TheZoomRowsArrowsLieInTheHalvesThatLowerAndRaise) {
     EXPECT_EQ(scenes::OptionsMenu::zoomLevel, 1) << "the left arrow lowers";
 }
 
-TEST_F(SettingsMouseTest, OverEmptySpaceAScreenThatLetsGoOfItsFocusDropsTheHandTheOthersKeepBoth) {
+TEST_F(MenuPointerOverEmptySpaceTest, OverEmptySpaceAScreenThatLetsGoOfItsFocusDropsTheHandTheOthersKeepBoth) {
     struct Screen {
         const char* name;
         std::shared_ptr<platform::engine::EngineScene> scene;
