@@ -55,10 +55,13 @@ Frames selectionLine() {
     return one(std::move(c));
 }
 
+/// A toggle's switch, 6 x 8: a dark slot with its knob up and green when on, down and red when
+/// off. The settings screen draws it in the last 6 pixels of its row, the part of the row that
+/// still takes the row's click, so the switch must be no wider than that.
 Frames toggle(bool on) {
-    Canvas c(12, 8);
-    c.fillRect(0, 0, 12, 8, 0xFF10202C);
-    c.fillRect(on ? 6 : 1, 1, 5, 6, on ? 0xFF68A941 : 0xFF9C4040);
+    Canvas c(6, 8);
+    c.fillRect(0, 0, 6, 8, 0xFF10202C);
+    c.fillRect(1, on ? 1 : 4, 4, 3, on ? 0xFF68A941 : 0xFF9C4040);
     return one(std::move(c));
 }
 

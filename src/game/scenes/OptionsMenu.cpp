@@ -102,7 +102,12 @@ OptionsMenu::OptionsMenu() {
     controls->onClick = [this] { onControlsClick(); };
     auto language = makeButton("#SETTINGS_LOCALE", 120, 93, 110);
     language->onClick = [this] { onLocaleClick(); };
-    zoom = makeButton("#SETTINGS_ZOOM", 120, 109, 110);
+    // A click on the zoom row lowers the zoom left of the row's middle and raises it right of it:
+    // an arrow at each end shows which half does which.
+    auto lower = gui::PictureFallback::stamp("assets/gui/hints/left.png", 0, 0);
+    auto raise = gui::PictureFallback::stamp("assets/gui/hints/right.png", 0, 0);
+    raise->x = 110 - raise->width;
+    zoom = makeButton("#SETTINGS_ZOOM", 120, 109, 110, render::Align::Center, {lower, raise});
     zoom->onClick = [this] { onZoomClick(); };
     zoom->button->linkHorizontal = false;
     zoomIdle_ = std::dynamic_pointer_cast<render::BlitText>(zoom->states["idle"][0]);
@@ -129,11 +134,14 @@ OptionsMenu::OptionsMenu() {
 OptionsMenu::~OptionsMenu() = default;
 
 std::shared_ptr<ComposedButton> OptionsMenu::makeButton(const std::string& text, int x, int y, int width,
-                                                        render::Align align) {
+                                                        render::Align align, const ComposedButton::Set& marks) {
+    ComposedButton::Set idle{rowText(text, width, align, false)};
+    ComposedButton::Set hover{rowText(text, width, align, true)};
+    idle.insert(idle.end(), marks.begin(), marks.end());
+    hover.insert(hover.end(), marks.begin(), marks.end());
     auto row = std::make_shared<ComposedButton>(
-        ComposedButton::Set{rowText(text, width, align, false)}, ComposedButton::Set{rowText(text, width, align, true)},
-        std::nullopt, platform::display::Rect{static_cast<double>(x), static_cast<double>(y),
-                                              static_cast<double>(width), 10});
+        idle, hover, std::nullopt,
+        platform::display::Rect{static_cast<double>(x), static_cast<double>(y), static_cast<double>(width), 10});
     row->pressedOffset = 1;
     addGraphic(row, 0, x, y);
     return row;

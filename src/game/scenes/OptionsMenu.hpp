@@ -51,9 +51,11 @@ public:
     void end() override;
     void update() override;
 
+    /// A text row; `marks` are drawn with the text in every state.
     std::shared_ptr<gui::components::ComposedButton> makeButton(const std::string& text, int x, int y,
                                                                 int width = 90,
-                                                                render::Align align = render::Align::Center);
+                                                                render::Align align = render::Align::Center,
+                                                                const gui::components::ComposedButton::Set& marks = {});
     std::shared_ptr<gui::components::ComposedToggleButton> makeToggleButton(const std::string& text, int x, int y,
                                                                             int width = 104);
 

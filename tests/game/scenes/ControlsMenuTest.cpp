@@ -85,8 +85,8 @@ protected:
         // The settings screen behind it: its bars, toggles, back button and link buttons.
         for (const char* bar : {"line", "line2", "line_zoom"}) picture(std::string("assets/gui/options/") + bar + ".png", 110, 6);
         picture("assets/gui/back.png", 1, 1);
-        picture("assets/gui/options/toggle_off.png", 12, 8);
-        picture("assets/gui/options/toggle_on.png", 12, 8);
+        picture("assets/gui/options/toggle_off.png", 6, 8);
+        picture("assets/gui/options/toggle_on.png", 6, 8);
         for (const char* link : {"facebook", "twitter"}) {
             picture(std::string("assets/gui/options/") + link + ".png", 24, 24);
             picture(std::string("assets/gui/options/") + link + "_hover.png", 24, 24);

@@ -41,8 +41,8 @@ protected:
         picture("assets/gui/pause_back.png", 1, 1);
         picture("assets/gui/back.png", 1, 1);
         picture("assets/gui/selection_line.png", 20, 2);
-        picture("assets/gui/options/toggle_off.png", 12, 8);
-        picture("assets/gui/options/toggle_on.png", 12, 8);
+        picture("assets/gui/options/toggle_off.png", 6, 8);
+        picture("assets/gui/options/toggle_on.png", 6, 8);
         for (const char* link : {"facebook", "twitter"}) {
             picture(std::string("assets/gui/options/") + link + ".png", 24, 24);
             picture(std::string("assets/gui/options/") + link + "_hover.png", 24, 24);
