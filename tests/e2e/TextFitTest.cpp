@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -275,6 +276,13 @@ protected:
         return {static_cast<double>(left), static_cast<double>(top), right + 1.0, bottom + 1.0};
     }
 
+    /// With PM_TEXT_SHOTS naming a folder, keeps the last frame there as "<name>.png", for a
+    /// person to look at.
+    void keepShot(const std::string& name) {
+        if (const char* folder = std::getenv("PM_TEXT_SHOTS"))
+            world_->host().saveScreenshot((fs::path(folder) / (name + ".png")).string());
+    }
+
     /// The hint's name stands on a light plate in a frame: its ink stays on the plate, found
     /// left of the name's canvas.
     Slot namePlate(const scenes::HintsMenu& hints) {
@@ -399,6 +407,7 @@ protected:
         }
 
         show(Scenes::hints);
+        keepShot(LocaleImpl::tongue->locale() + "-hints-legend");
         const auto hints = std::dynamic_pointer_cast<scenes::HintsMenu>(Scenes::hints);
         ASSERT_NE(hints, nullptr);
         // The control legend on the panel at the top of the hints picture.
@@ -418,6 +427,7 @@ protected:
                                           std::pair{"controls", Scenes::controls}}) {
             ASSERT_NE(scene, nullptr) << name;
             show(scene);
+            keepShot(LocaleImpl::tongue->locale() + "-" + name);
             check(std::string(name) + " screen", {kTabBand, tabLine()});
         }
 
@@ -465,6 +475,7 @@ protected:
             world_->host().run(90);
             expectDrawn(game->gui->noticeText.get(), key);
             check(std::string("notice ") + key);
+            keepShot(LocaleImpl::tongue->locale() + "-notice" + key);
             game->gui->removeNotice();
             world_->host().run(2);
         }
@@ -528,6 +539,7 @@ TEST_F(CutsceneTextFitTest, TheCutscenePlayersPagesAndSkipButtonFitInEveryLangua
                                      << " has no frame row above the screen's bottom edge";
         const Slot skipPlate{[](const Placed& p) { return p.box.top > 140; }, plate, "the skip plate", true};
         check("intro, motion scene", {skipPlate});
+        keepShot(language + "-intro-skip");
         intro->finish();
         world_->host().run(3);
     }
@@ -550,6 +562,8 @@ TEST_P(ZoomTextFitTest, TabLabelsHintPlateAndControlsPanelKeepARowClear) {
         world_->host().run(2);
         show(Scenes::pause);
         expectTabLabelsBelowIcons("pause screen");
+        const std::string shot = language + "-zoom" + std::to_string(GetParam());
+        keepShot(shot + "-pause");
 
         show(Scenes::hints);
         expectTabLabelsBelowIcons("hints screen");
@@ -560,10 +574,12 @@ TEST_P(ZoomTextFitTest, TabLabelsHintPlateAndControlsPanelKeepARowClear) {
             world_->host().run(1);
             check("hints screen, hint " + std::to_string(i), {namePlate(*hints)});
             expectBelowNamePlate(*hints, "hint " + std::to_string(i));
+            keepShot(shot + "-hint" + std::to_string(i));
         }
 
         // The controls screen's dark panel, the stamp stretched over most of the screen.
         show(Scenes::controls);
+        keepShot(shot + "-controls");
         std::optional<double> panelTop;
         for (const auto& entity : current()->getAll())
             if (auto stamp = std::dynamic_pointer_cast<render::ExtStamp>(entity->get_graphic()))

@@ -306,7 +306,7 @@ std::vector<FontSheetMaker::Style> FontSheetMaker::sampleFonts(const std::string
     // standing on its point.
     nes.drawn.push_back({U'c', 0, {".YYY.", "YLYYY", "YYSYY", "YYSYY", "YYYYY", ".YYY."},
                          {{'Y', 0xFFF0C838}, {'L', 0xFFFFF0A0}, {'S', 0xFFB08828}}});
-    nes.drawn.push_back({U'C', 0, {".LBB.", "LBBBD", "LBBDD", ".BBD.", "..D.."},
+    nes.drawn.push_back({U'C', 0, {".LLB.", "LLBBD", "LBBBD", ".BBD.", "..D.."},
                          {{'L', 0xFFA0DCFF}, {'B', 0xFF62B8F0}, {'D', 0xFF2A6EA8}}});
     add("information", sans, 8, text);
     // The shadow of "information" texts: the same glyphs in dark ink, drawn by the text's
