@@ -548,21 +548,25 @@ TEST_F(CutsceneTextFitTest, TheCutscenePlayersPagesAndSkipButtonFitInEveryLangua
 // The places whose room depends on how the glyphs fall at the window's zoom, at every zoom:
 // the tab labels under their icons, the hint's name on its plate above the description, and the
 // tab labels above the controls screen's panel.
-class ZoomTextFitTest : public TextFitTest, public ::testing::WithParamInterface<int> {
+// Each zoom boots in a process of its own (a suite of its own).
+template <int Zoom>
+class ZoomTextFitTest : public TextFitTest {
 protected:
     e2e::BootedSampleWorld::Options windowOptions() const override {
-        return {.windowWidth = 256 * GetParam(), .windowHeight = 160 * GetParam()};
+        return {.windowWidth = 256 * Zoom, .windowHeight = 160 * Zoom};
     }
+    void checkAtZoom();
 };
 
-TEST_P(ZoomTextFitTest, TabLabelsHintPlateAndControlsPanelKeepARowClear) {
-    ASSERT_EQ(world_->host().screenshot().width(), 256 * GetParam());
+template <int Zoom>
+void ZoomTextFitTest<Zoom>::checkAtZoom() {
+    ASSERT_EQ(world_->host().screenshot().width(), 256 * Zoom);
     for (const auto& language : LocaleImpl::tongue->locales()) {
         LocaleImpl::change(language);
         world_->host().run(2);
         show(Scenes::pause);
         expectTabLabelsBelowIcons("pause screen");
-        const std::string shot = language + "-zoom" + std::to_string(GetParam());
+        const std::string shot = language + "-zoom" + std::to_string(Zoom);
         keepShot(shot + "-pause");
 
         show(Scenes::hints);
@@ -592,6 +596,13 @@ TEST_P(ZoomTextFitTest, TabLabelsHintPlateAndControlsPanelKeepARowClear) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Zoom, ZoomTextFitTest, ::testing::Values(1, 2, 3, 4));
+class TextFitAtZoom1 : public ZoomTextFitTest<1> {};
+class TextFitAtZoom2 : public ZoomTextFitTest<2> {};
+class TextFitAtZoom3 : public ZoomTextFitTest<3> {};
+class TextFitAtZoom4 : public ZoomTextFitTest<4> {};
+TEST_F(TextFitAtZoom1, TabLabelsHintPlateAndControlsPanelKeepARowClear) { checkAtZoom(); }
+TEST_F(TextFitAtZoom2, TabLabelsHintPlateAndControlsPanelKeepARowClear) { checkAtZoom(); }
+TEST_F(TextFitAtZoom3, TabLabelsHintPlateAndControlsPanelKeepARowClear) { checkAtZoom(); }
+TEST_F(TextFitAtZoom4, TabLabelsHintPlateAndControlsPanelKeepARowClear) { checkAtZoom(); }
 
 }  // namespace

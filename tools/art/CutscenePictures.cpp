@@ -61,10 +61,10 @@ Frames cloudsBorder() {
     }
     // A dark plate in a light frame in the clouds at the middle of the bottom edge, its frame's
     // last row on the screen's last row: the skip button's light text stands on it (x 93 to 163,
-    // rows 150 to 157, descenders included) with a dark row above and below, and no puff's rim
-    // crosses the letters.
-    c.fillRect(88, 148, 80, 12, 0xFFB7C4E8);
-    c.fillRect(89, 149, 78, 10, 0xFF1E2A50);
+    // rows 149 to 157, ascenders and descenders included) with a dark row above and below, and
+    // no puff's rim crosses the letters.
+    c.fillRect(88, 147, 80, 13, 0xFFB7C4E8);
+    c.fillRect(89, 148, 78, 11, 0xFF1E2A50);
     return one(std::move(c));
 }
 
