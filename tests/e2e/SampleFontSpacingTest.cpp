@@ -243,6 +243,36 @@ TEST(SampleFontSpacing, TheCountersTimesSignIsACross) {
     }
 }
 
+// The counters' first letters say what they count: "c" a gold coin, "C" a blue crystal, told
+// apart by their colours at a glance, each as wide as a digit so the numbers after them line up.
+TEST(SampleFontSpacing, TheCountersFirstLettersAreACoinAndACrystal) {
+    const Font font = Font::load("digits_nes");
+    const Glyph* zero = font.find(U'0');
+    ASSERT_NE(zero, nullptr);
+    struct Case {
+        char32_t code;
+        const char* what;
+        bool gold;
+    };
+    for (const Case& c : {Case{U'c', "coin", true}, Case{U'C', "crystal", false}}) {
+        SCOPED_TRACE(c.what);
+        const auto it = font.glyphs.find(c.code);
+        ASSERT_NE(it, font.glyphs.end()) << "the font has its own glyph";
+        const Glyph& g = it->second;
+        int gold = 0, blue = 0, ink = 0;
+        for (std::uint32_t p : g.pixels) {
+            if (!inked(p)) continue;
+            ++ink;
+            const int r = (p >> 16) & 255, b = p & 255;
+            gold += r > b + 64;
+            blue += b > r + 64;
+        }
+        EXPECT_GE(ink, 12) << "a picture, not a dot";
+        EXPECT_EQ(c.gold ? gold : blue, ink) << "every pixel in the colour of a " << c.what;
+        EXPECT_EQ(g.width - g.originX + g.spacing, zero->width - zero->originX + zero->spacing);
+    }
+}
+
 TEST(SampleFontSpacing, TheTwoColourHalvesOfHoogeSplitItsGlyphsBetweenThem) {
     const Font whole = Font::load("hooge");
     const Font top = Font::load("hooge_top");

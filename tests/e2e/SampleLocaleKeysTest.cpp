@@ -18,6 +18,7 @@
 
 #include "BuildFolder.hpp"
 #include "SampleAssetsTest.hpp"
+#include "SampleLocaleTexts.hpp"
 #include "game/Constants.hpp"
 #include "game/DefaultAssetLibrary.hpp"
 #include "game/ObjectInitData.hpp"
@@ -278,6 +279,34 @@ TEST_F(SampleLocaleKeysTest, EachScreenHasOneNameInEveryLanguage) {
             EXPECT_FALSE(first.empty()) << language << " " << keys.front();
             for (const auto& key : keys)
                 EXPECT_EQ(name(tables.get(key, "data", true).value_or("")), first) << language << " " << key;
+        }
+    }
+}
+
+/// Latin and Cyrillic capitals as small letters; other code points unchanged.
+std::u32string smallLetters(std::u32string text) {
+    for (char32_t& c : text) {
+        if ((c >= U'A' && c <= U'Z') || (c >= 0x410 && c <= 0x42F)) c += 0x20;
+        else if (c == 0x401) c = 0x451;
+    }
+    return text;
+}
+
+TEST_F(SampleLocaleKeysTest, TheHintsLegendNamesAKeyWithoutRepeatingItAsAnAction) {
+    // "Jump key: jump, use": a line names the key and then what it does; a line that names the
+    // key by the first of its actions and then lists that action again ("Jump: jump, use") reads
+    // as a slip.
+    for (const char* language : {"en-US", "ru-RU", "zh-CN"}) {
+        platform::locale::LocaleTables tables;
+        tables.init(language);
+        for (const char* key : {"#HINTS_JUMP", "#HINTS_USE"}) {
+            const std::u32string text = smallLetters(e2e::decodeUtf8(tables.get(key, "data", true).value_or("")));
+            std::size_t colon = text.find(U':');
+            if (colon == std::u32string::npos) colon = text.find(U'\uFF1A');
+            ASSERT_NE(colon, std::u32string::npos) << language << " " << key << " has no colon";
+            const std::u32string name = text.substr(0, colon), actions = text.substr(colon + 1);
+            EXPECT_EQ(actions.find(name), std::u32string::npos)
+                << language << " " << key << ": the key's name is the first of its actions again";
         }
     }
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -26,6 +27,7 @@
 #include "game/LocaleImpl.hpp"
 #include "game/Scenes.hpp"
 #include "game/gui/Dialog.hpp"
+#include "game/gui/MenuBar.hpp"
 #include "game/gui/GameGui.hpp"
 #include "game/gui/MainMenu.hpp"
 #include "game/gui/NewGameConfirmation.hpp"
@@ -33,6 +35,7 @@
 #include "game/render/BlitText.hpp"
 #include "game/render/CharRender.hpp"
 #include "game/render/ExtGraphiclist.hpp"
+#include "game/render/ExtStamp.hpp"
 #include "game/render/ScalableGraphic.hpp"
 #include "game/scenes/AchievementsMenu.hpp"
 #include "game/scenes/CutsceneMenu.hpp"
@@ -212,7 +215,7 @@ protected:
         if (!fs::exists(here / "manifest") || !fs::exists(here / "assets" / "globalConfig.json"))
             GTEST_SKIP() << "sample world not built";
         saves_ = std::make_unique<e2e::WorkFolder>("TextFit");
-        world_ = std::make_unique<e2e::BootedSampleWorld>(saves_->path(), e2e::BootedSampleWorld::Options{});
+        world_ = std::make_unique<e2e::BootedSampleWorld>(saves_->path(), windowOptions());
         ASSERT_TRUE(world_->startNewGame()) << "the boot did not end";
         // The window's zoom as the game sets it on a resize (the headless host puts it into the
         // screen's overall scale): fallback glyphs are then rasterised at the window's pixel size,
@@ -228,6 +231,9 @@ protected:
         world_.reset();
         saves_.reset();
     }
+
+    /// The window the game opens in (its whole-number zoom is the screen's).
+    virtual e2e::BootedSampleWorld::Options windowOptions() const { return {}; }
 
     std::shared_ptr<platform::engine::EngineScene> current() { return world_->main().get_scene(); }
     void show(const std::shared_ptr<platform::engine::EngineScene>& scene, int frames = 3) {
@@ -268,6 +274,55 @@ protected:
         while (left > 0 && pixel(left - 1, top) == colour) --left;
         while (right < 255 && pixel(right + 1, top) == colour) ++right;
         return {static_cast<double>(left), static_cast<double>(top), right + 1.0, bottom + 1.0};
+    }
+
+    /// With PM_TEXT_SHOTS naming a folder, keeps the last frame there as "<name>.png", for a
+    /// person to look at.
+    void keepShot(const std::string& name) {
+        if (const char* folder = std::getenv("PM_TEXT_SHOTS"))
+            world_->host().saveScreenshot((fs::path(folder) / (name + ".png")).string());
+    }
+
+    /// The hint's name stands on a light plate in a frame: its ink stays on the plate, found
+    /// left of the name's canvas.
+    Slot namePlate(const scenes::HintsMenu& hints) {
+        return {[&hints](const Placed& p) { return p.text == hints.hintName.get(); }, plateAround(92, 106),
+                "the name's plate", true};
+    }
+
+    /// The hint's description begins below the name plate's frame with a clear row between: its
+    /// first line neither covers the frame nor hides under it.
+    void expectBelowNamePlate(const scenes::HintsMenu& hints, const std::string& where) {
+        const Box plate = plateAround(92, 106);
+        const auto texts = drawnTexts(*current(), current()->getAll());
+        const auto desc = std::find_if(texts.begin(), texts.end(),
+                                       [&](const Placed& p) { return p.text == hints.hintDesc.get(); });
+        ASSERT_NE(desc, texts.end()) << where << ": the description is not drawn";
+        // The plate's frame is the row under its light inside.
+        EXPECT_GE(desc->ink.top, plate.bottom + 2)
+            << LocaleImpl::tongue->locale() << ", " << where << ": " << desc->name() << " inked from " << desc->ink.top
+            << " meets the name plate " << plate << " and its frame below it";
+    }
+
+    /// Each tab's label, as the tab shows now, keeps a clear row below its icon.
+    void expectTabLabelsBelowIcons(const std::string& where) {
+        const auto& bar = *gui::MenuBar::_inst;
+        for (const auto& tab : bar.buttonList) {
+            const double x = bar.get_x() + tab->x, y = bar.get_y() + tab->y;
+            std::optional<Box> icon, label;
+            std::string name;
+            for (const auto& g : tab->get_graphics()) {
+                if (auto text = std::dynamic_pointer_cast<render::BlitText>(g)) {
+                    label = inkBox(*text, x, y);
+                    name = Placed{text.get()}.name();
+                } else if (auto stamp = std::dynamic_pointer_cast<render::SizedGraphic>(g)) {
+                    icon = Box{x + stamp->x, y + stamp->y, x + stamp->x + stamp->width, y + stamp->y + stamp->height};
+                }
+            }
+            ASSERT_TRUE(icon && label) << where << ": a tab without its icon or label";
+            EXPECT_GE(label->top, icon->bottom + 1) << LocaleImpl::tongue->locale() << ", " << where << ": " << name
+                                                    << " inked at " << *label << " meets its icon at " << *icon;
+        }
     }
 
     /// Checks the texts the current scene draws now: all of them, or those of some entities (a
@@ -352,6 +407,7 @@ protected:
         }
 
         show(Scenes::hints);
+        keepShot(LocaleImpl::tongue->locale() + "-hints-legend");
         const auto hints = std::dynamic_pointer_cast<scenes::HintsMenu>(Scenes::hints);
         ASSERT_NE(hints, nullptr);
         // The control legend on the panel at the top of the hints picture.
@@ -363,17 +419,15 @@ protected:
         for (std::size_t i = 0; i < hints->hints.size(); ++i) {
             hints->showHint(static_cast<int>(i));
             world_->host().run(1);
-            // The hint's name stands on a light plate in a frame: its ink stays on the plate,
-            // found left of the name's canvas.
-            const Slot namePlate{[&](const Placed& p) { return p.text == hints->hintName.get(); }, plateAround(92, 106),
-                                 "the name's plate", true};
-            check("hints screen, hint " + std::to_string(i), {kTabBand, tabLine(), legend, namePlate});
+            check("hints screen, hint " + std::to_string(i), {kTabBand, tabLine(), legend, namePlate(*hints)});
+            expectBelowNamePlate(*hints, "hint " + std::to_string(i));
         }
         for (const auto& [name, scene] : {std::pair{"diary", Scenes::diary}, std::pair{"artefacts", Scenes::artefacts},
                                           std::pair{"map", Scenes::map}, std::pair{"language", Scenes::locales},
                                           std::pair{"controls", Scenes::controls}}) {
             ASSERT_NE(scene, nullptr) << name;
             show(scene);
+            keepShot(LocaleImpl::tongue->locale() + "-" + name);
             check(std::string(name) + " screen", {kTabBand, tabLine()});
         }
 
@@ -421,6 +475,7 @@ protected:
             world_->host().run(90);
             expectDrawn(game->gui->noticeText.get(), key);
             check(std::string("notice ") + key);
+            keepShot(LocaleImpl::tongue->locale() + "-notice" + key);
             game->gui->removeNotice();
             world_->host().run(2);
         }
@@ -476,14 +531,78 @@ TEST_F(CutsceneTextFitTest, TheCutscenePlayersPagesAndSkipButtonFitInEveryLangua
             world_->host().run(60);
         }
         ASSERT_NE(std::dynamic_pointer_cast<scenes::introScenes::MotionScene>(intro->program), nullptr);
-        // The skip button is the screen's bottom line: its text is drawn from y 153, so the
-        // lowest row of a descender lies below the edge, and no more.
-        const Slot skipLine{[](const Placed& p) { return p.box.top > 140; }, {93, 152, 163, 161},
-                            "the skip button's line", true};
-        check("intro, motion scene", {skipLine});
+        // The skip button stands on the dark plate the cloud border leaves at the middle of the
+        // bottom edge, found left of the text: the plate and its frame lie inside the screen,
+        // and the text's ink, descenders included, inside the plate.
+        const Box plate = plateAround(90, 154);
+        EXPECT_LE(plate.bottom, 159) << LocaleImpl::tongue->locale() << ": the skip plate " << plate
+                                     << " has no frame row above the screen's bottom edge";
+        const Slot skipPlate{[](const Placed& p) { return p.box.top > 140; }, plate, "the skip plate", true};
+        check("intro, motion scene", {skipPlate});
+        keepShot(language + "-intro-skip");
         intro->finish();
         world_->host().run(3);
     }
 }
+
+// The places whose room depends on how the glyphs fall at the window's zoom, at every zoom:
+// the tab labels under their icons, the hint's name on its plate above the description, and the
+// tab labels above the controls screen's panel.
+// Each zoom boots in a process of its own (a suite of its own).
+template <int Zoom>
+class ZoomTextFitTest : public TextFitTest {
+protected:
+    e2e::BootedSampleWorld::Options windowOptions() const override {
+        return {.windowWidth = 256 * Zoom, .windowHeight = 160 * Zoom};
+    }
+    void checkAtZoom();
+};
+
+template <int Zoom>
+void ZoomTextFitTest<Zoom>::checkAtZoom() {
+    ASSERT_EQ(world_->host().screenshot().width(), 256 * Zoom);
+    for (const auto& language : LocaleImpl::tongue->locales()) {
+        LocaleImpl::change(language);
+        world_->host().run(2);
+        show(Scenes::pause);
+        expectTabLabelsBelowIcons("pause screen");
+        const std::string shot = language + "-zoom" + std::to_string(Zoom);
+        keepShot(shot + "-pause");
+
+        show(Scenes::hints);
+        expectTabLabelsBelowIcons("hints screen");
+        const auto hints = std::dynamic_pointer_cast<scenes::HintsMenu>(Scenes::hints);
+        ASSERT_NE(hints, nullptr);
+        for (std::size_t i = 0; i < hints->hints.size(); ++i) {
+            hints->showHint(static_cast<int>(i));
+            world_->host().run(1);
+            check("hints screen, hint " + std::to_string(i), {namePlate(*hints)});
+            expectBelowNamePlate(*hints, "hint " + std::to_string(i));
+            keepShot(shot + "-hint" + std::to_string(i));
+        }
+
+        // The controls screen's dark panel, the stamp stretched over most of the screen.
+        show(Scenes::controls);
+        keepShot(shot + "-controls");
+        std::optional<double> panelTop;
+        for (const auto& entity : current()->getAll())
+            if (auto stamp = std::dynamic_pointer_cast<render::ExtStamp>(entity->get_graphic()))
+                if (stamp->scaleY > 50) panelTop = entity->get_y() + stamp->y;
+        ASSERT_TRUE(panelTop) << "the controls panel is not drawn";
+        for (const auto& text : drawnTexts(*current(), current()->getAll()))
+            if (text.text->localeId && text.text->localeId->rfind("#MENU_", 0) == 0)
+                EXPECT_LE(text.ink.bottom, *panelTop - 1) << language << ": " << text.name() << " inked at "
+                                                          << text.ink << " meets the controls panel from y " << *panelTop;
+    }
+}
+
+class TextFitAtZoom1 : public ZoomTextFitTest<1> {};
+class TextFitAtZoom2 : public ZoomTextFitTest<2> {};
+class TextFitAtZoom3 : public ZoomTextFitTest<3> {};
+class TextFitAtZoom4 : public ZoomTextFitTest<4> {};
+TEST_F(TextFitAtZoom1, TabLabelsHintPlateAndControlsPanelKeepARowClear) { checkAtZoom(); }
+TEST_F(TextFitAtZoom2, TabLabelsHintPlateAndControlsPanelKeepARowClear) { checkAtZoom(); }
+TEST_F(TextFitAtZoom3, TabLabelsHintPlateAndControlsPanelKeepARowClear) { checkAtZoom(); }
+TEST_F(TextFitAtZoom4, TabLabelsHintPlateAndControlsPanelKeepARowClear) { checkAtZoom(); }
 
 }  // namespace

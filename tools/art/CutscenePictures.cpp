@@ -59,10 +59,12 @@ Frames cloudsBorder() {
         puff(2, y, 9);
         puff(254, y + 10, 9);
     }
-    // A dark plate in the clouds at the middle of the bottom edge, where the skip button's light
-    // text stands (x 93 to 163, from y 153): no puff's rim crosses the letters.
-    c.fillRect(88, 149, 80, 11, 0xFFB7C4E8);
-    c.fillRect(89, 150, 78, 10, 0xFF1E2A50);
+    // A dark plate in a light frame in the clouds at the middle of the bottom edge, its frame's
+    // last row on the screen's last row: the skip button's light text stands on it (x 93 to 163,
+    // rows 149 to 157, ascenders and descenders included) with a dark row above and below, and
+    // no puff's rim crosses the letters.
+    c.fillRect(88, 147, 80, 13, 0xFFB7C4E8);
+    c.fillRect(89, 148, 78, 11, 0xFF1E2A50);
     return one(std::move(c));
 }
 

@@ -15,14 +15,16 @@ Frames one(Canvas c) {
     return frames;
 }
 
-/// A 16 x 16 tab icon: a rounded tile with a small emblem; `look` 0 idle, 1 hover, 2 current.
+/// A 16 x 15 tab icon: a rounded tile with a small emblem; `look` 0 idle, 1 hover, 2 current.
+/// The idle icon ends at y 24: the tab's label, whose ascenders and ideographs reach up to y 26,
+/// keeps a clear row under it.
 Frames tabIcon(int emblem, int look) {
     const std::uint32_t rim = look == 2 ? 0xFFF9C021 : look == 1 ? 0xFFFBC52A : 0xFF478445;
     const std::uint32_t fill = look == 2 ? 0xFF3A549B : 0xFF243A4E;
-    Canvas c(16, 16);
-    c.fillRect(1, 0, 14, 16, rim);
-    c.fillRect(0, 1, 16, 14, rim);
-    c.fillRect(2, 2, 12, 12, fill);
+    Canvas c(16, 15);
+    c.fillRect(1, 0, 14, 15, rim);
+    c.fillRect(0, 1, 16, 13, rim);
+    c.fillRect(2, 2, 12, 11, fill);
     switch (emblem) {
         case 0: c.fillRect(5, 4, 2, 8, rim); c.fillRect(9, 4, 2, 8, rim); break;            // pause
         case 1: c.fillRect(4, 7, 8, 2, rim); c.fillRect(7, 4, 2, 8, rim); break;            // settings
@@ -30,7 +32,7 @@ Frames tabIcon(int emblem, int look) {
         case 3: c.fillRect(4, 4, 8, 8, rim); c.fillRect(5, 5, 6, 6, fill); break;           // diary
         case 4: c.fillRect(5, 5, 6, 6, rim); break;                                         // artefacts
         case 5: c.fillRect(4, 4, 3, 3, rim); c.fillRect(9, 9, 3, 3, rim); c.fillRect(6, 6, 4, 4, rim); break;  // map
-        default: c.fillRect(6, 3, 4, 6, rim); c.fillRect(5, 9, 6, 4, rim); break;            // medal
+        default: c.fillRect(6, 3, 4, 5, rim); c.fillRect(5, 8, 6, 4, rim); break;            // medal
     }
     return one(std::move(c));
 }

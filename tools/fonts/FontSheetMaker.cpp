@@ -227,7 +227,7 @@ int facingGap(const Glyph& a, const Glyph& b) {
     return closest;
 }
 
-/// A glyph drawn by hand, in the style's top colour, with the advance of the digit zero.
+/// A glyph drawn by hand, in its own colours, with the advance of the digit zero.
 Glyph drawnGlyph(const FontSheetMaker::Style& style, Face& face, const FontSheetMaker::Style::Drawn& drawn) {
     std::vector<bool> bits;
     int w = 0, h = 0, left = 0, top = 0, advance = 0;
@@ -238,8 +238,12 @@ Glyph drawnGlyph(const FontSheetMaker::Style& style, Face& face, const FontSheet
     g.width = g.height ? static_cast<int>(drawn.rows.front().size()) : 0;
     g.pixels.assign(static_cast<std::size_t>(g.width * g.height), 0);
     for (int y = 0; y < g.height; ++y)
-        for (int x = 0; x < g.width && x < static_cast<int>(drawn.rows[y].size()); ++x)
-            if (drawn.rows[y][x] == '#') g.pixels[y * g.width + x] = style.topColor;
+        for (int x = 0; x < g.width && x < static_cast<int>(drawn.rows[y].size()); ++x) {
+            const char mark = drawn.rows[y][x];
+            if (mark == '#') g.pixels[y * g.width + x] = style.topColor;
+            for (const auto& [letter, colour] : drawn.inks)
+                if (mark == letter) g.pixels[y * g.width + x] = colour;
+        }
     g.originX = -(advance - g.width) / 2;
     g.originY = -drawn.top;
     g.spacing = advance - g.width + g.originX;
@@ -297,6 +301,13 @@ std::vector<FontSheetMaker::Style> FontSheetMaker::sampleFonts(const std::string
     // The outline's "x" at 8 pixels is a blot of ink; the counters' times sign is three by three
     // pixels, level with the middle of the coin's "c".
     for (char32_t times : {U'x', U'X'}) nes.drawn.push_back({times, 2, {"#.#", ".#.", "#.#"}});
+    // The counters' first letters are the pictures of what they count, in the colours of the
+    // pickups in the rooms: "c" a gold coin with its middle stroke, "C" a pale blue crystal
+    // standing on its point.
+    nes.drawn.push_back({U'c', 0, {".YYY.", "YLYYY", "YYSYY", "YYSYY", "YYYYY", ".YYY."},
+                         {{'Y', 0xFFF0C838}, {'L', 0xFFFFF0A0}, {'S', 0xFFB08828}}});
+    nes.drawn.push_back({U'C', 0, {".LLB.", "LLBBD", "LBBBD", ".BBD.", "..D.."},
+                         {{'L', 0xFFA0DCFF}, {'B', 0xFF62B8F0}, {'D', 0xFF2A6EA8}}});
     add("information", sans, 8, text);
     // The shadow of "information" texts: the same glyphs in dark ink, drawn by the text's
     // owner a few pixels right of and below the light copy.

@@ -56,12 +56,14 @@ public:
         /// even in a key-cap font): code point, drawn code point.
         std::vector<std::pair<char32_t, char32_t>> marks;
         /// Code points of the ranges drawn by hand instead of from the outline: rows of '#'
-        /// (ink) and '.', the first row `top` rows below the line's top, centred in the advance
-        /// of the digit zero (for monospaced counters).
+        /// (ink in the style's top colour), '.' (clear) and the letters of `inks` (their own
+        /// colours), the first row `top` rows below the line's top, centred in the advance of the
+        /// digit zero (for monospaced counters).
         struct Drawn {
             char32_t code = 0;
             int top = 0;
             std::vector<std::string> rows;
+            std::vector<std::pair<char, std::uint32_t>> inks;
         };
         std::vector<Drawn> drawn;
     };

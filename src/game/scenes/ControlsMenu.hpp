@@ -39,6 +39,8 @@ public:
     static constexpr int BACKGROUND_LAYER = 100;
     static constexpr int PANEL_LAYER = 99;
     static constexpr int PANEL_COLOR = 0x1C374E;
+    /// The top of the dark panel and of the page switch standing on it.
+    static constexpr int PANEL_TOP = 36;
     /// The tint of a row's text while it has the focus.
     static constexpr int HOVER_COLOR = 0x1E8BD8;
     /// What a row shows in place of its key while it waits for one.

@@ -57,7 +57,7 @@ HintsMenu::HintsMenu() {
     hintDesc = std::make_shared<render::BlitText>("hooge", 256, 64, 0, 0);
     hintDesc->align = render::Align::Center;
     hintDesc->set_color(LEGEND_COLOR);
-    addGraphic(hintDesc, 0, 0, 113);
+    addGraphic(hintDesc, 0, 0, DESC_Y);
 
     showHint(Boot::hintMain);
 }

@@ -90,7 +90,10 @@ void MotionScene::init(CutsceneMenu& menu, const Value& args) {
 std::shared_ptr<gui::components::ComposedButton> MotionScene::makeSkipButton() {
     const std::string label = LocaleImpl::get("#SKIP_CUTSCENE", "data");
     auto text = [&label](int tint) {
-        auto t = std::make_shared<render::BlitText>("hooge", 70, 8);
+        // The line is drawn a pixel below its point and reaches down to the descenders: raised
+        // by three, the text ends two rows above the screen's last row, inside the plate the
+        // cloud border leaves for it.
+        auto t = std::make_shared<render::BlitText>("hooge", 70, 8, 0, SKIP_TEXT_Y);
         t->align = render::Align::Center;
         t->set_color(tint);
         t->set_text(label);

@@ -25,6 +25,8 @@ class MotionScene : public platform::core::Object, public ICutscene {
     PM_CLASS(MotionScene)
 public:
     static constexpr const char* BORDER = "assets/intro/clouds_border.png";
+    /// Where the skip button's text stands relative to the button's point: three pixels up.
+    static constexpr int SKIP_TEXT_Y = -3;
 
     /// Reads the description at the asset path and makes every part's picture. core::Error
     /// naming the file when the description has no list of parts, a part names no picture, or
