@@ -152,7 +152,9 @@ TEST_F(EscapeOnEveryScreenTest, EscapeLeadsWhereTheLastSwitchOfItsFrameLeads) {
         ASSERT_NE(c.shown, nullptr);
         ASSERT_NO_FATAL_FAILURE(c.open());
         ASSERT_EQ(main->get_scene(), c.under()) << "the screen is up";
-        if (c.under() == inGame) ASSERT_TRUE(c.after && !c.after()) << "the note, board or question is open";
+        if (c.under() == inGame) {
+            ASSERT_TRUE(c.after && !c.after()) << "the note, board or question is open";
+        }
 
         press(KeyCodes::Escape);
         EXPECT_EQ(main->get_scene(), c.shown);
@@ -160,7 +162,9 @@ TEST_F(EscapeOnEveryScreenTest, EscapeLeadsWhereTheLastSwitchOfItsFrameLeads) {
         // within the second.
         host->run(60);
         EXPECT_EQ(main->get_scene(), c.shown) << "still shown a second on";
-        if (c.after) EXPECT_TRUE(c.after());
+        if (c.after) {
+            EXPECT_TRUE(c.after());
+        }
 
         // Back into play, the title menu down.
         if (main->get_scene() != inGame) {

@@ -314,7 +314,7 @@ protected:
             for (const auto& g : tab->get_graphics()) {
                 if (auto text = std::dynamic_pointer_cast<render::BlitText>(g)) {
                     label = inkBox(*text, x, y);
-                    name = Placed{text.get()}.name();
+                    name = Placed{text.get(), {}, {}}.name();
                 } else if (auto stamp = std::dynamic_pointer_cast<render::SizedGraphic>(g)) {
                     icon = Box{x + stamp->x, y + stamp->y, x + stamp->x + stamp->width, y + stamp->y + stamp->height};
                 }
@@ -589,10 +589,12 @@ void ZoomTextFitTest<Zoom>::checkAtZoom() {
             if (auto stamp = std::dynamic_pointer_cast<render::ExtStamp>(entity->get_graphic()))
                 if (stamp->scaleY > 50) panelTop = entity->get_y() + stamp->y;
         ASSERT_TRUE(panelTop) << "the controls panel is not drawn";
-        for (const auto& text : drawnTexts(*current(), current()->getAll()))
-            if (text.text->localeId && text.text->localeId->rfind("#MENU_", 0) == 0)
+        for (const auto& text : drawnTexts(*current(), current()->getAll())) {
+            if (text.text->localeId && text.text->localeId->rfind("#MENU_", 0) == 0) {
                 EXPECT_LE(text.ink.bottom, *panelTop - 1) << language << ": " << text.name() << " inked at "
                                                           << text.ink << " meets the controls panel from y " << *panelTop;
+            }
+        }
     }
 }
 

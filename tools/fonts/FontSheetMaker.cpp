@@ -300,7 +300,7 @@ std::vector<FontSheetMaker::Style> FontSheetMaker::sampleFonts(const std::string
     nes.recoloured.push_back({33, '0', 10, 0xFF9AE8FF, 0xFF3A8CD0});
     // The outline's "x" at 8 pixels is a blot of ink; the counters' times sign is three by three
     // pixels, level with the middle of the coin's "c".
-    for (char32_t times : {U'x', U'X'}) nes.drawn.push_back({times, 2, {"#.#", ".#.", "#.#"}});
+    for (char32_t times : {U'x', U'X'}) nes.drawn.push_back({times, 2, {"#.#", ".#.", "#.#"}, {}});
     // The counters' first letters are the pictures of what they count, in the colours of the
     // pickups in the rooms: "c" a gold coin with its middle stroke, "C" a pale blue crystal
     // standing on its point.
