@@ -1,7 +1,8 @@
 // The store client's achievements file on arbitrary bytes, then one achievement unlocked as the
 // game unlocks it. A file that reads stays where it is, and every achievement it holds as
 // achieved is still achieved after the new one is written and the file read again; a file that
-// does not read is moved aside byte for byte and never written over. A crash, a leak, a hang,
+// does not read, or holds what cannot be written back, is moved aside byte for byte and never
+// written over. A crash, a leak, a hang,
 // an exception or a broken rule is a finding.
 
 #include <cstddef>
@@ -16,6 +17,7 @@
 #include "platform/app/SteamApi.hpp"
 #include "platform/core/FieldAccess.hpp"
 #include "platform/core/FileAccess.hpp"
+#include "platform/formats/TextSerializer.hpp"
 #include "platform/formats/TextUnserializer.hpp"
 
 namespace fs = std::filesystem;
@@ -41,6 +43,8 @@ std::vector<std::string> achievedIn(const std::string& text) {
         platform::formats::TextUnserializer reader(text, nullptr);
         const Value value = reader.unserialize();
         if (!value.isObject()) return ids;
+        // A record that cannot be written back counts as damaged.
+        platform::formats::TextSerializer::run(value);
         for (const std::string& id : platform::core::FieldAccess::fields(value)) {
             const Value entry = value.get(id);
             if (entry.isObject() && entry.get("achieved").toBool()) ids.push_back(id);

@@ -70,7 +70,7 @@ bool save(State& s) {
 }
 
 /// The achievements the file holds. Anything at the path that does not read as an object of
-/// achievements is damaged: nothing is read from it.
+/// achievements, or holds a value that cannot be written back, is damaged: nothing is read from it.
 Value load(const std::string& path, bool& damaged) {
     damaged = false;
     std::error_code error;
@@ -79,7 +79,11 @@ Value load(const std::string& path, bool& damaged) {
     try {
         formats::TextUnserializer reader(FileAccess::readText(path), nullptr);
         Value value = reader.unserialize();
-        if (value.isObject()) return value;
+        if (value.isObject()) {
+            // What cannot be written back would make every later write fail.
+            formats::TextSerializer::run(value);
+            return value;
+        }
         PM_TRACE("The achievements file " + path + " holds no achievements");
     } catch (const std::exception& e) {
         PM_TRACE("The achievements file " + path + " cannot be read: " + e.what());

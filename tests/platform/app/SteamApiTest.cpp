@@ -155,6 +155,9 @@ TEST_F(SteamApiTest, ADamagedFileIsKeptAsideWholeAndNeverWrittenOver) {
         {"random bytes", std::string("\x9c\x00\xffoy5:\x01\x80g", 10)},
         {"another value", "i5"},
         {"empty", ""},
+        // Reads, but holds a date with no time that no write can put back: every later medal
+        // would be lost at its write.
+        {"a value that cannot be written back", "oy5:firstoy8:achievedty4:whenv1e400gg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
