@@ -162,18 +162,14 @@ bool CustomSharedObject::keepAside() {
     for (const std::string& path : {filePath(), backupPath()}) {
         bool present = false;
         readIfPresent(path, present);
-        const bool waiting = std::any_of(pending_.begin(), pending_.end(), [&](const Aside& a) { return a.path == path; });
+        const bool waiting = std::any_of(pending_.begin(), pending_.end(), [&](const platform::core::KeepAside::File& a) { return a.path == path; });
         if (present && !waiting) pending_.push_back({path, "unreadable"});
     }
     return moveAside();
 }
 
 bool CustomSharedObject::moveAside() {
-    std::vector<platform::core::KeepAside::File> files;
-    for (const Aside& a : pending_) files.push_back({a.path, a.word});
-    pending_.clear();
-    for (const auto& f : platform::core::KeepAside::move(files, keptAside_, "the save is not written"))
-        pending_.push_back({f.path, f.word});
+    pending_ = platform::core::KeepAside::move(pending_, keptAside_, "the save is not written");
     return pending_.empty();
 }
 

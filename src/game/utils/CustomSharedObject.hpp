@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/KeepAside.hpp"
 #include "platform/display/LocalStore.hpp"
 
 namespace utils {
@@ -70,12 +71,6 @@ private:
         std::optional<platform::core::Value> record;
         std::optional<std::vector<std::uint8_t>> bytes;
     };
-    /// A file waiting to be moved aside, and the word of its new name.
-    struct Aside {
-        std::string path;
-        std::string word;
-    };
-
     /// The bytes of one file for this text.
     static std::vector<std::uint8_t> fileBytes(const std::string& text);
     /// A main file: a record only when well-formed and its text reads as an object.
@@ -90,7 +85,8 @@ private:
     bool moveAside();
 
     std::string folder_;
-    std::vector<Aside> pending_;
+    /// The files waiting to be moved aside.
+    std::vector<platform::core::KeepAside::File> pending_;
     std::vector<std::string> keptAside_;
     bool unreadable_ = false;
     bool newGameBesideOldFiles_ = false;
