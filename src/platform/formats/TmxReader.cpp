@@ -190,8 +190,9 @@ public:
             if (source && map.tilesets.back().firstGID)
                 tilesetFiles_.emplace(besideFile(mapPath_, *source), *map.tilesets.back().firstGID);
         }
-        nextFirstGID_ = firstGIDAfter(map.tilesets);
+        listedTilesets_ = &map.tilesets;
         map.layers = readLayers(root, map, 0);
+        listedTilesets_ = nullptr;
         for (TiledTileset& tileset : templateTilesets_) map.tilesets.push_back(std::move(tileset));
         return map;
     }
@@ -389,20 +390,21 @@ private:
             tileset.firstGID = firstGID;
             return tileset;
         }
-        return externalTileset(std::string(*source), firstGID);
+        return externalTileset(std::string(*source), firstGID, loadTileset_);
     }
 
-    /// A tileset file (`source` relative to the map's folder): read when a tileset loader is
-    /// given, else kept as a reference.
-    TiledTileset externalTileset(const std::string& source, std::optional<std::int32_t> firstGID) const {
-        if (!loadTileset_) {
+    /// A tileset file (`source` relative to the map's folder): read through `load` when given,
+    /// else kept as a reference.
+    TiledTileset externalTileset(const std::string& source, std::optional<std::int32_t> firstGID,
+                                 const TextLoader& load) const {
+        if (!load) {
             TiledTileset reference;
             reference.firstGID = firstGID;
             reference.source = source;
             return reference;
         }
         const auto [external, document] =
-            readNamedFile(loadTileset_, besideFile(mapPath_, source), "tileset", "a tileset");
+            readNamedFile(load, besideFile(mapPath_, source), "tileset", "a tileset");
         TiledTileset tileset = external.readTilesetBody(document.root(), core::PathText::directory(source));
         tileset.firstGID = firstGID;
         return tileset;
@@ -410,8 +412,11 @@ private:
 
     /// The first gid past the ranges of `tilesets`: the end of the range of the tileset that
     /// starts last (its first gid plus its tile count), or of a longer one before it. Nothing when
-    /// the tileset that starts last does not give its tile count.
-    static std::optional<std::int64_t> firstGIDAfter(const std::vector<TiledTileset>& tilesets) {
+    /// the tileset that starts last gives no tile count. When that tileset is kept as a reference,
+    /// its count is read from its file through the template loader, like the template that needs
+    /// the range (`templateFile`, named in errors).
+    std::optional<std::int64_t> firstGIDAfter(const std::vector<TiledTileset>& tilesets,
+                                              const Reader& templateFile) const {
         std::int64_t after = 1;
         const TiledTileset* last = nullptr;
         for (const TiledTileset& tileset : tilesets) {
@@ -419,8 +424,13 @@ private:
             if (!last || *tileset.firstGID >= *last->firstGID) last = &tileset;
             if (tileset.tileCount) after = std::max(after, std::int64_t{*tileset.firstGID} + *tileset.tileCount);
         }
-        if (last && !last->tileCount) return std::nullopt;
-        return after;
+        if (!last || last->tileCount) return after;
+        if (!last->source) return std::nullopt;
+        const auto [file, document] =
+            templateFile.readNamedFile(loadTemplate_, besideFile(mapPath_, *last->source), "tileset", "a tileset");
+        const auto count = file.whole(document.root(), "tilecount");
+        if (!count) return std::nullopt;
+        return std::max(after, std::int64_t{*last->firstGID} + *count);
     }
 
     TiledData readData(const Element& data, std::int64_t cells, const std::string& layerName) const {
@@ -609,10 +619,15 @@ private:
                 : core::PathText::normalize(
                       core::PathText::join(core::PathText::directory(templateSource), tilesetSource));
         const std::string missing = "its tileset " + path + " is not one of the map's tilesets and cannot be added: ";
+        if (!listedRangesMeasured_) {
+            nextFirstGID_ = firstGIDAfter(*listedTilesets_, templateFile);
+            listedRangesMeasured_ = true;
+        }
         if (!nextFirstGID_) templateFile.fail(missing + "the tileset before it gives no tile count");
         if (*nextFirstGID_ > std::int64_t{kGidBits}) templateFile.fail(missing + "no gids are left after the others");
         const auto firstGID = static_cast<std::int32_t>(*nextFirstGID_);
-        TiledTileset tileset = externalTileset(source, firstGID);
+        // Read like the map's own tilesets, or else with the template that names it.
+        TiledTileset tileset = externalTileset(source, firstGID, loadTileset_ ? loadTileset_ : loadTemplate_);
         nextFirstGID_ =
             tileset.tileCount ? std::optional<std::int64_t>(std::int64_t{firstGID} + *tileset.tileCount) : std::nullopt;
         templateTilesets_.push_back(std::move(tileset));
@@ -690,9 +705,13 @@ private:
     TextLoader loadTemplate_;
     /// First gid of each tileset file the map names or a template adds, by the file's path.
     mutable std::map<std::string, std::int32_t> tilesetFiles_;
+    /// The map's own tilesets, while its layers are read.
+    const std::vector<TiledTileset>* listedTilesets_ = nullptr;
     /// Tilesets that only templates name, in the order they were met, and the first gid the next
-    /// one takes (nothing when the last tileset's range has no known end).
+    /// one takes (nothing when the last tileset's range has no known end), worked out when the
+    /// first of them is added.
     mutable std::vector<TiledTileset> templateTilesets_;
+    mutable bool listedRangesMeasured_ = false;
     mutable std::optional<std::int64_t> nextFirstGID_;
     /// Template objects already read, by the template's path.
     mutable std::map<std::string, TiledObject> templates_;

@@ -597,11 +597,19 @@ TEST(TmxReader, ATemplateThatCannotBeReadFailsTheMapNamingBoth) {
          "template " + crate + ": its tile object names no tileset"},
         {"tileset without source", withTemplate(R"(<template><tileset firstgid="1"/><object gid="3"/></template>)"),
          "needs both \"firstgid\" and \"source\""},
-        // The map's last tileset is a reference whose size is unknown, so there is no free range.
+        // The map's last tileset is a file that gives no tile count, so there is no free range.
         {"tileset the map lacks, after one of unknown size",
          withTemplate(R"(<template><tileset firstgid="1" source="other.tsx"/><object gid="3"/></template>)"),
          "template " + crate + ": its tileset assets/maps/templates/other.tsx is not one of the map's tilesets and "
                                "cannot be added: the tileset before it gives no tile count"},
+        {"tileset the map lacks, after a file that cannot be read",
+         [&crate](const std::string& path) -> std::string {
+             if (path == crate)
+                 return R"(<template><tileset firstgid="1" source="other.tsx"/><object gid="3"/></template>)";
+             throw Error("Could not read file " + path);
+         },
+         "template " + crate + ": cannot read tileset assets/maps/sets/objects.tsx: Could not read file "
+                               "assets/maps/sets/objects.tsx"},
         {"gid before its tileset",
          withTemplate(R"(<template><tileset firstgid="10" source="../sets/objects.tsx"/><object gid="3"/></template>)"),
          "its gid 3 lies outside its tileset (first gid 10)"},
@@ -620,7 +628,8 @@ TEST(TmxReader, ATemplateThatCannotBeReadFailsTheMapNamingBoth) {
 }
 
 TEST(TmxReader, ATemplateTilesetTheMapDoesNotListJoinsItsTilesetsAfterTheListedRanges) {
-    // Tiles 1..320, objects 1025..1088; the templates name two tilesets the map does not list.
+    // Tiles 1..320, objects 1025..1088 from a file listed last; the templates name two tilesets
+    // the map does not list.
     const std::string map = mapWith(R"(
       <tileset firstgid="1" name="tiles" tilewidth="16" tileheight="16" tilecount="320"><image source="t.png"/></tileset>
       <tileset firstgid="1025" source="sets/objects.tsx"/>
@@ -652,51 +661,94 @@ TEST(TmxReader, ATemplateTilesetTheMapDoesNotListJoinsItsTilesetsAfterTheListedR
         ++reads[path];
         return files.at(path);
     };
-    TiledMap read = TmxReader::fromText(map, kPath, loader, loader);
-    EXPECT_EQ(reads["assets/maps/extra/lights.tsx"], 1) << "a tileset two templates share is added once";
 
-    struct Listed {
-        std::int32_t firstGID;
-        std::string name;
-        std::string image;
-    };
-    const std::vector<Listed> expected = {{1, "tiles", "t.png"},
-                                          {1025, "objects", "sets/o.png"},
-                                          {1089, "lights", "extra/l.png"},
-                                          {1099, "tall", "templates/tall.png"}};
-    ASSERT_EQ(read.tilesets.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(expected[i].name);
-        EXPECT_EQ(read.tilesets[i].firstGID, expected[i].firstGID);
-        EXPECT_EQ(read.tilesets[i].name, expected[i].name);
-        ASSERT_TRUE(read.tilesets[i].image);
-        EXPECT_EQ(read.tilesets[i].image->source, expected[i].image);
+    // The converter reads the tilesets the map lists; the game reads a room's map with templates
+    // only and keeps them as references, reading a listed file just for the tile count that the
+    // range after it needs. Either way the added tilesets take the same ranges, so the objects
+    // get the same gids and places.
+    for (const bool asTheGameReads : {false, true}) {
+        SCOPED_TRACE(asTheGameReads ? "as the game reads a room" : "as the converter reads it");
+        reads.clear();
+        const TmxReader::TextLoader tilesetLoader = asTheGameReads ? nullptr : TmxReader::TextLoader(loader);
+        TiledMap read = TmxReader::fromText(map, kPath, tilesetLoader, loader);
+        EXPECT_EQ(reads["assets/maps/extra/lights.tsx"], 1) << "a tileset two templates share is added once";
+        EXPECT_EQ(reads["assets/maps/sets/objects.tsx"], 1);
+
+        struct Listed {
+            std::int32_t firstGID;
+            std::string name;
+            std::string image;
+        };
+        const std::vector<Listed> expected = {{1, "tiles", "t.png"},
+                                              {1025, "objects", "sets/o.png"},
+                                              {1089, "lights", "extra/l.png"},
+                                              {1099, "tall", "templates/tall.png"}};
+        ASSERT_EQ(read.tilesets.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE(expected[i].name);
+            EXPECT_EQ(read.tilesets[i].firstGID, expected[i].firstGID);
+            if (asTheGameReads && i == 1) {
+                EXPECT_EQ(read.tilesets[i].source, "sets/objects.tsx") << "a listed file stays a reference";
+                EXPECT_FALSE(read.tilesets[i].image);
+                continue;
+            }
+            EXPECT_FALSE(read.tilesets[i].source);
+            EXPECT_EQ(read.tilesets[i].name, expected[i].name);
+            ASSERT_TRUE(read.tilesets[i].image);
+            EXPECT_EQ(read.tilesets[i].image->source, expected[i].image);
+        }
+
+        const auto& objects = read.layers.at(0).objects;
+        ASSERT_EQ(objects.size(), 5u);
+        EXPECT_EQ(objects[0].gid, 1090) << "tile 1 of the added tileset";
+        EXPECT_TRUE(objects[0].flippedHorizontally);
+        EXPECT_EQ(objects[1].gid, 1030) << "the map's own gid wins";
+        EXPECT_EQ(objects[2].gid, 1089);
+        EXPECT_EQ(objects[3].gid, 1100);
+        EXPECT_EQ(objects[4].gid, 1029) << "a listed tileset keeps its place";
+        // The added tilesets hold their objects' gids, so placement takes their tile heights.
+        EXPECT_EQ(TmxReader::tilesetOfGid(read, objects[3].gid), &read.tilesets[3]);
+        TmxReader::fixObjectPlacement(read);
+        const std::vector<std::pair<double, double>> placed = {{16, 16}, {0, -16}, {0, 48}, {0, 32}, {0, -16}};
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            EXPECT_EQ(read.layers[0].objects[i].x, placed[i].first) << "object " << i + 1;
+            EXPECT_EQ(read.layers[0].objects[i].y, placed[i].second) << "object " << i + 1;
+        }
     }
 
-    const auto& objects = read.layers.at(0).objects;
-    ASSERT_EQ(objects.size(), 5u);
-    EXPECT_EQ(objects[0].gid, 1090) << "tile 1 of the added tileset";
-    EXPECT_TRUE(objects[0].flippedHorizontally);
-    EXPECT_EQ(objects[1].gid, 1030) << "the map's own gid wins";
-    EXPECT_EQ(objects[2].gid, 1089);
-    EXPECT_EQ(objects[3].gid, 1100);
-    EXPECT_EQ(objects[4].gid, 1029) << "a listed tileset keeps its place";
-    // The added tilesets hold their objects' gids, so placement takes their tile heights.
-    EXPECT_EQ(TmxReader::tilesetOfGid(read, objects[3].gid), &read.tilesets[3]);
-    TmxReader::fixObjectPlacement(read);
-    EXPECT_EQ(read.layers[0].objects[2].y, 48);
-    EXPECT_EQ(read.layers[0].objects[3].y, 32);
-
-    // Without a tileset loader the added tileset is a reference like the map's own, named from
-    // the map's folder. Here the map embeds every tileset it lists, so their sizes are known.
+    // A map that embeds every tileset it lists, read as the game reads it: the added tilesets are
+    // read through the template loader like the templates that name them, the second one past
+    // the first one's range.
     const std::string embedded = mapWith(R"(
       <tileset firstgid="1" name="tiles" tilewidth="16" tileheight="16" tilecount="320"><image source="t.png"/></tileset>
-      <objectgroup><object id="1" template="templates/lamp.tx" x="0" y="0"/></objectgroup>)");
-    const TiledMap referenced = TmxReader::fromText(embedded, kPath, {}, loader);
-    ASSERT_EQ(referenced.tilesets.size(), 2u);
-    EXPECT_EQ(referenced.tilesets[1].firstGID, 321);
-    EXPECT_EQ(referenced.tilesets[1].source, "extra/lights.tsx");
-    EXPECT_EQ(referenced.layers.at(0).objects.at(0).gid, 322);
+      <objectgroup>
+        <object id="1" template="templates/lamp.tx" x="0" y="0"/>
+        <object id="2" template="templates/tall.tx" x="0" y="64"/>
+      </objectgroup>)");
+    TiledMap alone = TmxReader::fromText(embedded, kPath, {}, loader);
+    ASSERT_EQ(alone.tilesets.size(), 3u);
+    EXPECT_EQ(alone.tilesets[1].firstGID, 321);
+    EXPECT_EQ(alone.tilesets[1].name, "lights");
+    ASSERT_TRUE(alone.tilesets[1].image);
+    EXPECT_EQ(alone.tilesets[1].image->source, "extra/l.png");
+    EXPECT_EQ(alone.tilesets[2].firstGID, 331);
+    EXPECT_EQ(alone.tilesets[2].name, "tall");
+    EXPECT_EQ(alone.layers.at(0).objects.at(0).gid, 322);
+    EXPECT_EQ(alone.layers.at(0).objects.at(1).gid, 332);
+    TmxReader::fixObjectPlacement(alone);
+    EXPECT_EQ(alone.layers[0].objects[1].y, 32);
+
+    // A map whose first tileset is a file keeps it as a reference when a template reads it for
+    // its tile count, so it still has no picture in the map.
+    const std::string filedFirst = mapWith(R"(
+      <tileset firstgid="1" source="sets/objects.tsx"/>
+      <objectgroup><object id="1" template="templates/bell.tx" x="0" y="0"/></objectgroup>)");
+    const TiledMap first = TmxReader::fromText(filedFirst, kPath, {}, loader);
+    ASSERT_EQ(first.tilesets.size(), 2u);
+    EXPECT_EQ(first.tilesets[0].source, "sets/objects.tsx");
+    EXPECT_FALSE(first.tilesets[0].image);
+    EXPECT_EQ(first.tilesets[1].firstGID, 65);
+    EXPECT_EQ(first.layers.at(0).objects.at(0).gid, 65);
 }
 
 TEST(TmxReader, DeeplyNestedGroupsAreRefused) {
