@@ -117,7 +117,8 @@ std::map<std::string, std::string> templatedRoomFiles(const TemplatedRoom& room,
 )";
     if (room.sign) placed += R"(  <object id="5" template="templates/sign.tx" x="192" y="128"/>
 )";
-    replace(" </objectgroup>\n <objectgroup id=\"3\" name=\"hero\">", placed + " </objectgroup>\n <objectgroup id=\"3\" name=\"hero\">");
+    const std::string heroGroup = " </objectgroup>\n <objectgroup id=\"3\" name=\"hero\">";
+    replace(heroGroup, placed + heroGroup);
     const auto tileset = [](const char* tilesetName, int count, const char* image, int height) {
         return R"(<?xml version="1.0" encoding="UTF-8"?>
 <tileset version="1.10" tiledversion="1.10.2" name=")" +
