@@ -3,7 +3,7 @@
 // the scene as the pause hotkey does, the pause screen's back button and the tab keys close it,
 // and a new game confirmed on the pause screen opened over the title menu goes into play without
 // the title menu. Also: the hero stands behind the title menu's backdrop in a room without a
-// player-start object.
+// player-start object, and the GUI key leaves the title menu and its keys alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 
 #include "BootedSampleWorld.hpp"
 #include "WorkFolder.hpp"
+#include "game/Controls.hpp"
 #include "game/Main.hpp"
 #include "game/Scenes.hpp"
 #include "game/gui/GameGui.hpp"
@@ -29,6 +30,8 @@
 #include "game/scenes/PauseMenu.hpp"
 #include "harness/HeadlessHost.hpp"
 #include "platform/display/PixelImage.hpp"
+#include "platform/engine/EngineInput.hpp"
+#include "platform/engine/EngineJoystick.hpp"
 #include "platform/engine/KeyCodes.hpp"
 
 namespace fs = std::filesystem;
@@ -100,6 +103,7 @@ protected:
 class NewGameFromPauseTest : public NewGameQuestionTest {};
 class TitleMenuOverRoomTest : public NewGameQuestionTest {};
 class PauseBackButtonTest : public NewGameQuestionTest {};
+class TitleMenuGuiKeyTest : public NewGameQuestionTest {};
 
 TEST_F(NewGameQuestionTest, TheQuestionIsDrawnInFrontOfThePauseScreenAndOfTheTitleMenu) {
     struct Case {
@@ -246,6 +250,58 @@ TEST_F(TitleMenuOverRoomTest, InAResumedRoomTheHeroStandsBehindTheBackdropAndThe
     game->mainMenu->hide();
     host->run(1);
     EXPECT_TRUE(hud.superbuttonEnt->get_scene() || hud.full.front()->get_scene()) << "the HUD is back in play";
+}
+
+TEST_F(TitleMenuGuiKeyTest, TheGuiKeyLeavesTheTitleMenuWithItsFocusAndKeys) {
+    // The HUD's key and the first pad's select button, also after a room restart (R) under the
+    // menu: the HUD stays away, continue keeps the focus, and after two presses Down and X open
+    // the entry below continue, the settings screen.
+    using platform::engine::EngineInput;
+    const auto& hud = *game->gui;
+    struct Case {
+        const char* what;
+        bool restartFirst;
+        bool pad;
+    };
+    for (const Case& c : {Case{"Space", false, false}, Case{"the pad's select", false, true},
+                          Case{"Space after R", true, false}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(showTitleMenu());
+        if (c.restartFirst) {
+            tap(KeyCodes::R);
+            for (int i = 0; i < 600 && (game->fadingOverlayAlpha->active || game->reloading); ++i) host->run(1);
+            ASSERT_TRUE(game->mainMenu->shown);
+        }
+        const auto pressGuiKey = [&] {
+            if (!c.pad) {
+                tap(KeyCodes::Space);
+                return;
+            }
+            EngineInput::joystick(0).setConnected(true);
+            EngineInput::joystick(0).buttonDown(Controls::JOY_SELECT);
+            host->run(1);
+            EngineInput::joystick(0).buttonUp(Controls::JOY_SELECT);
+            host->run(2);
+        };
+        pressGuiKey();
+        EXPECT_NE(hud.guiMode, gui::GuiMode::GActive);
+        for (const auto& entity : hud.full) EXPECT_EQ(entity->get_scene(), nullptr) << "no HUD over the title";
+        EXPECT_EQ(gui::GuiController::i->hover, game->mainMenu->buttons[1].get()) << "continue keeps the focus";
+        pressGuiKey();
+        tap(KeyCodes::Down);
+        EXPECT_EQ(gui::GuiController::i->hover, game->mainMenu->buttons[2].get()) << "the focus moved down";
+        tap(KeyCodes::X);
+        host->run(2);
+        EXPECT_EQ(main->get_scene(), scenes::OptionsMenu::i) << "settings opened from the title menu";
+        EngineInput::joystick(0).setConnected(false);
+        // Back in the game the title menu comes back; continue takes it down for the next case.
+        main->set_scene(game);
+        host->run(2);
+        ASSERT_EQ(main->get_scene(), game);
+        ASSERT_TRUE(game->mainMenu->shown);
+        game->mainMenu->hide();
+        host->run(2);
+    }
 }
 
 }  // namespace

@@ -365,7 +365,10 @@ void GameScene::update() {
     // An open note answers the press that closes it before the menu hotkeys can.
     if (noteDisplay) noteDisplay->closeOnPress();
     const bool locked = textLocked();
-    if (!locked && Controls::gui()) {
+    // The HUD relinks the focus controller, which would take the title menu's layer and keys
+    // with it. The menu's shown flag is asked, not its hold on the hero: a room restart under
+    // the menu lets the hero go.
+    if (!locked && !mainMenu->shown && Controls::gui()) {
         const gui::GuiMode mode = gui->guiMode;
         gui->setMode(mode == gui::GuiMode::GActive || mode == gui::GuiMode::GInventory ? gui::GuiMode::GInactive
                                                                                       : gui::GuiMode::GActive);
