@@ -1,14 +1,13 @@
-// The cellar's gate on the booted sample world: a player who comes in from the hall and only
-// holds the right key, with or without the jump key tapped on the way and with or without the
-// jump ability, never gets beyond the gate while it is shut. The crate may ride over the button
-// and the hero may climb what he meets; the only way on is the open gate.
+// The cellar's gate on the booted sample world: a player who comes in from the hall and holds the
+// right key, with the jump key or the up key used on the way or not, with the jump ability or
+// without, never gets beyond the gate while it is shut. The crate may ride over the button and
+// the hero may climb what he meets; the only way on is the open gate, and climbing onto the
+// crate while it stands on the button still leads through it.
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "BootedSampleWorld.hpp"
 #include "WorkFolder.hpp"
@@ -180,7 +179,9 @@ TEST_F(CellarGateBypassTest, HoldingRightFromTheHallNeverPassesTheShutGate) {
         const Outcome outcome = play(c);
         EXPECT_EQ(outcome.pastShutGate, "");
         // Climbing onto the crate while it stands on the button is the way on.
-        if (c.solves) EXPECT_TRUE(outcome.throughOpenGate) << "the puzzle's way through the open gate";
+        if (c.solves) {
+            EXPECT_TRUE(outcome.throughOpenGate) << "the puzzle's way through the open gate";
+        }
     }
 }
 
