@@ -1,7 +1,8 @@
 // The sample world's cellar played in-process on its built asset folder: the room built by the
 // in-game scene from its map and the object configuration, then the hero walks in from the left,
 // pushes the wooden crate onto the gate button, and the gate that closes the way on opens: its
-// cell is free, the hero walks through it, and the drawn picture no longer shows its bars.
+// cell is free, the hero climbs onto the crate, walks through the gate, and the drawn picture no
+// longer shows its bars.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -53,7 +54,7 @@ TEST_F(CellarGateTest, PushingTheCrateOntoTheButtonOpensTheGate) {
     EXPECT_EQ(cellOf(only<modules::interactive::Laser>()), std::make_pair(1, 4));
     EXPECT_EQ(cellOf(only<modules::crates::IronCrate>()), std::make_pair(12, 7));
     EXPECT_EQ(cellOf(only<modules::interactive::Fence>()), std::make_pair(7, 4));
-    EXPECT_EQ(only<modules::interactive::Laser>()->groundX, 14) << "the beam runs to the right wall";
+    EXPECT_EQ(only<modules::interactive::Laser>()->groundX, 8) << "the beam runs to the wall over the gate";
 
     // The gate is shut by default and no button is pressed: the way is closed and its bars show.
     ASSERT_TRUE(gate->isShown);
@@ -82,13 +83,18 @@ TEST_F(CellarGateTest, PushingTheCrateOntoTheButtonOpensTheGate) {
     EXPECT_FALSE(game_->map->tile(9, 7).isType("box"));
     EXPECT_NE(pixel(barX, barY), shutColour) << "the bars have sunk into the floor";
 
-    // Over the crate and through the open gate.
+    // Up onto the crate (walking on would push it off the button), then through the open gate.
     const auto heroCell = [&] { return std::make_pair(hero->grid->rawGridX, hero->grid->rawGridY); };
+    ASSERT_EQ(heroCell(), std::make_pair(3, 7));
+    hero->goUp();
+    for (int i = 0; i < 120 && hero->movement->moving; ++i) frame();
+    EXPECT_EQ(heroCell(), std::make_pair(4, 6));
     for (int i = 0; i < 900 && heroCell().first < 10; ++i) {
         if (!hero->movement->moving && hero->get_controllable()) hero->walkRight();
         frame();
     }
     EXPECT_GE(heroCell().first, 10);
+    EXPECT_EQ(cellOf(crate), std::make_pair(4, 7)) << "the crate stays on the button";
     EXPECT_FALSE(hero->lockedBy("death"));
 }
 

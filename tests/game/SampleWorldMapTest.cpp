@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <mutex>
@@ -31,6 +32,7 @@
 #include "game/utils/ImageUtil.hpp"
 #include "game/utils/SoundUtil.hpp"
 #include "platform/core/FileAccess.hpp"
+#include "platform/core/TextTools.hpp"
 #include "platform/core/TraceLog.hpp"
 #include "platform/core/ClassRegistry.hpp"
 #include "platform/formats/RelaxedJson.hpp"
@@ -39,6 +41,7 @@
 
 namespace {
 
+using platform::core::TextTools;
 using platform::core::Value;
 using platform::formats::TiledLayer;
 using platform::formats::TiledLayerKind;
@@ -322,6 +325,213 @@ TEST(SampleWorldRooms, TheCheckNamesTheMapFileAndTheObjectOfAnUnknownClassOrDiar
               (std::vector<std::string>{
                   "assets/maps/b.tmx, object 7 \"thing\": the class \"modules.base.NoSuchModule\" is not registered",
                   "assets/maps/b.tmx, object 8 \"note\": the diary entry \"attic\" is not in the diary"}));
+}
+
+
+/// The sample's tables and rooms as the checks below read them from the source folder.
+struct SampleSources {
+    Value objectConfig;
+    Value tileConfig;
+    std::map<std::string, std::string> rooms;   // "assets/maps/<name>.tmx" to its text
+};
+
+SampleSources readSampleSources() {
+    using platform::core::FileAccess;
+    const std::string folder = std::string(PM_SOURCE_DIR) + "/sample/assets/";
+    SampleSources sources;
+    sources.objectConfig = platform::formats::RelaxedJson::parse(FileAccess::readText(folder + "objectConfig.json"));
+    sources.tileConfig = platform::formats::RelaxedJson::parse(FileAccess::readText(folder + "tileConfig.json"));
+    for (const std::string& name : FileAccess::listFiles(folder + "maps"))
+        if (name.ends_with(".tmx")) sources.rooms["assets/maps/" + name] = FileAccess::readText(folder + "maps/" + name);
+    return sources;
+}
+
+/// What the object configuration gives the map objects of a gid: the class and the arguments.
+struct ObjectEntry {
+    std::string module;
+    Value data;
+};
+
+std::map<std::int32_t, ObjectEntry> objectEntries(const Value& objectConfig) {
+    std::map<std::int32_t, ObjectEntry> entries;   // gid to entry
+    for (std::size_t i = 0; i < objectConfig.size(); ++i) {
+        const Value& entry = objectConfig[i];
+        const Value pos = entry.get("pos");
+        if (!entry.get("cl").isNull() || !pos.isArray()) continue;
+        entries[1024 + pos[0].toInt() + pos[1].toInt() * 32 - 32] = {
+            entry.get("module").isText() ? entry.get("module").asText() : std::string(), entry.get("data")};
+    }
+    return entries;
+}
+
+/// Where a pickup lies that the game can put the hero on before he has taken it: a room's start
+/// (a restart, a warp without a cell, a resumed game), the cell beside a door and the door's own
+/// cell (a room entered through it, and the checkpoint taken then), the cells of a ladder that
+/// leaves the room at its top or bottom row and the cell where its climb ends (a room entered by
+/// it), a warp pad's target cell, and a diary area (an unlock takes a checkpoint with the hero on
+/// it). Restored there, the hero picks the pickup up again and its banner shows once more. Each
+/// line names the map file, the pickup and why the hero comes to its cell.
+std::vector<std::string> pickupsWhereTheHeroIsPutBack(const SampleSources& sources) {
+    const auto entries = objectEntries(sources.objectConfig);
+    std::set<std::int32_t> ladders;   // gids of tiles with the type "ladder"
+    for (std::size_t i = 0; i < sources.tileConfig.size(); ++i) {
+        const Value& group = sources.tileConfig[i];
+        bool ladder = false;
+        for (std::size_t t = 0; t < group.get("types").size(); ++t) ladder |= group.get("types")[t].asText() == "ladder";
+        if (!ladder) continue;
+        const Value tiles = group.get("tiles");
+        for (std::size_t t = 0; t < tiles.size(); ++t) ladders.insert(1 + tiles[t][0].toInt() + tiles[t][1].toInt() * 32);
+    }
+    const auto moduleOf = [&](const platform::formats::TiledObject& object) {
+        const auto entry = entries.find(object.gid);
+        return entry == entries.end() ? std::string() : entry->second.module;
+    };
+    const auto cellOf = [](const platform::formats::TiledObject& object) {
+        return std::make_pair(static_cast<int>(std::floor(object.x / 16 + 0.5)),
+                              static_cast<int>(std::floor(object.y / 16 + 0.5)));
+    };
+
+    std::map<std::string, TiledMap> maps;
+    for (const auto& [file, text] : sources.rooms) {
+        TiledMap map = platform::formats::TmxReader::fromText(text, file);
+        platform::formats::TmxReader::fixObjectPlacement(map);
+        maps.emplace(file, std::move(map));
+    }
+    // Per map file, the cells the hero can be put on and why.
+    std::map<std::string, std::map<std::pair<int, int>, std::string>> restored;
+    for (const auto& [file, map] : maps) {
+        auto& cells = restored[file];
+        const auto ladderAt = [&](int x, int y) {
+            for (const auto& layer : map.layers)
+                if (layer.kind == TiledLayerKind::Tile && layer.data &&
+                    ladders.count(layer.data->tiles.at(static_cast<std::size_t>(x + 16 * y)).gid))
+                    return true;
+            return false;
+        };
+        for (int x = 0; x < 16; ++x) {
+            for (const int edge : {0, 9}) {
+                if (!ladderAt(x, edge)) continue;
+                const int step = edge == 0 ? 1 : -1;
+                int y = edge;
+                for (; y >= 0 && y <= 9 && ladderAt(x, y); y += step)
+                    cells.emplace(std::make_pair(x, y), "on the ladder that leaves the room");
+                if (y >= 0 && y <= 9) cells.emplace(std::make_pair(x, y), "where the ladder's climb ends");
+            }
+        }
+        for (const auto& layer : map.layers) {
+            for (const auto& object : layer.objects) {
+                const auto entry = entries.find(object.gid);
+                if (entry == entries.end()) continue;
+                const auto cell = cellOf(object);
+                const std::string& module = entry->second.module;
+                const Value& data = entry->second.data;
+                if (module.empty() && data.isArray() && data.size() > 0 && data[0].isText() && data[0].asText() == "player") {
+                    cells.emplace(cell, "as the room's start");
+                } else if (module == "modules.levelBridges.Door" && data.isArray() && data.size() > 0) {
+                    const int inward = data[0].asText().ends_with(".Left") ? 1 : -1;
+                    cells.emplace(cell, "in the doorway");
+                    cells.emplace(std::make_pair(cell.first + inward, cell.second), "by the door");
+                } else if (module == "modules.technical.DiaryTrigger") {
+                    cells.emplace(cell, "on the diary area");
+                } else if (module == "modules.levelBridges.WarpZone") {
+                    const auto target = object.properties.find("target");
+                    const auto px = object.properties.find("px");
+                    const auto py = object.properties.find("py");
+                    if (target == object.properties.end() || px == object.properties.end() ||
+                        py == object.properties.end())
+                        continue;
+                    restored["assets/maps/" + TextTools::toLowerAscii(target->second) + ".tmx"].emplace(
+                        std::make_pair(std::stoi(px->second), std::stoi(py->second)),
+                        "by the warp pad of " + file);
+                }
+            }
+        }
+    }
+    std::vector<std::string> problems;
+    for (const auto& [file, map] : maps) {
+        const auto& cells = restored[file];
+        for (const auto& layer : map.layers) {
+            for (const auto& object : layer.objects) {
+                if (!moduleOf(object).starts_with("modules.pickups.")) continue;
+                const auto cell = cellOf(object);
+                const auto why = cells.find(cell);
+                if (why == cells.end()) continue;
+                problems.push_back(file + ", object " + std::to_string(object.id) + " \"" + object.name + "\" at " +
+                                   std::to_string(cell.first) + "," + std::to_string(cell.second) +
+                                   ": the hero is put there " + why->second);
+            }
+        }
+    }
+    return problems;
+}
+
+TEST(SampleWorldRooms, NoPickupLiesWhereTheHeroIsPutBack) {
+    const SampleSources sources = readSampleSources();
+    ASSERT_EQ(sources.rooms.size(), 9u);
+    EXPECT_EQ(pickupsWhereTheHeroIsPutBack(sources), std::vector<std::string>{});
+}
+
+TEST(SampleWorldRooms, TheCheckNamesAPickupOnEveryCellWhereTheHeroIsPutBack) {
+    SampleSources sources;
+    sources.objectConfig = platform::formats::RelaxedJson::parse(R"([
+            {pos: [1, 1], data: ["player"]}
+            {pos: [5, 1], module: "modules.levelBridges.Door", data: ["@utils.struct.Direction.Left"]}
+            {pos: [6, 1], module: "modules.levelBridges.Door", data: ["@utils.struct.Direction.Right"]}
+            {pos: [7, 1], module: "modules.pickups.KeyModule"}
+            {pos: [1, 3], module: "modules.pickups.ItemModule"}
+            {pos: [3, 3], module: "modules.technical.DiaryTrigger"}
+            {pos: [1, 4], module: "modules.levelBridges.WarpZone"}
+        ])");
+    sources.tileConfig = platform::formats::RelaxedJson::parse(R"([{tiles: [[4, 0]], types: ["ladder"]}])");
+    const auto object = [](int id, int gid, int x, int y, const std::string& properties = "") {
+        const std::string head = R"(<object id=")" + std::to_string(id) + R"(" name="o)" + std::to_string(id) +
+                                 R"(" gid=")" + std::to_string(gid) + R"(" x=")" + std::to_string(x * 16) +
+                                 R"(" y=")" + std::to_string(y * 16 + 16) + R"(" width="16" height="16")";
+        return properties.empty() ? head + "/>" : head + "><properties>" + properties + "</properties></object>";
+    };
+    const auto room = [](const std::string& ladderColumn, const std::string& objects) {
+        std::string rows;
+        for (int y = 0; y < 10; ++y) {
+            for (int x = 0; x < 16; ++x)
+                rows += std::string(std::to_string(x) == ladderColumn && (y <= 2 || y >= 8) ? "5" : "0") +
+                        (x == 15 && y == 9 ? "" : ",");
+            rows += "\n";
+        }
+        return R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="orthogonal" width="16" height="10" tilewidth="16" tileheight="16">
+ <tileset firstgid="1" name="tiles" tilewidth="16" tileheight="16" tilecount="320" columns="32"/>
+ <tileset firstgid="1025" name="objects" tilewidth="16" tileheight="16" tilecount="128" columns="32"/>
+ <layer id="1" name="ground" width="16" height="10"><data encoding="csv">)" + rows + R"(</data></layer>
+ <objectgroup id="2" name="objects">)" + objects + R"(</objectgroup>
+</map>)";
+    };
+    const std::string pad = R"(<property name="target" value="B"/><property name="px" value="6"/><property name="py" value="7"/>)";
+    sources.rooms = {
+        // Doors at both edges, the start, a diary area, a warp pad to room b, a ladder in
+        // column 3 out of the top (rows 0 to 2, the climb ending on row 3) and the bottom.
+        {"assets/maps/a.tmx",
+         room("3", object(1, 1029, 0, 7) + object(2, 1030, 15, 7) + object(3, 1025, 5, 7) + object(4, 1091, 9, 7) +
+                       object(5, 1121, 11, 7, pad) +
+                       // pickups on the cells where the hero is put back
+                       object(6, 1031, 1, 7) + object(7, 1089, 14, 7) + object(8, 1089, 15, 7) +
+                       object(9, 1089, 5, 7) + object(10, 1089, 9, 7) + object(11, 1089, 3, 1) +
+                       object(12, 1089, 3, 3) + object(13, 1089, 3, 9) +
+                       // and where he is not
+                       object(14, 1089, 2, 7) + object(15, 1089, 3, 4) + object(16, 1089, 11, 7))},
+        {"assets/maps/b.tmx", room("", object(1, 1089, 6, 7) + object(2, 1031, 7, 7))},
+    };
+    EXPECT_EQ(pickupsWhereTheHeroIsPutBack(sources),
+              (std::vector<std::string>{
+                  "assets/maps/a.tmx, object 6 \"o6\" at 1,7: the hero is put there by the door",
+                  "assets/maps/a.tmx, object 7 \"o7\" at 14,7: the hero is put there by the door",
+                  "assets/maps/a.tmx, object 8 \"o8\" at 15,7: the hero is put there in the doorway",
+                  "assets/maps/a.tmx, object 9 \"o9\" at 5,7: the hero is put there as the room's start",
+                  "assets/maps/a.tmx, object 10 \"o10\" at 9,7: the hero is put there on the diary area",
+                  "assets/maps/a.tmx, object 11 \"o11\" at 3,1: the hero is put there on the ladder that leaves the room",
+                  "assets/maps/a.tmx, object 12 \"o12\" at 3,3: the hero is put there where the ladder's climb ends",
+                  "assets/maps/a.tmx, object 13 \"o13\" at 3,9: the hero is put there on the ladder that leaves the room",
+                  "assets/maps/b.tmx, object 1 \"o1\" at 6,7: the hero is put there by the warp pad of assets/maps/a.tmx",
+              }));
 }
 
 }  // namespace
