@@ -360,7 +360,8 @@ protected:
                                [&](const Placed& p) { return x + 1 > p.box.left && x < p.box.right; });
         };
 
-        const std::uint32_t panelColour = pixelAt(static_cast<int>(panel->left) + 1, static_cast<int>(panel->bottom) - 2);
+        const std::uint32_t panelColour =
+            pixelAt(static_cast<int>(panel->left) + 1, static_cast<int>(panel->bottom) - 2);
         int edge = 0, firstEdge = -1;
         for (int x = static_cast<int>(panel->left); x < panel->right; ++x)
             if (!underLabel(x) && pixelAt(x, top - 1) != pixelAt(x, top) && edge++ == 0) firstEdge = x;
@@ -627,7 +628,7 @@ TEST_F(CutsceneTextFitTest, TheCutscenePlayersPagesAndSkipButtonFitInEveryLangua
 
 // The places whose room depends on how the glyphs fall at the window's zoom, at every zoom:
 // the tab labels under their icons, the hint's name on its plate above the description, and the
-// tab labels above the controls screen's panel.
+// tab labels over the top of the controls screen's panel and above its page switch.
 // Each zoom boots in a process of its own (a suite of its own).
 template <int Zoom>
 class ZoomTextFitTest : public TextFitTest {
@@ -681,9 +682,9 @@ class TextFitAtZoom1 : public ZoomTextFitTest<1> {};
 class TextFitAtZoom2 : public ZoomTextFitTest<2> {};
 class TextFitAtZoom3 : public ZoomTextFitTest<3> {};
 class TextFitAtZoom4 : public ZoomTextFitTest<4> {};
-TEST_F(TextFitAtZoom1, TabLabelsHintPlateAndControlsPanelKeepARowClear) { checkAtZoom(); }
-TEST_F(TextFitAtZoom2, TabLabelsHintPlateAndControlsPanelKeepARowClear) { checkAtZoom(); }
-TEST_F(TextFitAtZoom3, TabLabelsHintPlateAndControlsPanelKeepARowClear) { checkAtZoom(); }
-TEST_F(TextFitAtZoom4, TabLabelsHintPlateAndControlsPanelKeepARowClear) { checkAtZoom(); }
+TEST_F(TextFitAtZoom1, TabLabelsHintPlateAndControlsPanelStayClear) { checkAtZoom(); }
+TEST_F(TextFitAtZoom2, TabLabelsHintPlateAndControlsPanelStayClear) { checkAtZoom(); }
+TEST_F(TextFitAtZoom3, TabLabelsHintPlateAndControlsPanelStayClear) { checkAtZoom(); }
+TEST_F(TextFitAtZoom4, TabLabelsHintPlateAndControlsPanelStayClear) { checkAtZoom(); }
 
 }  // namespace
