@@ -38,6 +38,7 @@
 #include "game/render/ExtStamp.hpp"
 #include "game/render/ScalableGraphic.hpp"
 #include "game/scenes/AchievementsMenu.hpp"
+#include "game/scenes/ControlsMenu.hpp"
 #include "game/scenes/CutsceneMenu.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/HintsMenu.hpp"
@@ -258,21 +259,23 @@ protected:
                 {0, 10, 256, static_cast<double>(line - 1)}, "the tab band above its line", true};
     }
 
+    /// The colour of the screen at a logical pixel (at its middle in the window's pixels).
+    std::uint32_t pixelAt(int x, int y) {
+        const auto& shot = world_->host().screenshot();
+        const double zoom = shot.width() / 256.0;
+        return shot.getPixel32(static_cast<int>((x + 0.5) * zoom), static_cast<int>((y + 0.5) * zoom));
+    }
+
     /// The box of one colour around a logical point of the screen (a plate inside its frame): its
     /// top and bottom found by going up and down from the point to the first pixel of another
     /// colour, its sides by going left and right along its top row, above any text on it.
     Box plateAround(int x, int y) {
-        const auto& shot = world_->host().screenshot();
-        const double zoom = shot.width() / 256.0;
-        const auto pixel = [&](int px, int py) {
-            return shot.getPixel32(static_cast<int>((px + 0.5) * zoom), static_cast<int>((py + 0.5) * zoom));
-        };
-        const std::uint32_t colour = pixel(x, y);
+        const std::uint32_t colour = pixelAt(x, y);
         int left = x, right = x, top = y, bottom = y;
-        while (top > 0 && pixel(x, top - 1) == colour) --top;
-        while (bottom < 159 && pixel(x, bottom + 1) == colour) ++bottom;
-        while (left > 0 && pixel(left - 1, top) == colour) --left;
-        while (right < 255 && pixel(right + 1, top) == colour) ++right;
+        while (top > 0 && pixelAt(x, top - 1) == colour) --top;
+        while (bottom < 159 && pixelAt(x, bottom + 1) == colour) ++bottom;
+        while (left > 0 && pixelAt(left - 1, top) == colour) --left;
+        while (right < 255 && pixelAt(right + 1, top) == colour) ++right;
         return {static_cast<double>(left), static_cast<double>(top), right + 1.0, bottom + 1.0};
     }
 
@@ -290,18 +293,24 @@ protected:
                 "the name's plate", true};
     }
 
-    /// The hint's description begins below the name plate's frame with a clear row between: its
-    /// first line neither covers the frame nor hides under it.
+    /// The hint's description begins below the name plate: its first line lies neither on the
+    /// plate's light inside nor on a frame row under it (a row under the inside that shows the
+    /// colour of the frame above it).
     void expectBelowNamePlate(const scenes::HintsMenu& hints, const std::string& where) {
-        const Box plate = plateAround(92, 106);
+        Box plate = plateAround(92, 106);
+        const std::uint32_t frame = pixelAt(92, static_cast<int>(plate.top) - 1);
+        for (int x = static_cast<int>(plate.left); x < plate.right; ++x)
+            if (pixelAt(x, static_cast<int>(plate.bottom)) == frame) {
+                plate.bottom += 1;
+                break;
+            }
         const auto texts = drawnTexts(*current(), current()->getAll());
         const auto desc = std::find_if(texts.begin(), texts.end(),
                                        [&](const Placed& p) { return p.text == hints.hintDesc.get(); });
         ASSERT_NE(desc, texts.end()) << where << ": the description is not drawn";
-        // The plate's frame is the row under its light inside.
-        EXPECT_GE(desc->ink.top, plate.bottom + 2)
+        EXPECT_GE(desc->ink.top, plate.bottom)
             << LocaleImpl::tongue->locale() << ", " << where << ": " << desc->name() << " inked from " << desc->ink.top
-            << " meets the name plate " << plate << " and its frame below it";
+            << " lies on the name plate " << plate;
     }
 
     /// Each tab's label, as the tab shows now, keeps a clear row below its icon.
@@ -322,6 +331,78 @@ protected:
             ASSERT_TRUE(icon && label) << where << ": a tab without its icon or label";
             EXPECT_GE(label->top, icon->bottom + 1) << LocaleImpl::tongue->locale() << ", " << where << ": " << name
                                                     << " inked at " << *label << " meets its icon at " << *icon;
+        }
+    }
+
+    /// The tab labels over the controls screen's dark panel (the stamp stretched over most of
+    /// the screen), whose top row their descenders reach: they stay readable in front of it, the
+    /// panel shows no edge along its top row (the band behind the labels has its colour), and the
+    /// page switch's pictures keep a clear row below the labels' ink.
+    void expectTabLabelsOverControlsPanel(const std::string& where) {
+        const std::string locale = LocaleImpl::tongue->locale() + ", " + where;
+        const auto& scene = *current();
+        std::optional<Box> panel;
+        for (const auto& entity : scene.getAll())
+            if (auto stamp = std::dynamic_pointer_cast<render::ExtStamp>(entity->get_graphic()))
+                if (stamp->scaleY > 50) {
+                    const double x = entity->get_x() + stamp->x, y = entity->get_y() + stamp->y;
+                    panel = Box{x, y, x + stamp->width * stamp->scaleX, y + stamp->height * stamp->scaleY};
+                }
+        ASSERT_TRUE(panel) << "the controls panel is not drawn";
+        const int top = static_cast<int>(panel->top);
+        std::vector<Placed> labels;
+        for (const auto& text : drawnTexts(scene, scene.getAll()))
+            if (text.text->localeId && text.text->localeId->rfind("#MENU_", 0) == 0) labels.push_back(text);
+        ASSERT_FALSE(labels.empty()) << locale << ": no tab label drawn";
+        // The columns of the labels' glyph cells (faint edges of fallback glyphs lie outside their ink).
+        const auto underLabel = [&](int x) {
+            return std::any_of(labels.begin(), labels.end(),
+                               [&](const Placed& p) { return x + 1 > p.box.left && x < p.box.right; });
+        };
+
+        const std::uint32_t panelColour =
+            pixelAt(static_cast<int>(panel->left) + 1, static_cast<int>(panel->bottom) - 2);
+        int edge = 0, firstEdge = -1;
+        for (int x = static_cast<int>(panel->left); x < panel->right; ++x)
+            if (!underLabel(x) && pixelAt(x, top - 1) != pixelAt(x, top) && edge++ == 0) firstEdge = x;
+        EXPECT_EQ(edge, 0) << locale << ": the panel's top row at y " << top << " shows an edge from x " << firstEdge;
+
+        const auto& shot = world_->host().screenshot();
+        const double zoom = shot.width() / 256.0;
+        for (const Placed& label : labels) {
+            if (label.ink.bottom <= top) continue;
+            // The label's lowest inked row, on the panel, shows the label and not only the panel.
+            const int row = static_cast<int>(std::lround(label.ink.bottom * zoom)) - 1;
+            int shown = 0;
+            for (int px = static_cast<int>(label.ink.left * zoom); px < label.ink.right * zoom; ++px)
+                if (shot.getPixel32(px, row) != panelColour) ++shown;
+            EXPECT_GT(shown, 0) << locale << ": " << label.name() << " inked at " << label.ink
+                                << " is hidden by the controls panel from y " << top;
+        }
+
+        const auto controls = std::dynamic_pointer_cast<scenes::ControlsMenu>(current());
+        ASSERT_NE(controls, nullptr);
+        const auto& toggle = *controls->switchButton;
+        for (const auto& member : toggle.get_graphics()) {
+            const auto stamp = std::dynamic_pointer_cast<render::ExtStamp>(member);
+            if (!stamp || !stamp->visible) continue;
+            // The picture's first row with ink, on the screen.
+            const auto& region = *stamp->_region;
+            const auto& image = region.texture()->image();
+            std::optional<double> inkTop;
+            for (int v = 0; v < region.height() && !inkTop; ++v)
+                for (int u = 0; u < region.width(); ++u)
+                    if ((image->getPixel32(static_cast<int>(region.x()) + u, static_cast<int>(region.y()) + v) >> 24) >=
+                        64) {
+                        inkTop = toggle.y + stamp->y + v;
+                        break;
+                    }
+            if (!inkTop) continue;
+            const Box picture{toggle.x + stamp->x, *inkTop, toggle.x + stamp->x + region.width(),
+                              toggle.y + stamp->y + region.height()};
+            for (const Placed& label : labels)
+                EXPECT_FALSE(label.ink.meets(picture, 0, 1)) << locale << ": " << label.name() << " inked at "
+                                                             << label.ink << " meets the switch's picture at " << picture;
         }
     }
 
@@ -547,7 +628,7 @@ TEST_F(CutsceneTextFitTest, TheCutscenePlayersPagesAndSkipButtonFitInEveryLangua
 
 // The places whose room depends on how the glyphs fall at the window's zoom, at every zoom:
 // the tab labels under their icons, the hint's name on its plate above the description, and the
-// tab labels above the controls screen's panel.
+// tab labels over the top of the controls screen's panel and above its page switch.
 // Each zoom boots in a process of its own (a suite of its own).
 template <int Zoom>
 class ZoomTextFitTest : public TextFitTest {
@@ -581,20 +662,19 @@ void ZoomTextFitTest<Zoom>::checkAtZoom() {
             keepShot(shot + "-hint" + std::to_string(i));
         }
 
-        // The controls screen's dark panel, the stamp stretched over most of the screen.
+        // The controls screen on its keyboard page, then on its gamepad page, the switch focused
+        // (its highlight over the icon of the other page).
         show(Scenes::controls);
         keepShot(shot + "-controls");
-        std::optional<double> panelTop;
-        for (const auto& entity : current()->getAll())
-            if (auto stamp = std::dynamic_pointer_cast<render::ExtStamp>(entity->get_graphic()))
-                if (stamp->scaleY > 50) panelTop = entity->get_y() + stamp->y;
-        ASSERT_TRUE(panelTop) << "the controls panel is not drawn";
-        for (const auto& text : drawnTexts(*current(), current()->getAll())) {
-            if (text.text->localeId && text.text->localeId->rfind("#MENU_", 0) == 0) {
-                EXPECT_LE(text.ink.bottom, *panelTop - 1) << language << ": " << text.name() << " inked at "
-                                                          << text.ink << " meets the controls panel from y " << *panelTop;
-            }
-        }
+        expectTabLabelsOverControlsPanel("keyboard page");
+        const auto controls = std::dynamic_pointer_cast<scenes::ControlsMenu>(Scenes::controls);
+        ASSERT_NE(controls, nullptr);
+        controls->switchButton->button->click();
+        world_->host().run(3);
+        keepShot(shot + "-controls-gamepad");
+        expectTabLabelsOverControlsPanel("gamepad page");
+        controls->switchButton->button->click();
+        world_->host().run(3);
     }
 }
 
@@ -602,9 +682,9 @@ class TextFitAtZoom1 : public ZoomTextFitTest<1> {};
 class TextFitAtZoom2 : public ZoomTextFitTest<2> {};
 class TextFitAtZoom3 : public ZoomTextFitTest<3> {};
 class TextFitAtZoom4 : public ZoomTextFitTest<4> {};
-TEST_F(TextFitAtZoom1, TabLabelsHintPlateAndControlsPanelKeepARowClear) { checkAtZoom(); }
-TEST_F(TextFitAtZoom2, TabLabelsHintPlateAndControlsPanelKeepARowClear) { checkAtZoom(); }
-TEST_F(TextFitAtZoom3, TabLabelsHintPlateAndControlsPanelKeepARowClear) { checkAtZoom(); }
-TEST_F(TextFitAtZoom4, TabLabelsHintPlateAndControlsPanelKeepARowClear) { checkAtZoom(); }
+TEST_F(TextFitAtZoom1, TabLabelsHintPlateAndControlsPanelStayClear) { checkAtZoom(); }
+TEST_F(TextFitAtZoom2, TabLabelsHintPlateAndControlsPanelStayClear) { checkAtZoom(); }
+TEST_F(TextFitAtZoom3, TabLabelsHintPlateAndControlsPanelStayClear) { checkAtZoom(); }
+TEST_F(TextFitAtZoom4, TabLabelsHintPlateAndControlsPanelStayClear) { checkAtZoom(); }
 
 }  // namespace

@@ -132,9 +132,10 @@ void addCollectionPictures(DrawingTable& table) {
     table["hintsBack"] = [] {
         Frames frames = background(0xFF12283A, 0xFF1C374E, 40, 32);
         Canvas& c = frames.front().canvas;
-        // Rows 101 to 113: the name's line (rows 105 to 112, descenders included) inside, the
-        // description (from y 114) below.
-        c.fillRect(90, 101, 76, 13, kFrameLight);
+        // Rows 101 to 112: the name's line (rows 105 to 112, descenders included) inside. The
+        // description's first line starts at y 113, right under it, so the plate has no frame
+        // row at the bottom: its light inside is its lower edge.
+        c.fillRect(90, 101, 76, 12, kFrameLight);
         c.fillRect(91, 102, 74, 11, 0xFFE8DCC0);
         return frames;
     };

@@ -19,11 +19,14 @@ Frames one(Canvas c) {
     return frames;
 }
 
-/// A 30 x 15 switch tile with a small keyboard on it.
+// The switch stands at y 35, right under the descenders of the tab labels above it (they reach
+// y 34): its pictures leave their top row empty, so a clear row stays between the two.
+
+/// A 30 x 15 switch tile, its top row empty, with a small keyboard on it.
 Frames keyboardIcon(bool lit) {
     const std::uint32_t ink = lit ? kLit : kDim;
     Canvas c(30, 15);
-    c.fillRect(0, 0, 30, 15, kTile);
+    c.fillRect(0, 1, 30, 14, kTile);
     c.fillRect(5, 3, 20, 9, ink);
     for (int row = 0; row < 2; ++row)
         for (int key = 0; key < 4; ++key) c.fillRect(7 + key * 4, 5 + row * 3, 2, 1, kTile);
@@ -31,11 +34,11 @@ Frames keyboardIcon(bool lit) {
     return one(std::move(c));
 }
 
-/// A 30 x 15 switch tile with a small game pad on it.
+/// A 30 x 15 switch tile, its top row empty, with a small game pad on it.
 Frames gamepadIcon(bool lit) {
     const std::uint32_t ink = lit ? kLit : kDim;
     Canvas c(30, 15);
-    c.fillRect(0, 0, 30, 15, kTile);
+    c.fillRect(0, 1, 30, 14, kTile);
     c.fillEllipse(10, 8, 5, 4, ink);
     c.fillEllipse(20, 8, 5, 4, ink);
     c.fillRect(10, 4, 10, 7, ink);
@@ -46,13 +49,13 @@ Frames gamepadIcon(bool lit) {
     return one(std::move(c));
 }
 
-/// A 34 x 15 frame laid over a switch icon.
+/// A 34 x 15 frame laid over a switch icon, its top row empty like the icons'.
 Frames highlight() {
     Canvas c(34, 15);
-    c.fillRect(0, 0, 34, 1, kLit);
+    c.fillRect(0, 1, 34, 1, kLit);
     c.fillRect(0, 14, 34, 1, kLit);
-    c.fillRect(0, 0, 1, 15, kLit);
-    c.fillRect(33, 0, 1, 15, kLit);
+    c.fillRect(0, 1, 1, 14, kLit);
+    c.fillRect(33, 1, 1, 14, kLit);
     return one(std::move(c));
 }
 

@@ -141,8 +141,10 @@ void addMenuPictures(DrawingTable& table) {
         table[name + "On"] = [i] { return tabIcon(i, 2); };
     }
     // The pause screens' body is lighter than the dark ink of disabled rows and of the controls
-    // editor's panel (0x1C374E), so both stand out from it.
-    table["menuPauseBack"] = [] { return screenBack(0xFF0D2638, 0xFF2B4E6C); };
+    // editor's panel (0x1C374E), so both stand out from it. The band has the panel's colour: the
+    // panel starts at y 34, under the last row of the tab labels' descenders, and shows no edge
+    // there; it reads as the band reaching down behind the editor.
+    table["menuPauseBack"] = [] { return screenBack(0xFF1C374E, 0xFF2B4E6C); };
     table["menuBack"] = [] { return screenBack(0xFF12283A, 0xFF1C374E); };
     table["menuSelectionLine"] = selectionLine;
     table["menuToggleOff"] = [] { return toggle(false); };

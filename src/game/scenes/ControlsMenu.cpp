@@ -82,11 +82,9 @@ const std::array<ControlsMenu::Action, 18>& ControlsMenu::actions() {
 ControlsMenu::ControlsMenu() {
     addGraphic(ImageUtil::stamp("assets/gui/pause_back.png"), BACKGROUND_LAYER);
     if (!ImageUtil::whiteReg) throw platform::core::Error("The controls screen needs the white picture of the atlas");
-    // The panel and the page switch on it start a row below the tab labels' descenders (rows 27
-    // to 34), so the labels keep a row of the tab band under them; the panel still ends at y 140.
-    auto panel = std::make_shared<render::ExtStamp>(ImageUtil::whiteReg, 10, PANEL_TOP);
-    panel->scaleX = 237;
-    panel->scaleY = 140 - PANEL_TOP;
+    auto panel = std::make_shared<render::ExtStamp>(ImageUtil::whiteReg, PANEL_X, PANEL_Y);
+    panel->scaleX = PANEL_WIDTH;
+    panel->scaleY = PANEL_HEIGHT;
     panel->set_color(PANEL_COLOR);
     addGraphic(panel, PANEL_LAYER);
 
@@ -104,9 +102,9 @@ ControlsMenu::ControlsMenu() {
     switchButton = std::make_shared<ComposedToggleButton>(
         Set{keyboardOn, gamepadOff}, Set{keyboardOn, gamepadOff, overKeyboard},
         Set{keyboardOff, gamepadOn, overKeyboard}, Set{keyboardOff, gamepadOn}, Set{keyboardOff, gamepadOn, overGamepad},
-        Set{keyboardOn, gamepadOff, overGamepad}, platform::display::Rect{94, PANEL_TOP, 68, 15});
-    switchButton->x = 94;
-    switchButton->y = PANEL_TOP;
+        Set{keyboardOn, gamepadOff, overGamepad}, platform::display::Rect{SWITCH_X, SWITCH_Y, 68, 15});
+    switchButton->x = SWITCH_X;
+    switchButton->y = SWITCH_Y;
     switchButton->onToggle.add([this](bool toggled) { onChanged(toggled); });
     auto switchEntity = std::make_shared<platform::engine::EngineEntity>(
         0, 0, std::make_shared<render::ExtGraphiclist>(render::ExtGraphiclist::GraphicArray{switchButton}));

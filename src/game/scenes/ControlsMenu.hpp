@@ -39,8 +39,10 @@ public:
     static constexpr int BACKGROUND_LAYER = 100;
     static constexpr int PANEL_LAYER = 99;
     static constexpr int PANEL_COLOR = 0x1C374E;
-    /// The top of the dark panel and of the page switch standing on it.
-    static constexpr int PANEL_TOP = 36;
+    /// The dark panel under the switch and the rows.
+    static constexpr int PANEL_X = 10, PANEL_Y = 34, PANEL_WIDTH = 237, PANEL_HEIGHT = 106;
+    /// The page switch's point and the top of its hit rectangle.
+    static constexpr int SWITCH_X = 94, SWITCH_Y = 35;
     /// The tint of a row's text while it has the focus.
     static constexpr int HOVER_COLOR = 0x1E8BD8;
     /// What a row shows in place of its key while it waits for one.

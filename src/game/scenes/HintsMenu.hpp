@@ -24,9 +24,8 @@ public:
     static constexpr int LIST_Y = 80;
     static constexpr int LEGEND_COLOR = 0x1E8BD8;
     static constexpr int NAME_COLOR = 0x1C374E;
-    /// The description's entity: its text starts two rows below the frame that closes the name's
-    /// plate at y 113, so ascenders and ideographs keep a clear row under the frame.
-    static constexpr int DESC_Y = 115;
+    /// The description's entity, below the name's plate.
+    static constexpr int DESC_Y = 113;
 
     /// The screen instance; set by create.
     static inline std::shared_ptr<HintsMenu> i;
