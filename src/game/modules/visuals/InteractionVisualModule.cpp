@@ -6,6 +6,7 @@
 #include "game/Main.hpp"
 #include "game/modules/FieldBlockReader.hpp"
 #include "game/modules/FieldBlockWriter.hpp"
+#include "game/modules/LevelObjectUtil.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/MoveableModule.hpp"
 #include "game/render/BlitText.hpp"
@@ -278,7 +279,7 @@ void InteractionVisualModule::checkPlayer() {
 void InteractionVisualModule::watchHero(const std::shared_ptr<base::GridModule>& heroGrid) {
     if (watchedHero.lock() == heroGrid) return;
     stopWatchingHero();
-    heroGrid->onGridPosChange.add(Callback<int, int, int, int>::bind(this, &InteractionVisualModule::heroMoved));
+    heroGrid->onGridPosChange.add(LevelObjectUtil::guarded(this, &InteractionVisualModule::heroMoved));
     watchedHero = heroGrid;
 }
 
