@@ -5,14 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
+#include <string>
 
 #include "game/SaveManager.hpp"
 #include "game/modules/levelBridges/LevelObjectFixture.hpp"
 #include "game/modules/visuals/InteractionVisualModule.hpp"
-#include "game/render/BlitText.hpp"
 #include "game/utils/CustomSharedObject.hpp"
-#include "platform/engine/EngineTween.hpp"
 
 using modules::visuals::InteractionVisualModule;
 
@@ -29,7 +27,7 @@ protected:
         registerObject(SHOP, "modules.interactive.ShopEntry", {});
         world.assets->put("assets/scripts/enter.lvs", "setVar(\"ran\", ran + \"enter;\");");
         world.assets->put("assets/scripts/leave.lvs", "setVar(\"ran\", ran + \"leave;\");");
-        SaveManager::so = utils::CustomSharedObject::getLocal("data", "/", false, std::filesystem::current_path().string());
+        openStore();
     }
     void TearDown() override {
         SaveManager::so.reset();
@@ -59,6 +57,10 @@ protected:
         utils::Scripter::instance->setVar("ran", platform::core::Value(""));
     }
     std::string ran() const { return utils::Scripter::instance->interp->variables.at("ran").toText(); }
+    /// (Re)opens the save store from the files in the test's folder, as a new start does.
+    static void openStore() {
+        SaveManager::so = utils::CustomSharedObject::getLocal("data", "/", false, std::filesystem::current_path().string());
+    }
     /// Frames until a death's or restart's fade has covered the screen and cleared again.
     void waitForTheReload() {
         for (int i = 0; i < 200 && (game->reloading || game->fadingOverlayAlpha->active); ++i) frame();
@@ -69,7 +71,7 @@ protected:
 public:
     // The ways back to the state of the room.
     void resume() {
-        SaveManager::so = utils::CustomSharedObject::getLocal("data", "/", false, std::filesystem::current_path().string());
+        openStore();
         SaveManager::load();
         frame();
     }
