@@ -6,6 +6,7 @@
 #include "game/Main.hpp"
 #include "game/modules/FieldBlockReader.hpp"
 #include "game/modules/FieldBlockWriter.hpp"
+#include "game/modules/LevelObjectUtil.hpp"
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/MoveableModule.hpp"
 #include "game/render/BlitText.hpp"
@@ -66,6 +67,7 @@ bool isHero(const InteractionVisualModule::EntityRef& entity) {
 }  // namespace
 
 InteractionVisualModule::~InteractionVisualModule() {
+    stopWatchingHero();
     if (!grid) return;
     grid->onContacted.remove(Callback<const EntityRef&>::bind(this, &InteractionVisualModule::onContactStart));
     grid->onContactEnd.remove(Callback<const EntityRef&>::bind(this, &InteractionVisualModule::onContactEnd));
@@ -91,6 +93,7 @@ void InteractionVisualModule::entityAdded() {
 
 void InteractionVisualModule::entityRemoved() {
     Module::entityRemoved();
+    stopWatchingHero();
     if (scene) scene->remove(renderEnt);
 }
 
@@ -258,17 +261,39 @@ void InteractionVisualModule::checkPlayer() {
     const auto heroGrid = hero ? hero->getFast<base::GridModule>() : nullptr;
     if (heroGrid && grid && heroGrid->get_gridX() == grid->get_gridX() && heroGrid->get_gridY() == grid->get_gridY()) {
         // The hero may stand here without his movement knowing of the contact: a loaded state
-        // empties his contact list. Entered into it, the contact ends with his next step, as one
-        // raised by walking in does, and takes the prompt down.
-        if (const auto movement = hero->getFast<base::MoveableModule>()) {
-            auto& contacts = movement->triggered;
-            if (std::find(contacts.begin(), contacts.end(), grid) == contacts.end()) contacts.push_back(grid);
-        }
+        // empties his contact list, so his next step raises no contact end for this cell. The
+        // prompt then follows him off the cell itself; the owner's other components see only the
+        // contacts his moves raise.
+        const auto movement = hero->getFast<base::MoveableModule>();
+        const bool inContact = movement && std::find(movement->triggered.begin(), movement->triggered.end(), grid) !=
+                                               movement->triggered.end();
+        if (!inContact) watchHero(heroGrid);
         onContactStart(hero);
         return;
     }
+    stopWatchingHero();
     setIconVisible(false);
     shown = false;
+}
+
+void InteractionVisualModule::watchHero(const std::shared_ptr<base::GridModule>& heroGrid) {
+    if (watchedHero.lock() == heroGrid) return;
+    stopWatchingHero();
+    heroGrid->onGridPosChange.add(LevelObjectUtil::guarded(this, &InteractionVisualModule::heroMoved));
+    watchedHero = heroGrid;
+}
+
+void InteractionVisualModule::stopWatchingHero() {
+    if (const auto heroGrid = watchedHero.lock())
+        heroGrid->onGridPosChange.remove(Callback<int, int, int, int>::bind(this, &InteractionVisualModule::heroMoved));
+    watchedHero.reset();
+}
+
+void InteractionVisualModule::heroMoved(int, int, int x, int y) {
+    if (grid && x == grid->get_gridX() && y == grid->get_gridY()) return;
+    const auto heroGrid = watchedHero.lock();
+    stopWatchingHero();
+    if (heroGrid) onContactEnd(heroGrid->get_parent());
 }
 
 void InteractionVisualModule::setIconVisible(bool value) {

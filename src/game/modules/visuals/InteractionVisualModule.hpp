@@ -14,7 +14,7 @@
 //
 // Room state: the base block, then a block of autoShow, shown and enabled. The picture is not
 // saved; the object rebuilds it when the room is built. After a load the prompt is matched to the
-// hero's cell on the next frame.
+// hero's cell on the next frame; found there without a contact, it goes when he leaves the cell.
 //
 // Registered as "modules.visuals.InteractionVisualModule".
 
@@ -114,6 +114,15 @@ public:
 
 private:
     void setIconVisible(bool value);
+    /// Watches the hero's cell changes until he leaves the owner's cell.
+    void watchHero(const std::shared_ptr<base::GridModule>& heroGrid);
+    void stopWatchingHero();
+    /// A cell change of the watched hero: leaving the owner's cell ends his presence here.
+    void heroMoved(int oldX, int oldY, int x, int y);
+
+    /// The hero's grid while he stands on the owner's cell with no contact of his movement for
+    /// it (a loaded state empties his contact list, so no contact end would come).
+    std::weak_ptr<base::GridModule> watchedHero;
 };
 
 }  // namespace modules::visuals
