@@ -90,7 +90,7 @@ add_dependencies(pellmoor assets)
 function(pm_connect_tool_tests)
   if(TARGET tests_tools)
     target_link_libraries(tests_tools PRIVATE pm_tools)
-    target_compile_definitions(tests_tools PRIVATE PM_ASSET_DIR="${PM_ASSET_DIR}")
+    target_compile_definitions(tests_tools PRIVATE PM_ASSET_DIR="${PM_ASSET_DIR}" PM_TOOL_DIR="${PM_TOOL_DIR}")
     add_dependencies(tests_tools assets)
   endif()
   # The audio tests encode their own small sound files with the sound maker's writers.

@@ -1,5 +1,6 @@
 #include "game/ApplicationMain.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -155,6 +156,9 @@ void ApplicationMain::release() {
 platform::app::AppHost* ApplicationMain::host() { return host_.get(); }
 
 int ApplicationMain::run(int argc, char** argv) {
+    // A write past the file-size limit (ulimit -f) fails with EFBIG as a full disk fails it,
+    // instead of ending the program: the save is reported and the old files stay as they were.
+    std::signal(SIGXFSZ, SIG_IGN);
     platform::display::SystemServices::setCommandLine(argc, argv);
     try {
         main();

@@ -293,6 +293,41 @@ TEST_F(SaveResumeTest, ARecordOfAnotherVersionIsKeptAsideAndThePlayerTold) {
     });
 }
 
+// The program under a file-size limit (`ulimit -f`) smaller than its save record: the save made
+// on resuming fails as on a full disk. The player is told, both old files stay as they were, no
+// unfinished file is left, and the game plays on.
+TEST_F(SaveResumeTest, ASaveBeyondTheFileSizeLimitIsToldAndTheOldFilesStay) {
+    const char* display = std::getenv("DISPLAY");
+    if (!fs::exists(here / "pellmoor_with_test_switches") || !display || !*display)
+        GTEST_SKIP() << "the program or an X display is missing (the test command runs under xvfb-run)";
+    constexpr std::size_t limit = 64 * 1024;
+    writeSave(store, 54, true);
+    {
+        // A field of the record that each save keeps makes the record larger than the limit.
+        const auto padded = utils::CustomSharedObject::getLocal("data", "/", false, store.string());
+        padded->data.set("padding", platform::core::Value(std::string(2 * limit, 'p')));
+        ASSERT_EQ(padded->flush(), 0);
+    }
+    const std::string mainFile = readFile(store / "data.sav");
+    const std::string backup = readFile(store / "data.sav.bak");
+
+    harness::ChildProgram program(here / "pellmoor_with_test_switches", store, "pellmoor");
+    program.linkBeside({"manifest", "assets", "mobile"});
+    program.limitFileSize(limit);
+    const harness::ProgramRun r = program.run(
+        {{"PELLMOOR_TEST_EXIT_AFTER_BOOT_FRAMES", "30"}, {"PELLMOOR_TEST_FAIL", ""}, {"PELLMOOR_CRASH_HOST", ""}},
+        {"-windowed"});
+    EXPECT_EQ(r.exitCode, 0) << "the game plays on\n" << r.err;
+    ASSERT_LT(r.out.size(), limit) << "the output the test reads stays within the limit";
+    EXPECT_NE(r.out.find("loadMap(hall)"), std::string::npos) << "the saved game resumes\n" << r.out;
+    EXPECT_NE(r.out.find("Saving failed: the game goes on"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("notice: Could not save the game\n"), std::string::npos) << r.out;
+    EXPECT_EQ(readFile(store / "data.sav"), mainFile);
+    EXPECT_EQ(readFile(store / "data.sav.bak"), backup);
+    for (const auto& entry : fs::directory_iterator(store))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
 // The tower's chest, locked, with the hero beside it and no key: its "key needed" prompt shows
 // over the hero's cell when the note there saves the game. Resumed from that save, the prompt
 // shows once and goes when the hero walks away; back at the chest's other side only that side's

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,12 +58,18 @@ ProgramRun ChildProgram::run(const std::map<std::string, std::string>& environme
     const std::string outFile = (folder_ / "stdout.txt").string();
     const std::string errFile = (folder_ / "stderr.txt").string();
     const std::string dir = folder_.string();
+    const std::optional<rlimit> fileSize =
+        fileSizeLimit_ ? std::optional<rlimit>(rlimit{*fileSizeLimit_, *fileSizeLimit_}) : std::nullopt;
 
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
+        // The program meets the file-size limit as it would from a shell: a write past it stops
+        // the program unless the program itself says otherwise, whatever the test process does.
+        ::signal(SIGXFSZ, SIG_DFL);
+        if (fileSize && ::setrlimit(RLIMIT_FSIZE, &*fileSize) != 0) ::_exit(125);
         ::dup2(out, 1);
         ::dup2(err, 2);
         ::execve(path.c_str(), argv.data(), envp.data());

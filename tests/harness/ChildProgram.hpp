@@ -4,9 +4,11 @@
 // child starts in that folder with its output streams in "stdout.txt" and "stderr.txt" there.
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,9 @@ public:
 
     /// Links the entries of the program's own folder that exist into the run's folder.
     void linkBeside(std::initializer_list<const char*> names) const;
+    /// Runs the program under a limit on the size of the files it writes (its output streams
+    /// among them), as `ulimit -f` sets one.
+    void limitFileSize(std::size_t bytes) { fileSizeLimit_ = bytes; }
     /// Runs the program with the environment changed as given (an empty value removes the
     /// variable); ends it after `timeout` with a test failure (a guard against a hang, long
     /// enough for a busy machine).
@@ -39,6 +44,7 @@ private:
     std::filesystem::path program_;
     std::filesystem::path folder_;
     std::string name_;
+    std::optional<std::size_t> fileSizeLimit_;
 };
 
 }  // namespace harness

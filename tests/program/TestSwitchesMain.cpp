@@ -6,7 +6,8 @@
 //                                ("window: title=... width=... height=... resizable=...
 //                                fullscreen=... usable=WxH opened=WxH": the usable area of its
 //                                display and its size when it opened) to the standard output
-//                                and ends the loop;
+//                                and ends the loop; before that line, one line "notice: TEXT"
+//                                for the HUD notice on screen and for each one waiting after it;
 //   PELLMOOR_TEST_EXIT_AFTER_BOOT_FRAMES=N  the same N frames after the boot has finished
 //                                (the first frame with the game started is frame 1), so that
 //                                what the game does at its start is done however slow the
@@ -19,6 +20,7 @@
 
 #include "game/ApplicationMain.hpp"
 #include "game/Main.hpp"
+#include "game/scenes/GameScene.hpp"
 #include "platform/app/AppHost.hpp"
 #include "platform/app/AppWindow.hpp"
 #include "platform/core/Error.hpp"
@@ -55,6 +57,10 @@ void installSwitches() {
         if (Main::instance && Main::instance->bootReady) ++bootFrames;
         if (frames == failFrame) throw Error("Failure requested by the test switch in frame " + std::to_string(frames));
         if (frames == exitFrame || (exitBootFrame > 0 && bootFrames == exitBootFrame)) {
+            if (const auto game = scenes::GameScene::i; game && game->gui) {
+                if (game->gui->noticeShown()) std::printf("notice: %s\n", game->gui->noticeTextRaw.c_str());
+                for (const std::string& text : game->gui->noticeQueue) std::printf("notice: %s\n", text.c_str());
+            }
             const platform::app::AppWindow& w = *host->windows().front();
             const platform::display::Rect usable = w.usableBounds();
             std::printf("window: title=%s width=%d height=%d resizable=%d fullscreen=%d usable=%dx%d opened=%s\n",

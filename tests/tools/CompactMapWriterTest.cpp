@@ -3,17 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "ToolFolder.hpp"
 #include "game/objects/BinaryTmxReader.hpp"
+#include "harness/ChildProgram.hpp"
 #include "platform/core/BytesReader.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/FileAccess.hpp"
@@ -259,8 +256,10 @@ TEST(CompactMapWriter, ConvertsAFileWithAnExternalTilesetAndATemplate) {
     }
 }
 
-// A write that fails half-way (here the file-size limit of a full disk) leaves the good output
-// of the last run as it was, and no other file beside it.
+// A write that fails half-way (here at the file-size limit of `ulimit -f`) fails the conversion
+// with the converter's own message and leaves the good output of the last run as it was, and no
+// other file beside it. The converter runs as its own program, which meets the limit with the
+// signal's default disposition.
 TEST(CompactMapWriter, AFailedWriteLeavesTheOldOutputUnchanged) {
     tools_test::ToolFolder folder("tmx_converter_limit");
     std::string cells;
@@ -272,24 +271,11 @@ TEST(CompactMapWriter, AFailedWriteLeavesTheOldOutputUnchanged) {
     const std::string output = folder.path() + "/maps2/room.tmb";
     folder.write("maps2/room.tmb", "the good output of the last run");
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The limit makes a write past 1 KB fail with EFBIG instead of killing the process.
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{1024, 1024};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        try {
-            CompactMapWriter::convertFile(folder.path() + "/maps/room.tmx", output);
-        } catch (const platform::core::Error&) {
-            ::_exit(1);
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1) << "the failed write is an error";
+    harness::ChildProgram converter(std::string(PM_TOOL_DIR) + "/tmx_converter", folder.path());
+    converter.limitFileSize(1024);
+    const harness::ProgramRun run = converter.run({}, {folder.path() + "/maps/room.tmx", output});
+    EXPECT_EQ(run.exitCode, 1) << "the failed write is an error";
+    EXPECT_EQ(run.err, "tmx_converter: Could not write file \"" + output + "\": writing: File too large\n");
     EXPECT_EQ(platform::core::FileAccess::readText(output), "the good output of the last run");
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path() + "/maps2"))

@@ -64,6 +64,28 @@ char32_t Utf8Text::nextLenient(std::string_view text, std::size_t& pos) {
     return codePoint;
 }
 
+std::string Utf8Text::shownInMessage(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        const char32_t c = nextLenient(text, pos);
+        const bool invalid = c == replacementCharacter && pos - start == 1;
+        if (!invalid && c >= 0x20 && (c < 0x7F || c > 0x9F)) {
+            out.append(text.substr(start, pos - start));
+            continue;
+        }
+        for (std::size_t i = start; i < pos; ++i) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        }
+    }
+    return out;
+}
+
 std::u32string Utf8Text::decodeLenient(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());

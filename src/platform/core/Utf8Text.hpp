@@ -20,6 +20,10 @@ public:
     /// it. A byte that does not begin a valid sequence is U+FFFD and one byte long. `pos` must
     /// lie before the end of the text.
     static char32_t nextLenient(std::string_view text, std::size_t& pos);
+    /// Text from a document as an error message quotes it: control characters and bytes that
+    /// are not UTF-8 become "\xNN" (a zero byte "\x00"), so that the message reads to its end
+    /// wherever it is shown.
+    static std::string shownInMessage(std::string_view text);
     /// True for the bytes that continue a sequence (10xxxxxx); counting the other bytes counts
     /// the code points of a valid text.
     static bool isContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 #include "platform/core/DynamicObject.hpp"
 #include "platform/core/Error.hpp"
+#include "platform/core/Utf8Text.hpp"
 
 namespace platform::formats {
 
@@ -110,7 +112,13 @@ public:
             if (close != std::string::npos) message.erase(0, close + 2);
         }
         if (message.rfind("parse error", 0) != 0) message = positionText(text_, charsRead ? charsRead - 1 : 0) + message;
-        throw core::Error(message);
+        // The parser takes a zero byte for the end of the text: the error there names the byte.
+        static constexpr std::string_view kEnd = "unexpected end of input";
+        if (charsRead > 0 && charsRead <= text_.size() && text_[charsRead - 1] == '\0')
+            if (const std::size_t end = message.find(kEnd); end != std::string::npos)
+                message.replace(end, kEnd.size(), "unexpected zero byte");
+        // The text the parser quotes from the document may hold bytes that are not text.
+        throw core::Error(core::Utf8Text::shownInMessage(message));
     }
 
     bool tooDeep() const { return tooDeep_; }

@@ -53,30 +53,6 @@ double wordToDouble(std::string_view word) {
     return d;
 }
 
-// Text from the document as an error message shows it: control characters and bytes that are
-// not UTF-8 become "\xNN", so that the message reads to its end wherever it is shown.
-std::string shownInError(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t start = pos;
-        const char32_t c = core::Utf8Text::nextLenient(text, pos);
-        const bool invalid = c == core::Utf8Text::replacementCharacter && pos - start == 1;
-        if (!invalid && c >= 0x20 && (c < 0x7F || c > 0x9F)) {
-            out.append(text.substr(start, pos - start));
-            continue;
-        }
-        for (std::size_t i = start; i < pos; ++i) {
-            const auto byte = static_cast<unsigned char>(text[i]);
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 15];
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 Value RelaxedJson::parse(std::string_view text) {
@@ -237,7 +213,8 @@ void RelaxedJson::appendEscape() {
             // The whole character after the backslash, which may take more than one byte.
             std::size_t end = pos_ - 1;
             core::Utf8Text::nextLenient(text_, end);
-            fail("Invalid escape sequence '\\" + shownInError(text_.substr(pos_ - 1, end - (pos_ - 1))) + "'");
+            const std::string_view character = text_.substr(pos_ - 1, end - (pos_ - 1));
+            fail("Invalid escape sequence '\\" + core::Utf8Text::shownInMessage(character) + "'");
         }
     }
 }
@@ -347,8 +324,8 @@ void RelaxedJson::skipSpaceAndCommas() {
 std::string RelaxedJson::symbolAtCursor() {
     char c = text_[pos_];
     if (charClass(c) == kStructural) return std::string(1, c);
-    if (c == '"' || c == '\'') return shownInError(readQuoted());
-    return shownInError(readWord());
+    if (c == '"' || c == '\'') return core::Utf8Text::shownInMessage(readQuoted());
+    return core::Utf8Text::shownInMessage(readWord());
 }
 
 void RelaxedJson::fail(const std::string& text) const { failAt(text, line_); }

@@ -50,13 +50,29 @@ TEST(JsonReader, ReadsStrictJson) {
 }
 
 TEST(JsonReader, RejectsWithPosition) {
-    // The full texts for two cases; for the others the position, which is what users act on.
-    EXPECT_EQ(parseError(""),
-              "parse error at line 1, column 1: syntax error while parsing value - unexpected end of input; "
-              "expected '[', '{', or a literal");
-    EXPECT_EQ(parseError("\n  [1, 2"),
-              "parse error at line 2, column 8: syntax error while parsing array - unexpected end of input; "
-              "expected ']'");
+    // The full texts for some cases; for the others the position, which is what users act on.
+    const std::pair<std::string, std::string> texts[] = {
+        {"", "parse error at line 1, column 1: syntax error while parsing value - unexpected end of input; "
+             "expected '[', '{', or a literal"},
+        {"\n  [1, 2", "parse error at line 2, column 8: syntax error while parsing array - unexpected end of input; "
+                      "expected ']'"},
+        // A zero byte is named as one, not taken for the end of the text.
+        {std::string("[1\0]", 4), "parse error at line 1, column 3: syntax error while parsing array - unexpected "
+                                  "zero byte; expected ']'"},
+        {std::string("\0", 1), "parse error at line 1, column 1: syntax error while parsing value - unexpected zero "
+                               "byte; expected '[', '{', or a literal"},
+        {std::string("[1,\n\0]", 6), "parse error at line 2, column 1: syntax error while parsing value - "
+                                      "unexpected zero byte; expected '[', '{', or a literal"},
+        // Bytes of the document that are not text show as "\xNN"; UTF-8 text stays as it is.
+        {"\"\xff\"", "parse error at line 1, column 2: syntax error while parsing value - invalid string: "
+                     "ill-formed UTF-8 byte; last read: '\"\\xFF'"},
+        {"[\xff]", "parse error at line 1, column 2: syntax error while parsing value - invalid literal; "
+                   "last read: '[\\xFF'"},
+        {"[\"\xC3\xA9\x01\"]", "parse error at line 1, column 5: syntax error while parsing value - invalid string: "
+                              "control character U+0001 (SOH) must be escaped to \\u0001; last read: "
+                              "'\"\xC3\xA9<U+0001>'"},
+    };
+    for (const auto& [input, text] : texts) EXPECT_EQ(parseError(input), text) << "input: " << input;
     const std::pair<std::string, std::string> cases[] = {
         {"{\"a\": 1 // note\n}", "parse error at line 1, column 9: "},
         {"{'a': 1}", "parse error at line 1, column 2: "},
@@ -70,7 +86,6 @@ TEST(JsonReader, RejectsWithPosition) {
         {std::string("\0[1]", 4), "parse error at line 1, column 1: "},
         {std::string("[\"a\0b\"]", 7), "parse error at line 1, column 4: "},
         {"[01]", "parse error at line 1, column 3: "},
-        {"\"\xff\"", "parse error at line 1, column 2: "},
         {"[1e999]", "parse error at line 1, column 6: number overflow"},
         {"\n\n" + std::string(600, '['), "parse error at line 3, column 513: nesting deeper than 512 levels"},
     };
