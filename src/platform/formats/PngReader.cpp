@@ -195,6 +195,9 @@ PngReader::Image PngReader::decode(std::span<const std::uint8_t> bytes) {
     }
     if (!imageDataCanFill(bytes, image.width, image.height))
         throw core::Error("broken PNG file: too little image data for a picture of " + size);
+    // The simplified reader fills at most 4 GB of pixels (32768 x 32768 is just over).
+    if (std::uint64_t{image.width} * image.height * 4 > 0xFFFFFFFFu)
+        throw core::Error("PNG image size not supported: " + size + " (over 4 GB of pixels)");
 
     try {
         // libpng's simplified reader puts the passes of an interlaced 16-bit picture together

@@ -46,12 +46,8 @@ void putChunk(Bytes& out, const char* type, const Bytes& data) {
     putBig32(out, static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
 }
 
-/// A PNG whose header declares the size and whose image data is `raw` deflated.
-Bytes pngFile(std::uint32_t side, int bitDepth, int colourType, bool interlaced, const Bytes& raw) {
-    uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    Bytes packed(size);
-    EXPECT_EQ(compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 9), Z_OK);
-    packed.resize(size);
+/// A PNG of side x side pixels whose image data is `packed`.
+Bytes pngFile(std::uint32_t side, int bitDepth, int colourType, bool interlaced, const Bytes& packed) {
     Bytes header;
     putBig32(header, side);
     putBig32(header, side);
@@ -66,7 +62,32 @@ Bytes pngFile(std::uint32_t side, int bitDepth, int colourType, bool interlaced,
 
 /// 69 bytes: a colour and alpha picture of side x side with 40 bytes of image data.
 Bytes lyingPng(std::uint32_t side, int bitDepth, bool interlaced) {
-    return pngFile(side, bitDepth, 6, interlaced, Bytes(40, 0));
+    Bytes packed(64);
+    uLongf size = packed.size();
+    EXPECT_EQ(compress2(packed.data(), &size, Bytes(40, 0).data(), 40, 9), Z_OK);
+    packed.resize(size);
+    return pngFile(side, bitDepth, 6, interlaced, packed);
+}
+
+/// A true picture of side x side one-bit grey pixels, all black, deflated as tightly as zlib can.
+Bytes blackPng(std::uint32_t side) {
+    const Bytes row(1 + side / 8, 0);
+    Bytes packed;
+    Bytes buffer(1 << 16);
+    z_stream zip{};
+    EXPECT_EQ(deflateInit(&zip, 9), Z_OK);
+    for (std::uint32_t y = 0; y <= side; ++y) {
+        zip.next_in = const_cast<Bytef*>(row.data());
+        zip.avail_in = y < side ? static_cast<uInt>(row.size()) : 0;
+        do {
+            zip.next_out = buffer.data();
+            zip.avail_out = static_cast<uInt>(buffer.size());
+            deflate(&zip, y < side ? Z_NO_FLUSH : Z_FINISH);
+            packed.insert(packed.end(), buffer.data(), zip.next_out);
+        } while (zip.avail_out == 0);
+    }
+    deflateEnd(&zip);
+    return pngFile(side, 1, 0, false, packed);
 }
 
 /// 35 bytes: a screen and one frame, each of the sides given, and one pixel of image data.
@@ -181,7 +202,7 @@ protected:
     std::unique_ptr<AssetAccess> assets;
 };
 
-// Without the limit each of these would cost from 256 MB to 4 GB before its data ran out.
+// Without the limit each of these would cost from 256 MB to 8 GB before its data ran out.
 TEST_F(PictureMemory, AHeaderItsDataCannotFillIsRefusedWithinTheMemoryOfItsData) {
     struct Case {
         const char* path;
@@ -194,7 +215,7 @@ TEST_F(PictureMemory, AHeaderItsDataCannotFillIsRefusedWithinTheMemoryOfItsData)
          "broken PNG file: too little image data for a picture of 16384 x 16384"},
         {"pictures/declares_16384_interlaced_16bit.png", LargestTexture::SOFTWARE_SIDE, lyingPng(16384, 16, true),
          "broken PNG file: too little image data for a picture of 16384 x 16384"},
-        {"pictures/declares_32768.png", LargestTexture::MAX_SIDE, lyingPng(32768, 8, false),
+        {"pictures/declares_32768_interlaced_16bit.png", LargestTexture::MAX_SIDE, lyingPng(32768, 16, true),
          "broken PNG file: too little image data for a picture of 32768 x 32768"},
         {"pictures/screen_16384.gif", LargestTexture::SOFTWARE_SIDE, lyingGif(16384, 1),
          "GIF file too large to decode"},
@@ -218,8 +239,7 @@ TEST_F(PictureMemory, AHeaderItsDataCannotFillIsRefusedWithinTheMemoryOfItsData)
 
 TEST_F(PictureMemory, APictureTooLargeForTheMemoryLeftNamesItsFile) {
     // A true picture of 16384 x 16384 one-bit pixels: 33 KB of data, 1 GB of pixels once read.
-    const Bytes rows(static_cast<std::size_t>(16384) * (1 + 16384 / 8), 0);
-    write("pictures/large.png", pngFile(16384, 1, 0, false, rows));
+    write("pictures/large.png", blackPng(16384));
     // Sixty frames of a 1024 x 1024 screen, each kept as a whole picture: 240 MB.
     write("pictures/long.gif", gifOfSmallFrames(1024, 60));
     const long headroom = 128;
@@ -238,6 +258,19 @@ TEST_F(PictureMemory, APictureTooLargeForTheMemoryLeftNamesItsFile) {
     const Bytes eighty = gifOfSmallFrames(512, 80);
     const ChildRead sheet = readInChild(headroom, [&] { GifSheet::read(eighty, 2048); });
     EXPECT_EQ(sheet.outcome, "error: not enough memory for a sheet of 2048 x 10240");
+}
+
+// libpng's simplified reader fills at most 4 GB: a true picture of the largest texture OpenGL may
+// report is refused before its pixels are made.
+TEST_F(PictureMemory, APictureOverWhatTheReaderFillsIsRefusedBeforeItsPixelsAreMade) {
+    write("pictures/huge.png", blackPng(32768));
+    const ChildRead run = readInChild(256, [&] {
+        LargestTexture::setSide(LargestTexture::MAX_SIDE);
+        assets->getImage("pictures/huge.png", false);
+    });
+    EXPECT_EQ(run.outcome, "error: Could not decode image \"pictures/huge.png\": PNG image size not supported: "
+                           "32768 x 32768 (over 4 GB of pixels)");
+    EXPECT_LT(run.peakGrowthKb, 32 * 1024) << "kB more resident memory at the peak";
 }
 
 }  // namespace
