@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <new>
 
 #include "platform/core/Error.hpp"
 #include "platform/formats/GifReader.hpp"
@@ -115,6 +116,8 @@ std::shared_ptr<PixelImage> AssetAccess::getImage(const std::string& path, bool 
         }
     } catch (const core::Error& e) {
         throw core::Error("Could not decode image \"" + path + "\": " + e.text());
+    } catch (const std::bad_alloc&) {
+        throw core::Error("Could not decode image \"" + path + "\": not enough memory");
     }
     if (useCache) {
         std::lock_guard lock(cacheMutex_);
@@ -139,6 +142,8 @@ std::vector<AssetAccess::AnimatedFrame> AssetAccess::getFrames(const std::string
         }
     } catch (const core::Error& e) {
         throw core::Error("Could not decode image \"" + path + "\": " + e.text());
+    } catch (const std::bad_alloc&) {
+        throw core::Error("Could not decode image \"" + path + "\": not enough memory");
     }
     return result;
 }

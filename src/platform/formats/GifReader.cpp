@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "platform/core/Error.hpp"
@@ -40,31 +41,18 @@ struct GifCloser {
     throw core::Error("broken GIF file: " + what + (reason ? std::string(" (") + reason + ")" : std::string()));
 }
 
-}  // namespace
+// LZW turns one 12-bit code into at most 4096 pixels, and a shorter code into fewer.
+std::uint64_t mostPixelsFrom(std::size_t bytes) { return (std::uint64_t{bytes} * 8 / 12 + 1) * 4096; }
 
-bool GifReader::isGif(std::span<const std::uint8_t> bytes) {
-    return bytes.size() >= 6 && std::memcmp(bytes.data(), "GIF8", 4) == 0;
-}
+std::string pictureSize(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
 
-std::vector<GifReader::Frame> GifReader::parseBytes(std::span<const std::uint8_t> bytes) {
-    if (!isGif(bytes)) throw core::Error("not a GIF file");
-
-    MemoryInput input{bytes, 0};
-    int error = 0;
-    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&input, readFromMemory, &error));
-    if (!gif) fail("header", error);
-
-    const int width = gif->SWidth;
-    const int height = gif->SHeight;
+// The frames of the file composed on its logical screen of width x height, read from the first
+// record after the screen descriptor.
+std::vector<GifReader::Frame> composeFrames(GifFileType* gif, const MemoryInput& input, int width, int height) {
+    const std::span<const std::uint8_t> bytes = input.bytes;
     const std::uint64_t canvasPixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     const int maxSide = LargestTexture::side();
-    if (canvasPixels == 0 || width > maxSide || height > maxSide) {
-        throw core::Error("GIF picture size not supported: " + std::to_string(width) + " x " +
-                          std::to_string(height) + " (at most " + std::to_string(maxSide) + " x " +
-                          std::to_string(maxSide) + ")");
-    }
-
-    std::vector<Frame> frames;
+    std::vector<GifReader::Frame> frames;
     std::vector<std::uint32_t> canvas(canvasPixels, 0);
     std::vector<std::uint32_t> saved;   // the canvas before a frame that is disposed "to previous"
     GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
@@ -75,7 +63,7 @@ std::vector<GifReader::Frame> GifReader::parseBytes(std::span<const std::uint8_t
 
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) {
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
             // Some encoders leave the trailer out: keep the complete frames read so far.
             if (!frames.empty() && input.position >= bytes.size()) break;
             fail("record", gif->Error);
@@ -85,22 +73,27 @@ std::vector<GifReader::Frame> GifReader::parseBytes(std::span<const std::uint8_t
         if (type == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* block = nullptr;
-            if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) fail("extension", gif->Error);
+            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) fail("extension", gif->Error);
             if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4) {
                 DGifExtensionToGCB(block[0], block + 1, &control);
             }
             while (block != nullptr) {
-                if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) fail("extension", gif->Error);
+                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) fail("extension", gif->Error);
             }
             continue;
         }
         if (type != IMAGE_DESC_RECORD_TYPE) continue;
 
-        if (DGifGetImageDesc(gif.get()) == GIF_ERROR) fail("image descriptor", gif->Error);
+        if (DGifGetImageDesc(gif) == GIF_ERROR) fail("image descriptor", gif->Error);
         const GifImageDesc& desc = gif->Image;
         const std::uint64_t area = static_cast<std::uint64_t>(desc.Width) * static_cast<std::uint64_t>(desc.Height);
-        if (desc.Width > maxSide || desc.Height > maxSide || (frames.size() + 1) * canvasPixels > maxPixels) {
+        if (desc.Width > maxSide || desc.Height > maxSide ||
+            (frames.size() + 1) * canvasPixels > GifReader::maxPixels) {
             throw core::Error("GIF file too large to decode");
+        }
+        if (area > mostPixelsFrom(bytes.size() - input.position)) {
+            throw core::Error("broken GIF file: too little image data for a frame of " +
+                              pictureSize(desc.Width, desc.Height));
         }
         const ColorMapObject* colors = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
         if (colors == nullptr) throw core::Error("broken GIF file: a frame has no colour table");
@@ -111,7 +104,7 @@ std::vector<GifReader::Frame> GifReader::parseBytes(std::span<const std::uint8_t
             static constexpr int step[] = {8, 8, 4, 2};
             for (int pass = 0; pass < 4; ++pass) {
                 for (int row = start[pass]; row < desc.Height; row += step[pass]) {
-                    if (DGifGetLine(gif.get(), raster.data() + static_cast<std::size_t>(row) * desc.Width,
+                    if (DGifGetLine(gif, raster.data() + static_cast<std::size_t>(row) * desc.Width,
                                     desc.Width) == GIF_ERROR) {
                         fail("image data", gif->Error);
                     }
@@ -119,7 +112,7 @@ std::vector<GifReader::Frame> GifReader::parseBytes(std::span<const std::uint8_t
             }
         } else {
             for (int row = 0; row < desc.Height; ++row) {
-                if (DGifGetLine(gif.get(), raster.data() + static_cast<std::size_t>(row) * desc.Width,
+                if (DGifGetLine(gif, raster.data() + static_cast<std::size_t>(row) * desc.Width,
                                 desc.Width) == GIF_ERROR) {
                     fail("image data", gif->Error);
                 }
@@ -153,7 +146,7 @@ std::vector<GifReader::Frame> GifReader::parseBytes(std::span<const std::uint8_t
             }
         }
 
-        Frame frame;
+        GifReader::Frame frame;
         frame.width = width;
         frame.height = height;
         frame.pixels = canvas;
@@ -170,6 +163,40 @@ std::vector<GifReader::Frame> GifReader::parseBytes(std::span<const std::uint8_t
 
     if (frames.empty()) throw core::Error("broken GIF file: no frame");
     return frames;
+}
+
+}  // namespace
+
+bool GifReader::isGif(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= 6 && std::memcmp(bytes.data(), "GIF8", 4) == 0;
+}
+
+std::vector<GifReader::Frame> GifReader::parseBytes(std::span<const std::uint8_t> bytes) {
+    if (!isGif(bytes)) throw core::Error("not a GIF file");
+
+    MemoryInput input{bytes, 0};
+    int error = 0;
+    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&input, readFromMemory, &error));
+    if (!gif) fail("header", error);
+
+    const int width = gif->SWidth;
+    const int height = gif->SHeight;
+    const std::uint64_t canvasPixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    const int maxSide = LargestTexture::side();
+    if (canvasPixels == 0 || width > maxSide || height > maxSide) {
+        throw core::Error("GIF picture size not supported: " + pictureSize(width, height) + " (at most " +
+                          pictureSize(maxSide, maxSide) + ")");
+    }
+    // Refused before the screen is made: a file too large for the frames together, or whose
+    // image data cannot fill its screen.
+    if (canvasPixels > maxPixels) throw core::Error("GIF file too large to decode");
+    if (canvasPixels > mostPixelsFrom(bytes.size() - input.position))
+        throw core::Error("broken GIF file: too little image data for a screen of " + pictureSize(width, height));
+    try {
+        return composeFrames(gif.get(), input, width, height);
+    } catch (const std::bad_alloc&) {
+        throw core::Error("not enough memory for a picture of " + pictureSize(width, height));
+    }
 }
 
 }  // namespace platform::formats

@@ -19,8 +19,10 @@ public:
     };
 
     /// The frames in file order; core::Error when the bytes are not a readable GIF file, a side is
-    /// over LargestTexture::side() (refused from the header) or the frames together hold more
-    /// than maxPixels. A file that only lacks its trailer is accepted.
+    /// over LargestTexture::side() (refused from the header), the frames together hold more than
+    /// maxPixels, the screen or a frame has more pixels than the rest of the file can decode to
+    /// (refused before either is allocated), or the memory for the frames cannot be had. A file
+    /// that only lacks its trailer is accepted.
     static std::vector<Frame> parseBytes(std::span<const std::uint8_t> bytes);
 
     /// True when the bytes start with a GIF signature.

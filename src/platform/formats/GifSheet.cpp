@@ -1,7 +1,10 @@
 #include "platform/formats/GifSheet.hpp"
 
 #include <algorithm>
+#include <new>
+#include <string>
 
+#include "platform/core/Error.hpp"
 #include "platform/formats/GifReader.hpp"
 
 namespace platform::formats {
@@ -20,7 +23,12 @@ GifSheet GifSheet::read(std::span<const std::uint8_t> bytes, int maxWidth) {
     sheet.height = rows * height;
     sheet.frameWidth = width;
     sheet.frameHeight = height;
-    sheet.pixels.assign(static_cast<std::size_t>(sheet.width) * static_cast<std::size_t>(sheet.height), 0);
+    try {
+        sheet.pixels.assign(static_cast<std::size_t>(sheet.width) * static_cast<std::size_t>(sheet.height), 0);
+    } catch (const std::bad_alloc&) {
+        throw core::Error("not enough memory for a sheet of " + std::to_string(sheet.width) + " x " +
+                          std::to_string(sheet.height));
+    }
     for (int i = 0; i < count; ++i) {
         const GifReader::Frame& frame = decoded[static_cast<std::size_t>(i)];
         const Cell cell{(i % columns) * width, (i / columns) * height, frame.delay};

@@ -19,7 +19,8 @@ public:
     };
 
     /// The sheet of the file's frames in file order; no frame when the file has none or its
-    /// logical screen is empty. core::Error as GifReader::parseBytes raises it.
+    /// logical screen is empty. core::Error as GifReader::parseBytes raises it, or when the memory
+    /// for the sheet cannot be had.
     static GifSheet read(std::span<const std::uint8_t> bytes, int maxWidth);
 
     int width = 0;    // of the whole sheet

@@ -56,6 +56,32 @@ TEST(GifSheetTest, FramesFillRowsUpToTheWidthThenWrap) {
     }
 }
 
+TEST(GifSheetTest, AScreenOfOneColourPackedTightlyStillReads) {
+    // One frame of 2048 x 2048 pixels of one colour: 4 M pixels from a few kilobytes of data.
+    std::vector<std::uint8_t> file;
+    const auto write = [](GifFileType* gif, const GifByteType* data, int n) {
+        auto* bytes = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
+        bytes->insert(bytes->end(), data, data + n);
+        return n;
+    };
+    int error = 0;
+    GifFileType* gif = EGifOpen(&file, write, &error);
+    ASSERT_NE(gif, nullptr);
+    GifColorType colours[2] = {{0, 0, 255}, {255, 0, 0}};
+    ColorMapObject* map = GifMakeMapObject(2, colours);
+    EXPECT_EQ(EGifPutScreenDesc(gif, 2048, 2048, 1, 0, map), GIF_OK);
+    EXPECT_EQ(EGifPutImageDesc(gif, 0, 0, 2048, 2048, false, nullptr), GIF_OK);
+    std::vector<GifPixelType> row(2048, 0);
+    for (int y = 0; y < 2048; ++y) EXPECT_EQ(EGifPutLine(gif, row.data(), 2048), GIF_OK);
+    EXPECT_EQ(EGifCloseFile(gif, &error), GIF_OK);
+    GifFreeMapObject(map);
+
+    const GifSheet sheet = GifSheet::read(file, 2048);
+    EXPECT_EQ(sheet.width, 2048);
+    EXPECT_EQ(sheet.height, 2048);
+    EXPECT_EQ(sheet.pixels.back(), SHEET_BLUE) << file.size() << " bytes";
+}
+
 TEST(GifSheetTest, UnreadableFilesAreErrors) {
     auto truncated = twoFrameGif();
     truncated.resize(20);

@@ -211,6 +211,55 @@ TEST(PngReader, APictureLargerThanATextureIsRefusedFromItsHeader) {
     LargestTexture::reset();
 }
 
+TEST(PngReader, PicturesAsPackedAsTheirDataCanBeStillRead) {
+    // Rows of zeros deflated as tightly as zlib can: no file holds more pixels for its data.
+    const auto packedTight = [](std::uint32_t side, int bitDepth, int colourType, int bitsPerPixel, bool interlaced) {
+        struct Pass {
+            std::uint32_t x, y, xStep, yStep;
+        };
+        const std::vector<Pass> adam7 = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                         {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+        const std::vector<Pass> passes = interlaced ? adam7 : std::vector<Pass>{{0, 0, 1, 1}};
+        std::size_t rawSize = 0;   // each row of each pass with its filter byte
+        for (const Pass& p : passes) {
+            const std::size_t columns = (side - p.x + p.xStep - 1) / p.xStep;
+            const std::size_t rows = (side - p.y + p.yStep - 1) / p.yStep;
+            rawSize += rows * (1 + (columns * static_cast<std::size_t>(bitsPerPixel) + 7) / 8);
+        }
+        const Bytes raw(rawSize, 0);
+        uLongf size = compressBound(static_cast<uLong>(raw.size()));
+        Bytes packed(size);
+        EXPECT_EQ(compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 9), Z_OK);
+        packed.resize(size);
+        Bytes header = ihdrData(side, side, bitDepth, colourType);
+        header.back() = interlaced ? 1 : 0;
+        Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        putChunk(out, "IHDR", header);
+        putChunk(out, "IDAT", packed);
+        putChunk(out, "IEND", {});
+        return out;
+    };
+    struct Case {
+        const char* what;
+        int side;
+        bool alpha;
+        Bytes file;
+    };
+    const std::vector<Case> cases = {
+        {"a sheet of 4096 x 4096 in colour and alpha", 4096, true, packedTight(4096, 8, 6, 32, false)},
+        {"one-bit grey, 32 bytes of pixels for each byte of data", 4096, false, packedTight(4096, 1, 0, 1, false)},
+        {"interlaced 16-bit colour and alpha", 1024, true, packedTight(1024, 16, 6, 64, true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto image = PngReader::decode(c.file);
+        EXPECT_EQ(image.width, c.side);
+        EXPECT_EQ(image.height, c.side);
+        ASSERT_EQ(image.pixels.size(), static_cast<std::size_t>(c.side) * static_cast<std::size_t>(c.side));
+        EXPECT_EQ(image.pixels.back(), c.alpha ? 0u : 0xFF000000u);
+    }
+}
+
 TEST(PngReader, AnInterlaced16BitPictureDecodesLikeItsPlainTwin) {
     struct Case {
         const char* label;

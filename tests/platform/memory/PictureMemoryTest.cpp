@@ -1,0 +1,276 @@
+// Pictures read in a child process whose address space may grow only a little beyond what it
+// holds when the read starts: a file whose header declares a picture its data cannot fill is
+// refused without the memory for that picture, and a real picture too large for the memory left
+// fails with an error naming its file.
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Error.hpp"
+#include "platform/display/AssetAccess.hpp"
+#include "platform/formats/GifSheet.hpp"
+#include "platform/formats/LargestTexture.hpp"
+
+using platform::core::Error;
+using platform::display::AssetAccess;
+using platform::formats::GifSheet;
+using platform::formats::LargestTexture;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void putBig32(Bytes& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+void putChunk(Bytes& out, const char* type, const Bytes& data) {
+    putBig32(out, static_cast<std::uint32_t>(data.size()));
+    Bytes typed(type, type + 4);
+    typed.insert(typed.end(), data.begin(), data.end());
+    out.insert(out.end(), typed.begin(), typed.end());
+    putBig32(out, static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
+}
+
+/// A PNG of side x side pixels whose image data is `packed`.
+Bytes pngFile(std::uint32_t side, int bitDepth, int colourType, bool interlaced, const Bytes& packed) {
+    Bytes header;
+    putBig32(header, side);
+    putBig32(header, side);
+    header.insert(header.end(), {static_cast<std::uint8_t>(bitDepth), static_cast<std::uint8_t>(colourType), 0, 0,
+                                 static_cast<std::uint8_t>(interlaced ? 1 : 0)});
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    putChunk(out, "IHDR", header);
+    putChunk(out, "IDAT", packed);
+    putChunk(out, "IEND", {});
+    return out;
+}
+
+/// 69 bytes: a colour and alpha picture of side x side with 40 bytes of image data.
+Bytes lyingPng(std::uint32_t side, int bitDepth, bool interlaced) {
+    Bytes packed(64);
+    uLongf size = packed.size();
+    EXPECT_EQ(compress2(packed.data(), &size, Bytes(40, 0).data(), 40, 9), Z_OK);
+    packed.resize(size);
+    return pngFile(side, bitDepth, 6, interlaced, packed);
+}
+
+/// A true picture of side x side one-bit grey pixels, all black, deflated as tightly as zlib can.
+Bytes blackPng(std::uint32_t side) {
+    const Bytes row(1 + side / 8, 0);
+    Bytes packed;
+    Bytes buffer(1 << 16);
+    z_stream zip{};
+    EXPECT_EQ(deflateInit(&zip, 9), Z_OK);
+    for (std::uint32_t y = 0; y <= side; ++y) {
+        zip.next_in = const_cast<Bytef*>(row.data());
+        zip.avail_in = y < side ? static_cast<uInt>(row.size()) : 0;
+        do {
+            zip.next_out = buffer.data();
+            zip.avail_out = static_cast<uInt>(buffer.size());
+            deflate(&zip, y < side ? Z_NO_FLUSH : Z_FINISH);
+            packed.insert(packed.end(), buffer.data(), zip.next_out);
+        } while (zip.avail_out == 0);
+    }
+    deflateEnd(&zip);
+    return pngFile(side, 1, 0, false, packed);
+}
+
+/// 35 bytes: a screen and one frame, each of the sides given, and one pixel of image data.
+Bytes lyingGif(int screenSide, int frameSide) {
+    const auto low = [](int v) { return static_cast<std::uint8_t>(v & 0xFF); };
+    const auto high = [](int v) { return static_cast<std::uint8_t>(v >> 8); };
+    return {'G', 'I', 'F', '8', '9', 'a', low(screenSide), high(screenSide), low(screenSide), high(screenSide),
+            0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF,
+            ',', 0, 0, 0, 0, low(frameSide), high(frameSide), low(frameSide), high(frameSide), 0,
+            2, 2, 0x44, 1, 0, ';'};
+}
+
+/// A GIF written with giflib: a screen of side x side and `frames` frames of one pixel each.
+Bytes gifOfSmallFrames(int side, int frames) {
+    Bytes out;
+    const auto write = [](GifFileType* gif, const GifByteType* data, int n) {
+        auto* bytes = static_cast<Bytes*>(gif->UserData);
+        bytes->insert(bytes->end(), data, data + n);
+        return n;
+    };
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, write, &error);
+    EXPECT_NE(gif, nullptr);
+    GifColorType colours[2] = {{0, 0, 0}, {255, 255, 255}};
+    ColorMapObject* map = GifMakeMapObject(2, colours);
+    EXPECT_EQ(EGifPutScreenDesc(gif, side, side, 1, 0, map), GIF_OK);
+    for (int i = 0; i < frames; ++i) {
+        EXPECT_EQ(EGifPutImageDesc(gif, i % side, 0, 1, 1, false, nullptr), GIF_OK);
+        GifPixelType pixel = 1;
+        EXPECT_EQ(EGifPutLine(gif, &pixel, 1), GIF_OK);
+    }
+    EXPECT_EQ(EGifCloseFile(gif, &error), GIF_OK);
+    GifFreeMapObject(map);
+    return out;
+}
+
+/// A value of /proc/self/status in kB, -1 when it is not there.
+long statusKb(const std::string& key) {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(key + ":", 0) == 0) return std::atol(line.c_str() + key.size() + 1);
+    return -1;
+}
+
+struct ChildRead {
+    std::string outcome;     // "error: " and the error's text, "read", or what else ended the read
+    long peakGrowthKb = -1;  // how much more resident memory the child held at most while reading
+};
+
+/// Runs `read` in a child process whose address space may grow `headroomMb` beyond what it
+/// holds at the start (measured there: a sanitizer reserves large ranges of it up front). The
+/// outcome "unlimited" tells that a probe for twice the headroom was granted all the same.
+ChildRead readInChild(long headroomMb, const std::function<void()>& read) {
+    int ends[2];
+    if (::pipe(ends) != 0) return {"no pipe"};
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ends[0]);
+        const rlim_t limit = static_cast<rlim_t>(statusKb("VmSize") + headroomMb * 1024) * 1024;
+        const rlimit bound{limit, limit};
+        std::string outcome = "read";
+        if (::setrlimit(RLIMIT_AS, &bound) != 0) outcome = "no limit set";
+        if (void* probe = std::malloc(static_cast<std::size_t>(headroomMb) * 2 * 1024 * 1024)) {
+            std::free(probe);
+            outcome = "unlimited";
+        }
+        std::ofstream("/proc/self/clear_refs") << "5";   // the peak resident size starts afresh
+        const long residentBefore = statusKb("VmRSS");
+        if (outcome == "read") {
+            try {
+                read();
+            } catch (const Error& e) {
+                outcome = "error: " + e.text();
+            } catch (const std::exception& e) {
+                outcome = std::string("not the project's error: ") + e.what();
+            }
+        }
+        const std::string report = std::to_string(statusKb("VmHWM") - residentBefore) + "\n" + outcome;
+        const bool written = ::write(ends[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(ends[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+    ::close(ends[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (text.empty()) return {"the child ended without a word (status " + std::to_string(status) + ")"};
+    const auto newline = text.find('\n');
+    return {text.substr(newline + 1), std::atol(text.substr(0, newline).c_str())};
+}
+
+class PictureMemory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "pm_picture_memory_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        assets = std::make_unique<AssetAccess>(root.string());
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    void write(const std::string& path, const Bytes& bytes) {
+        fs::create_directories((root / path).parent_path());
+        std::ofstream out(root / path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    fs::path root;
+    std::unique_ptr<AssetAccess> assets;
+};
+
+// Without the limit each of these would cost from 256 MB to 8 GB before its data ran out.
+TEST_F(PictureMemory, AHeaderItsDataCannotFillIsRefusedWithinTheMemoryOfItsData) {
+    struct Case {
+        const char* path;
+        int largestTexture;   // what the renderer reports
+        Bytes file;
+        std::string refusal;
+    };
+    const std::vector<Case> cases = {
+        {"pictures/declares_16384.png", LargestTexture::SOFTWARE_SIDE, lyingPng(16384, 8, false),
+         "broken PNG file: too little image data for a picture of 16384 x 16384"},
+        {"pictures/declares_16384_interlaced_16bit.png", LargestTexture::SOFTWARE_SIDE, lyingPng(16384, 16, true),
+         "broken PNG file: too little image data for a picture of 16384 x 16384"},
+        {"pictures/declares_32768_interlaced_16bit.png", LargestTexture::MAX_SIDE, lyingPng(32768, 16, true),
+         "broken PNG file: too little image data for a picture of 32768 x 32768"},
+        {"pictures/screen_16384.gif", LargestTexture::SOFTWARE_SIDE, lyingGif(16384, 1),
+         "GIF file too large to decode"},
+        {"pictures/screen_8192.gif", LargestTexture::MAX_SIDE, lyingGif(8192, 1),
+         "broken GIF file: too little image data for a screen of 8192 x 8192"},
+        {"pictures/frame_16384.gif", LargestTexture::SOFTWARE_SIDE, lyingGif(1, 16384),
+         "broken GIF file: too little image data for a frame of 16384 x 16384"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_LE(c.file.size(), 69u);
+        write(c.path, c.file);
+        const ChildRead run = readInChild(256, [&] {
+            LargestTexture::setSide(c.largestTexture);
+            assets->getImage(c.path, false);
+        });
+        EXPECT_EQ(run.outcome, "error: Could not decode image \"" + std::string(c.path) + "\": " + c.refusal);
+        EXPECT_LT(run.peakGrowthKb, 32 * 1024) << "kB more resident memory at the peak";
+    }
+}
+
+TEST_F(PictureMemory, APictureTooLargeForTheMemoryLeftNamesItsFile) {
+    // A true picture of 16384 x 16384 one-bit pixels: 33 KB of data, 1 GB of pixels once read.
+    write("pictures/large.png", blackPng(16384));
+    // Sixty frames of a 1024 x 1024 screen, each kept as a whole picture: 240 MB.
+    write("pictures/long.gif", gifOfSmallFrames(1024, 60));
+    const long headroom = 128;
+
+    const ChildRead png = readInChild(headroom, [&] { assets->getImage("pictures/large.png", false); });
+    if (png.outcome == "unlimited") GTEST_SKIP() << "this allocator does not keep to an address-space limit";
+    EXPECT_EQ(png.outcome,
+              "error: Could not decode image \"pictures/large.png\": not enough memory for a picture of 16384 x 16384");
+
+    const ChildRead gif = readInChild(headroom, [&] { assets->getFrames("pictures/long.gif"); });
+    EXPECT_EQ(gif.outcome,
+              "error: Could not decode image \"pictures/long.gif\": not enough memory for a picture of 1024 x 1024");
+
+    // Laid out on one sheet (as an effect's frames are), eighty frames of 512 x 512 fit and their
+    // sheet does not.
+    const Bytes eighty = gifOfSmallFrames(512, 80);
+    const ChildRead sheet = readInChild(headroom, [&] { GifSheet::read(eighty, 2048); });
+    EXPECT_EQ(sheet.outcome, "error: not enough memory for a sheet of 2048 x 10240");
+}
+
+// libpng's simplified reader fills at most 4 GB: a true picture of the largest texture OpenGL may
+// report is refused before its pixels are made.
+TEST_F(PictureMemory, APictureOverWhatTheReaderFillsIsRefusedBeforeItsPixelsAreMade) {
+    write("pictures/huge.png", blackPng(32768));
+    const ChildRead run = readInChild(256, [&] {
+        LargestTexture::setSide(LargestTexture::MAX_SIDE);
+        assets->getImage("pictures/huge.png", false);
+    });
+    EXPECT_EQ(run.outcome, "error: Could not decode image \"pictures/huge.png\": PNG image size not supported: "
+                           "32768 x 32768 (over 4 GB of pixels)");
+    EXPECT_LT(run.peakGrowthKb, 32 * 1024) << "kB more resident memory at the peak";
+}
+
+}  // namespace
