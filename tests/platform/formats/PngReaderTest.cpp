@@ -14,6 +14,7 @@
 #include "platform/core/Error.hpp"
 #include "platform/formats/LargestTexture.hpp"
 #include "platform/formats/PngReader.hpp"
+#include "platform/formats/PngChunks.hpp"
 
 using platform::core::Error;
 using platform::formats::LargestTexture;
@@ -23,17 +24,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void putBig32(Bytes& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-void putChunk(Bytes& out, const char* type, const Bytes& data) {
-    putBig32(out, static_cast<std::uint32_t>(data.size()));
-    Bytes typed(type, type + 4);
-    typed.insert(typed.end(), data.begin(), data.end());
-    out.insert(out.end(), typed.begin(), typed.end());
-    putBig32(out, static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
-}
+using png_chunks::putBig32;
+using png_chunks::putChunk;
 
 Bytes ihdrData(std::uint32_t width, std::uint32_t height, int bitDepth, int colourType) {
     Bytes ihdr;

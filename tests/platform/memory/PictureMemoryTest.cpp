@@ -23,6 +23,7 @@
 #include "platform/display/AssetAccess.hpp"
 #include "platform/formats/GifSheet.hpp"
 #include "platform/formats/LargestTexture.hpp"
+#include "platform/formats/PngChunks.hpp"
 
 using platform::core::Error;
 using platform::display::AssetAccess;
@@ -34,17 +35,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void putBig32(Bytes& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-void putChunk(Bytes& out, const char* type, const Bytes& data) {
-    putBig32(out, static_cast<std::uint32_t>(data.size()));
-    Bytes typed(type, type + 4);
-    typed.insert(typed.end(), data.begin(), data.end());
-    out.insert(out.end(), typed.begin(), typed.end());
-    putBig32(out, static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
-}
+using png_chunks::putBig32;
+using png_chunks::putChunk;
 
 /// A PNG of side x side pixels whose image data is `packed`.
 Bytes pngFile(std::uint32_t side, int bitDepth, int colourType, bool interlaced, const Bytes& packed) {
