@@ -3,7 +3,8 @@
 // the scene as the pause hotkey does, the pause screen's back button and the tab keys close it,
 // and a new game confirmed on the pause screen opened over the title menu goes into play without
 // the title menu. Also: the hero stands behind the title menu's backdrop in a room without a
-// player-start object, and the GUI key leaves the title menu and its keys alone.
+// player-start object, the GUI key leaves the title menu and its keys alone, and a restart or a
+// death behind the title menu leaves the hero held until the menu goes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,12 +18,18 @@
 #include "WorkFolder.hpp"
 #include "game/Controls.hpp"
 #include "game/Main.hpp"
+#include "game/Progress.hpp"
+#include "game/SaveManager.hpp"
 #include "game/Scenes.hpp"
 #include "game/gui/GameGui.hpp"
 #include "game/gui/GuiController.hpp"
 #include "game/gui/MainMenu.hpp"
 #include "game/gui/NewGameConfirmation.hpp"
 #include "game/modules/PlayerModule.hpp"
+#include "game/modules/base/GridModule.hpp"
+#include "game/modules/base/MoveableModule.hpp"
+#include "game/modules/struct/PlayerWeapon.hpp"
+#include "game/render/ComplexAnimation.hpp"
 #include "game/scenes/CutsceneMenu.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/MapMenu.hpp"
@@ -104,6 +111,7 @@ class NewGameFromPauseTest : public NewGameQuestionTest {};
 class TitleMenuOverRoomTest : public NewGameQuestionTest {};
 class PauseBackButtonTest : public NewGameQuestionTest {};
 class TitleMenuGuiKeyTest : public NewGameQuestionTest {};
+class TitleMenuRestartTest : public NewGameQuestionTest {};
 
 TEST_F(NewGameQuestionTest, TheQuestionIsDrawnInFrontOfThePauseScreenAndOfTheTitleMenu) {
     struct Case {
@@ -301,6 +309,92 @@ TEST_F(TitleMenuGuiKeyTest, TheGuiKeyLeavesTheTitleMenuWithItsFocusAndKeys) {
         ASSERT_TRUE(game->mainMenu->shown);
         game->mainMenu->hide();
         host->run(2);
+    }
+}
+
+TEST_F(TitleMenuRestartTest, BehindTheTitleMenuTheHeroStaysHeldThroughARestartOrADeath) {
+    // The hero can jump and carries the hook, so a jump or fire key that reached him would show.
+    using platform::engine::EngineInput;
+    const auto& hero = game->player;
+    Progress::hasJump = true;
+    hero->changeWeapon(modules::structs::PlayerWeapon::Hook, true);
+    struct Case {
+        const char* what;
+        bool resume;    // the title over a room restored from the save, as a new start shows it
+        bool question;  // the new-game question open over the title
+        bool death;     // a death behind the menu instead of R
+    };
+    for (const Case& c : {Case{"R over a resumed room", true, false, false},
+                          Case{"R over the room a new game began in", false, false, false},
+                          Case{"a death behind the title", true, false, true},
+                          Case{"R under the new-game question", true, true, false}}) {
+        SCOPED_TRACE(c.what);
+        if (c.resume) {
+            SaveManager::load();
+            host->run(2);
+        }
+        ASSERT_NO_FATAL_FAILURE(showTitleMenu());
+        if (c.question) {
+            ASSERT_NO_FATAL_FAILURE(askForNewGame());
+        }
+        if (c.death)
+            game->die();
+        else
+            tap(KeyCodes::R);
+        ASSERT_TRUE(game->reloading);
+        for (int i = 0; i < 600 && (game->reloading || game->fadingOverlayAlpha->active || hero->lockedBy("warp")); ++i)
+            host->run(1);
+        ASSERT_FALSE(game->reloading);
+        ASSERT_TRUE(game->mainMenu->shown);
+        const auto* focus = c.question ? NewGameConfirmation::i->buttons[0].get() : game->mainMenu->buttons[1].get();
+        EXPECT_EQ(gui::GuiController::i->hover, focus) << "the focus the menu put on its entry";
+
+        // Right held all along, the fire key tapped three times, then the jump key held down.
+        const auto cell = e2e::BootedSampleWorld::heroCell();
+        const auto look = hero->anim->activeAnimName;
+        const auto heldStill = [&](int frames) {
+            for (int i = 0; i < frames; ++i) {
+                host->run(1);
+                ASSERT_EQ(e2e::BootedSampleWorld::heroCell(), cell) << "the hero moved behind the menu";
+                ASSERT_FALSE(hero->movement->moving) << "the hero set off behind the menu";
+                ASSERT_FALSE(hero->lockedBy("jump") || hero->lockedBy("fire")) << "the hero jumped or fired";
+                ASSERT_EQ(hero->anim->activeAnimName, look) << "the hero's animation changed";
+            }
+        };
+        EngineInput::keyDown(KeyCodes::Right);
+        ASSERT_NO_FATAL_FAILURE(heldStill(60));
+        for (int i = 0; i < 3; ++i) {
+            EngineInput::keyDown(KeyCodes::C);
+            ASSERT_NO_FATAL_FAILURE(heldStill(3));
+            EngineInput::keyUp(KeyCodes::C);
+            ASSERT_NO_FATAL_FAILURE(heldStill(5));
+        }
+        EngineInput::keyDown(KeyCodes::X);
+        ASSERT_NO_FATAL_FAILURE(heldStill(20));
+        EXPECT_EQ(gui::GuiController::i->hover, focus) << "the focus stayed on its entry";
+        if (c.question) {
+            // X on "no" closes the question; the title keeps the hero until continue.
+            EngineInput::keyUp(KeyCodes::X);
+            ASSERT_NO_FATAL_FAILURE(heldStill(2));
+            ASSERT_FALSE(NewGameConfirmation::shown);
+            ASSERT_TRUE(game->mainMenu->shown);
+            EngineInput::keyDown(KeyCodes::Down);
+            ASSERT_NO_FATAL_FAILURE(heldStill(1));
+            EngineInput::keyUp(KeyCodes::Down);
+            ASSERT_NO_FATAL_FAILURE(heldStill(2));
+            ASSERT_EQ(gui::GuiController::i->hover, game->mainMenu->buttons[1].get());
+            EngineInput::keyDown(KeyCodes::X);
+            ASSERT_NO_FATAL_FAILURE(heldStill(2));
+        }
+        // Continue: the menu goes and the held key walks the hero in play.
+        EngineInput::keyUp(KeyCodes::X);
+        host->run(1);
+        EXPECT_FALSE(game->mainMenu->shown) << "continue took the menu down";
+        EXPECT_FALSE(hero->lockedBy("main_menu"));
+        for (int i = 0; i < 120 && e2e::BootedSampleWorld::heroCell() == cell; ++i) host->run(1);
+        EXPECT_EQ(e2e::BootedSampleWorld::heroCell().first, cell.first + 1) << "the hero walks right in play";
+        EngineInput::keyUp(KeyCodes::Right);
+        for (int i = 0; i < 120 && (hero->movement->moving || !hero->get_controllable()); ++i) host->run(1);
     }
 }
 

@@ -1,8 +1,9 @@
 // The room flow on the sample world, booted in-process on the headless host: the hero dies and
 // the room comes back as the checkpoint left it, a restart puts the hero on the room's start, and
 // the world map shows the rooms visited and warps the hero to the room selected on it, and a
-// restart leaves one copy of the text a room's script writes, in every language, and the hero
-// set down by the station's ring finds his way west out of the hall.
+// restart leaves one copy of the text a room's script writes, in every language, no decoration
+// lies on such a text, and the hero set down by the station's ring finds his way west out of the
+// hall.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/GridModule.hpp"
 #include "game/modules/base/MoveableModule.hpp"
+#include "game/modules/visuals/Decoration.hpp"
 #include "game/modules/visuals/TextModule.hpp"
 #include "game/objects/ModularEntity.hpp"
 #include "game/render/ExtGraphiclist.hpp"
@@ -271,6 +273,52 @@ TEST_F(RoomFlowTest, ARestartShowsTheWorkshopBoardsTextOnceInEveryLanguage) {
         }
         host_->saveScreenshot(std::string("works_restarted_") + locale + ".png");
     }
+    LocaleImpl::change("en-US");
+}
+
+TEST_F(RoomFlowTest, NoDecorationLiesOnTheTextOfARoomsBoard) {
+    // Every room, in every language: the box around a board's text once its lines are revealed,
+    // and the boxes a decoration covers over its float (a turn of 5 s, seen every 0.25 s).
+    const auto overlap = [](const Ink& a, const Ink& b) {
+        return a.pixels > 0 && b.pixels > 0 && a.left <= b.right && b.left <= a.right && a.top <= b.bottom &&
+               b.top <= a.bottom;
+    };
+    const auto box = [](const Ink& ink) {
+        return std::to_string(ink.left) + "," + std::to_string(ink.top) + " - " + std::to_string(ink.right) + "," +
+               std::to_string(ink.bottom);
+    };
+    int boardsSeen = 0;
+    for (const char* locale : {"en-US", "ru-RU", "zh-CN"}) {
+        SCOPED_TRACE(locale);
+        LocaleImpl::change(locale);
+        for (const auto& [name, node] : scenes::MapMenu::index.entries()) {
+            SCOPED_TRACE(name);
+            game_->loadMap(node.as<scenes::MapNode>());
+            seconds(3.0);  // the reveal of a board's lines
+            const auto boards = game_->getModules<modules::visuals::TextModule>();
+            const auto decorations = game_->getModules<modules::visuals::Decoration>();
+            if (boards.empty() || decorations.empty()) continue;
+            std::vector<Ink> texts;
+            for (const auto& board : boards) texts.push_back(inkOf(*main_, *host_, *board->parent));
+            boardsSeen += static_cast<int>(texts.size());
+            std::vector<Ink> covered(decorations.size());
+            for (int step = 0; step < 20; ++step, seconds(0.25))
+                for (std::size_t d = 0; d < decorations.size(); ++d) {
+                    const Ink drawn = inkOf(*main_, *host_, *decorations[d]->parent);
+                    Ink& all = covered[d];
+                    all.pixels += drawn.pixels;
+                    all.left = std::min(all.left, drawn.left);
+                    all.top = std::min(all.top, drawn.top);
+                    all.right = std::max(all.right, drawn.right);
+                    all.bottom = std::max(all.bottom, drawn.bottom);
+                }
+            for (const Ink& decoration : covered)
+                for (const Ink& text : texts)
+                    EXPECT_FALSE(overlap(decoration, text))
+                        << "a decoration over " << box(decoration) << " lies on a board's text at " << box(text);
+        }
+    }
+    EXPECT_GT(boardsSeen, 0) << "no room shows a board beside a decoration";
     LocaleImpl::change("en-US");
 }
 

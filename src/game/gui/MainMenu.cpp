@@ -77,7 +77,7 @@ void MainMenu::show() {
         controller->deselectable = false;
         controller->mouseMode = false;
     }
-    if (game && game->player) game->player->lock("main_menu");
+    holdPlayer();
     for (const auto& b : buttons) GuiLinker::buttons->push_back(b);
     GuiLinker::end();
     if (GuiController::i) GuiController::i->select(buttons[1].get());
@@ -98,6 +98,14 @@ void MainMenu::hide() {
     if (game && game->gui && game->gui->guiMode == GuiMode::GHidden && !game->finishing)
         game->gui->setMode(GuiMode::GInactive);
     if (NewGameConfirmation::i) NewGameConfirmation::i->resetClickHandler = nullptr;
+}
+
+void MainMenu::keepPlayerHeld() {
+    if (shown) holdPlayer();
+}
+
+void MainMenu::holdPlayer() {
+    if (const auto& game = scenes::GameScene::i; game && game->player) game->player->lock("main_menu");
 }
 
 void MainMenu::onNewGameClick() {

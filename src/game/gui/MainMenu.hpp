@@ -27,6 +27,9 @@ public:
     void show();
     /// Takes the menu off the screen, closes its layer and frees the hero.
     void hide();
+    /// Holds the hero again while the menu is up: a restart or a death behind the menu resets
+    /// him, which releases every reason that held him.
+    void keepPlayerHeld();
 
     void onNewGameClick();
     void onContinueClick();
@@ -40,6 +43,9 @@ public:
     std::vector<std::shared_ptr<components::ButtonComponent>> buttons;
     /// The menu is on screen, or is to be shown again when the in-game scene begins.
     bool shown = false;
+
+private:
+    void holdPlayer();
 };
 
 }  // namespace gui

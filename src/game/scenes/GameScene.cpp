@@ -366,8 +366,7 @@ void GameScene::update() {
     if (noteDisplay) noteDisplay->closeOnPress();
     const bool locked = textLocked();
     // The HUD relinks the focus controller, which would take the title menu's layer and keys
-    // with it. The menu's shown flag is asked, not its hold on the hero: a room restart under
-    // the menu lets the hero go.
+    // with it.
     if (!locked && !mainMenu->shown && Controls::gui()) {
         const gui::GuiMode mode = gui->guiMode;
         gui->setMode(mode == gui::GuiMode::GActive || mode == gui::GuiMode::GInventory ? gui::GuiMode::GInactive
@@ -879,6 +878,7 @@ void GameScene::warp(std::shared_ptr<MapNode> room, int x, int y, bool noFade) {
         loadMap(std::move(room));
     }
     player->mildReset();
+    mainMenu->keepPlayerHeld();
     if (toCell) {
         if (player->movement->canStandIn(x, y))
             player->grid->setPos(x, y);
@@ -926,6 +926,7 @@ void GameScene::onDyingDone() {
     Main::next(Main::Callback::bind(this, &GameScene::resetCallback));
     singletoneReset->load(singletoneObjects, nullptr, true);
     releaseTransitHold();
+    mainMenu->keepPlayerHeld();
     reloading = false;
 }
 
@@ -963,6 +964,7 @@ void GameScene::onRestartFade() {
     Main::next(Main::Callback::bind(this, &GameScene::resetCallback));
     singletoneReset->load(singletoneObjects, nullptr, true);
     player->reset();
+    mainMenu->keepPlayerHeld();
     player->grid->setGrid(playerStartX, playerStartY);
     player->warp();
 }

@@ -8,6 +8,7 @@
 
 #include "platform/app/HttpPost.hpp"
 #include "platform/app/MainThread.hpp"
+#include "platform/core/AtomicFile.hpp"
 #include "platform/core/ErrorOrigin.hpp"
 #include "platform/core/FileAccess.hpp"
 #include "platform/core/LocalDateTime.hpp"
@@ -147,7 +148,10 @@ std::string CrashReporter::report(std::exception_ptr error) {
         for (int n = 2; core::FileAccess::exists(candidate); ++n) {
             candidate = reportFolder + "/" + sessionId_ + "-" + std::to_string(n) + ".zip";
         }
-        core::FileAccess::writeBytes(candidate, archive);
+        // Whole or not at all: a write cut short (a full disk, the file-size limit) leaves no
+        // broken archive beside the message that says the report could not be written.
+        core::AtomicFile::replace(candidate,
+                                  std::string_view(reinterpret_cast<const char*>(archive.data()), archive.size()));
         path = candidate;
         std::fprintf(stderr, "Crash report written to %s\n", path.c_str());
     } catch (const std::exception& e) {

@@ -3,7 +3,11 @@
 // reported on the main thread.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
+#include <random>
 #include <thread>
 
 #include "platform/app/ArchiveReader.hpp"
@@ -216,6 +220,33 @@ TEST_F(CrashReporterTest, AFailedUploadStillLeavesTheReportOnDisk) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(fs::exists(path));
     EXPECT_NE(err.find("Crash report could not be sent"), std::string::npos) << err;
+}
+
+TEST_F(CrashReporterTest, AReportCutShortByTheFileSizeLimitLeavesNoFileBehind) {
+    // As in the game, which ignores the limit's signal so that the write fails instead.
+    reporter->setCustomDataHook([](CrashReporter& r) {
+        std::mt19937 noise(7);
+        std::vector<std::uint8_t> screenshot(64 * 1024);
+        for (auto& byte : screenshot) byte = static_cast<std::uint8_t>(noise());
+        r.addFile("screenshot.png", screenshot);
+    });
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 16 * 1024;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    ::testing::internal::CaptureStderr();
+    const std::string path = reporter->report(error("boom"));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(path, "");
+    EXPECT_NE(err.find("Crash report could not be written"), std::string::npos) << err;
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(reporter->reportFolder)) left.push_back(entry.path().filename());
+    EXPECT_TRUE(left.empty()) << "left in the report folder: " << left.front();
 }
 
 TEST_F(CrashReporterTest, TheUploadServerComesFromTheEnvironment) {
