@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ToolFolder.hpp"
@@ -14,6 +16,7 @@
 #include "platform/core/BytesReader.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/FileAccess.hpp"
+#include "platform/formats/GappedTilesetMap.hpp"
 #include "tools/tmx_converter/CompactMapWriter.hpp"
 
 using namespace platform::formats;
@@ -254,6 +257,52 @@ TEST(CompactMapWriter, ConvertsAFileWithAnExternalTilesetAndATemplate) {
         }
         EXPECT_FALSE(platform::core::FileAccess::exists(folder.path() + "/" + name + ".tmb"));
     }
+}
+
+// A collection of images keeps the ids of its tiles when others are removed, and its gids run to
+// its largest id: the converter stores the objects of a template tileset the map does not list
+// past that, whether the collection is in the map or in a file of its own.
+TEST(CompactMapWriter, ATemplateTilesetAfterATilesetWhoseIdsSkipKeepsItsGidsPastTheLargestId) {
+    // Every tile 16 pixels high, so that the placement rule gives the same places read back.
+    const std::vector<std::pair<const char*, std::string>> listings = {
+        {"props in the map", gapped_tileset::propsInTheMap(16)},
+        {"props a file", gapped_tileset::kPropsAsAFile},
+    };
+    for (const auto& [label, listing] : listings) {
+        SCOPED_TRACE(label);
+        tools_test::ToolFolder folder("tmx_converter_gaps");
+        folder.write("maps/room.tmx", gapped_tileset::map(listing));
+        for (const auto& [path, text] : gapped_tileset::files(16)) folder.write("maps/" + path, text);
+        const std::string output = folder.path() + "/maps2/room.tmb";
+        CompactMapWriter::convertFile(folder.path() + "/maps/room.tmx", output);
+        const TiledMap map = readBack(platform::core::FileAccess::readBytes(output));
+        ASSERT_EQ(map.tilesets.size(), 4u);
+        EXPECT_EQ(map.tilesets[2].tileCount, 2) << "the lights, added after the props";
+        ASSERT_TRUE(map.tilesets[3].image);
+        EXPECT_EQ(map.tilesets[3].image->source, "templates/tall.png");
+        ASSERT_EQ(map.layers.size(), 1u);
+        std::vector<std::int32_t> gids;
+        for (const TiledObject& object : map.layers[0].objects) gids.push_back(object.gid);
+        // The props' tile 9, then the lights' tile 4 from 1035, then the tall tileset's tile 1
+        // from 1040.
+        EXPECT_EQ(gids, (std::vector<std::int32_t>{1034, 1039, 1041}));
+    }
+
+    // With the props' tiles 32 pixels high, their tile 1034 is placed by that height, which the
+    // compact map cannot keep (read back, every gid finds the last tileset): refused.
+    tools_test::ToolFolder folder("tmx_converter_gaps_tall");
+    folder.write("maps/room.tmx", gapped_tileset::map(gapped_tileset::kPropsAsAFile));
+    for (const auto& [path, text] : gapped_tileset::files(32)) folder.write("maps/" + path, text);
+    std::string error = "(no error)";
+    try {
+        CompactMapWriter::convertFile(folder.path() + "/maps/room.tmx", folder.path() + "/room.tmb");
+    } catch (const platform::core::Error& e) {
+        error = e.text();
+    }
+    EXPECT_NE(error.find("object 1 \"\" of layer \"things\" would be placed elsewhere: a compact map cannot hold the "
+                         "first gid of the tileset that holds its gid 1034, so it would lie at 0, 48 instead of 0, 32"),
+              std::string::npos)
+        << error;
 }
 
 // A write that fails half-way (here at the file-size limit of `ulimit -f`) fails the conversion

@@ -141,6 +141,17 @@ struct InflateStream {
     }
 };
 
+/// How many gids a tileset takes from its first gid: its tile count, or up to its largest tile id
+/// when that lies past the count, as in a collection of images whose removed tiles leave their
+/// ids unused (the editor starts the next tileset past the largest id). Nothing when the tileset
+/// gives no tile count.
+std::optional<std::int64_t> gidsTaken(const TiledTileset& tileset) {
+    if (!tileset.tileCount) return std::nullopt;
+    std::int64_t taken = *tileset.tileCount;
+    for (const TiledTilesetTile& tile : tileset.tiles) taken = std::max(taken, std::int64_t{tile.id} + 1);
+    return taken;
+}
+
 /// A file named by a document, relative to that document's folder unless absolute.
 std::string besideFile(const std::string& document, std::string_view source) {
     if (!source.empty() && source.front() == '/') return std::string(source);
@@ -411,10 +422,10 @@ private:
     }
 
     /// The first gid past the ranges of `tilesets`: the end of the range of the tileset that
-    /// starts last (its first gid plus its tile count), or of a longer one before it. Nothing when
-    /// the tileset that starts last gives no tile count. When that tileset is kept as a reference,
-    /// its count is read from its file through the template loader, like the template that needs
-    /// the range (`templateFile`, named in errors).
+    /// starts last (its first gid plus the gids it takes), or of a longer one before it. Nothing
+    /// when the tileset that starts last gives no tile count. When that tileset is kept as a
+    /// reference, its tile count and tile ids are read from its file through the template loader,
+    /// like the template that needs the range (`templateFile`, named in errors).
     std::optional<std::int64_t> firstGIDAfter(const std::vector<TiledTileset>& tilesets,
                                               const Reader& templateFile) const {
         std::int64_t after = 1;
@@ -422,15 +433,27 @@ private:
         for (const TiledTileset& tileset : tilesets) {
             if (!tileset.firstGID) continue;
             if (!last || *tileset.firstGID >= *last->firstGID) last = &tileset;
-            if (tileset.tileCount) after = std::max(after, std::int64_t{*tileset.firstGID} + *tileset.tileCount);
+            if (const auto taken = gidsTaken(tileset)) after = std::max(after, *tileset.firstGID + *taken);
         }
         if (!last || last->tileCount) return after;
         if (!last->source) return std::nullopt;
         const auto [file, document] =
             templateFile.readNamedFile(loadTemplate_, besideFile(mapPath_, *last->source), "tileset", "a tileset");
-        const auto count = file.whole(document.root(), "tilecount");
-        if (!count) return std::nullopt;
-        return std::max(after, std::int64_t{*last->firstGID} + *count);
+        const auto taken = gidsTaken(file.tileRange(document.root()));
+        if (!taken) return std::nullopt;
+        return std::max(after, *last->firstGID + *taken);
+    }
+
+    /// Only what a tileset element says of the gids it takes: its tile count and its tiles' ids.
+    TiledTileset tileRange(const Element& e) const {
+        TiledTileset tileset;
+        tileset.tileCount = whole(e, "tilecount");
+        for (const Element& t : e.children("tile")) {
+            TiledTilesetTile tile;
+            tile.id = wholeOr(t, "id", 0);
+            tileset.tiles.push_back(std::move(tile));
+        }
+        return tileset;
     }
 
     TiledData readData(const Element& data, std::int64_t cells, const std::string& layerName) const {
@@ -628,8 +651,8 @@ private:
         const auto firstGID = static_cast<std::int32_t>(*nextFirstGID_);
         // Read like the map's own tilesets, or else with the template that names it.
         TiledTileset tileset = externalTileset(source, firstGID, loadTileset_ ? loadTileset_ : loadTemplate_);
-        nextFirstGID_ =
-            tileset.tileCount ? std::optional<std::int64_t>(std::int64_t{firstGID} + *tileset.tileCount) : std::nullopt;
+        const auto taken = gidsTaken(tileset);
+        nextFirstGID_ = taken ? std::optional<std::int64_t>(firstGID + *taken) : std::nullopt;
         templateTilesets_.push_back(std::move(tileset));
         tilesetFiles_.emplace(path, firstGID);
         return firstGID;

@@ -36,12 +36,13 @@ public:
     /// give itself (properties are merged by name), and a tile object's gid is moved from the
     /// template's tileset reference into the range of the map's tileset of the same file, flip
     /// bits kept. A tileset file that only templates name joins the map's tilesets after the
-    /// listed ones, its first gid just past the range of the tileset before it; it is read
-    /// through `loadTileset`, or through `loadTemplate` when there is none. When the tileset
-    /// before it is kept as a reference, its file is read through `loadTemplate` for its tile
-    /// count, and the tileset stays a reference. A template that cannot be read (no loader, a
-    /// missing or broken file, a new tileset after one whose tile count is unknown) fails the
-    /// read with an error naming the map and the template.
+    /// listed ones, its first gid just past the range of the tileset before it (which runs to
+    /// the larger of its tile count and its largest tile id + 1: a collection of images may skip
+    /// ids); it is read through `loadTileset`, or through `loadTemplate` when there is none. When
+    /// the tileset before it is kept as a reference, its file is read through `loadTemplate` for
+    /// its tile count and tile ids, and the tileset stays a reference. A template that cannot be
+    /// read (no loader, a missing or broken file, a new tileset after one whose tile count is
+    /// unknown) fails the read with an error naming the map and the template.
     static TiledMap fromText(std::string_view xmlText, const std::string& path, const TextLoader& loadTileset = {},
                              const TextLoader& loadTemplate = {});
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Error.hpp"
+#include "platform/formats/GappedTilesetMap.hpp"
 #include "platform/formats/TmxReader.hpp"
 
 using namespace platform::formats;
@@ -749,6 +750,47 @@ TEST(TmxReader, ATemplateTilesetTheMapDoesNotListJoinsItsTilesetsAfterTheListedR
     EXPECT_FALSE(first.tilesets[0].image);
     EXPECT_EQ(first.tilesets[1].firstGID, 65);
     EXPECT_EQ(first.layers.at(0).objects.at(0).gid, 65);
+}
+
+// The tiles of a collection of images keep their ids when others are removed, and its gids run to
+// its largest id: a tileset added after it starts past that, however the map holds it.
+TEST(TmxReader, ATilesetWhoseTileIdsSkipTakesTheGidsUpToItsLargestId) {
+    // The props' tiles are 32 pixels high, those of the other tilesets 16.
+    const auto files = gapped_tileset::files(32);
+    const auto loader = [&files](const std::string& path) { return files.at(path.substr(kPath.rfind('/') + 1)); };
+    struct Case {
+        const char* label;
+        std::string propsListing;
+        bool readTilesets;
+    };
+    const std::vector<Case> cases = {
+        {"props in the map", gapped_tileset::propsInTheMap(32), false},
+        {"props a file the converter reads", gapped_tileset::kPropsAsAFile, true},
+        // The game keeps the file as a reference and reads it only for the range after it.
+        {"props a file the game reads for its range", gapped_tileset::kPropsAsAFile, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TiledMap map = TmxReader::fromText(gapped_tileset::map(c.propsListing), kPath,
+                                           c.readTilesets ? TmxReader::TextLoader(loader) : nullptr, loader);
+        ASSERT_EQ(map.tilesets.size(), 4u);
+        EXPECT_EQ(map.tilesets[1].firstGID, 1025);
+        EXPECT_EQ(map.tilesets[2].name, "lights");
+        EXPECT_EQ(map.tilesets[2].firstGID, 1035) << "past the props' tile 9";
+        EXPECT_EQ(map.tilesets[3].name, "tall");
+        EXPECT_EQ(map.tilesets[3].firstGID, 1040) << "past the lights' tile 4";
+        const auto& objects = map.layers.at(0).objects;
+        ASSERT_EQ(objects.size(), 3u);
+        EXPECT_EQ(objects[1].gid, 1039) << "tile 4 of the lights";
+        EXPECT_EQ(objects[2].gid, 1041) << "tile 1 of the tall tileset";
+        EXPECT_EQ(TmxReader::tilesetOfGid(map, 1034), &map.tilesets[1]) << "the props' tile 9";
+        EXPECT_EQ(TmxReader::tilesetOfGid(map, 1035), &map.tilesets[2]);
+        EXPECT_EQ(TmxReader::tilesetOfGid(map, 1039), &map.tilesets[2]);
+        EXPECT_EQ(TmxReader::tilesetOfGid(map, 1040), &map.tilesets[3]);
+        if (map.tilesets[1].source) continue;  // a reference has no tile height: placement takes the map's
+        TmxReader::fixObjectPlacement(map);
+        EXPECT_EQ(map.layers[0].objects[0].y, 32) << "placed by the props' 32-pixel tiles";
+    }
 }
 
 TEST(TmxReader, DeeplyNestedGroupsAreRefused) {
