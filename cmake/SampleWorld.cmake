@@ -90,13 +90,15 @@ add_dependencies(pellmoor assets)
 function(pm_connect_tool_tests)
   if(TARGET tests_tools)
     target_link_libraries(tests_tools PRIVATE pm_tools)
-    target_compile_definitions(tests_tools PRIVATE PM_ASSET_DIR="${PM_ASSET_DIR}" PM_TOOL_DIR="${PM_TOOL_DIR}")
+    target_compile_definitions(tests_tools PRIVATE PM_ASSET_DIR="${PM_ASSET_DIR}" PM_TOOL_DIR="${PM_TOOL_DIR}"
+                               PM_OUTLINE_FONT_DIR="${PM_OUTLINE_FONT_DIR}")
     add_dependencies(tests_tools assets)
   endif()
-  # The audio tests encode their own small sound files with the sound maker's writers.
-  foreach(audio_tests tests_game_utils tests_game_utils_system tests_platform_app bench_audio)
-    if(TARGET ${audio_tests})
-      target_link_libraries(${audio_tests} PRIVATE pm_tools)
+  # The audio tests encode their own small sound files with the sound maker's writers; the memory
+  # tests run the atlas packer short of memory.
+  foreach(tool_users tests_game_utils tests_game_utils_system tests_platform_app tests_platform_memory bench_audio)
+    if(TARGET ${tool_users})
+      target_link_libraries(${tool_users} PRIVATE pm_tools)
     endif()
   endforeach()
   if(TARGET tests_e2e)

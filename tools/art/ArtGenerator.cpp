@@ -6,8 +6,8 @@
 #include "platform/core/FileAccess.hpp"
 #include "platform/core/PathText.hpp"
 #include "platform/formats/JsonReader.hpp"
-#include "platform/formats/PngWriter.hpp"
 #include "tools/AssetFolder.hpp"
+#include "tools/OutputFile.hpp"
 #include "tools/art/GifWriter.hpp"
 #include "tools/art/SamplePictures.hpp"
 
@@ -38,23 +38,26 @@ std::vector<ArtGenerator::Entry> ArtGenerator::readList(const std::string& jsonT
 }
 
 void ArtGenerator::write(const Entry& entry, const std::string& root) {
-    const std::vector<SamplePictures::Frame> frames = SamplePictures::draw(entry.picture);
+    const std::vector<SamplePictures::Frame> frames =
+        OutputFile::withMemoryFor("draw \"" + entry.path + "\"", [&] { return SamplePictures::draw(entry.picture); });
     const std::string file = root + "/" + entry.path;
     FileAccess::createDirectory(platform::core::PathText::directory(file));
     const Canvas& first = frames.front().canvas;
     if (entry.path.ends_with(".png")) {
         if (frames.size() != 1)
             throw Error("\"" + entry.path + "\": the drawing \"" + entry.picture + "\" is animated; write it as .gif");
-        platform::formats::PngWriter::writeFile(file, first.width(), first.height(), first.pixels());
+        OutputFile::writePng(file, first.width(), first.height(), first.pixels());
         return;
     }
-    std::vector<GifWriter::Frame> gifFrames;
     for (const auto& frame : frames) {
         if (frame.canvas.width() != first.width() || frame.canvas.height() != first.height())
             throw Error("\"" + entry.path + "\": the frames of \"" + entry.picture + "\" differ in size");
-        gifFrames.push_back({frame.canvas.pixels(), frame.delay});
     }
-    FileAccess::writeBytes(file, GifWriter::encode(first.width(), first.height(), gifFrames));
+    OutputFile::writeMade(file, [&] {
+        std::vector<GifWriter::Frame> gifFrames;
+        for (const auto& frame : frames) gifFrames.push_back({frame.canvas.pixels(), frame.delay});
+        return GifWriter::encode(first.width(), first.height(), gifFrames);
+    });
 }
 
 }  // namespace tools::art

@@ -1,4 +1,5 @@
 // Draws the sample world's pictures: art_generator <picture list> <asset folder>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -10,6 +11,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <picture list (JSON)> <asset folder>\n", argv[0]);
         return 2;
     }
+    // A write past the file-size limit (ulimit -f) fails with EFBIG and is reported like any
+    // other failed write, instead of ending the program half-way.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         const auto entries = tools::art::ArtGenerator::readList(platform::core::FileAccess::readText(argv[1]));
         for (const auto& entry : entries) tools::art::ArtGenerator::write(entry, argv[2]);

@@ -9,7 +9,7 @@
 #include "platform/core/FileAccess.hpp"
 #include "platform/formats/GifReader.hpp"
 #include "platform/formats/PngReader.hpp"
-#include "platform/formats/PngWriter.hpp"
+#include "tools/OutputFile.hpp"
 
 namespace tools::atlas {
 
@@ -39,20 +39,22 @@ AtlasPacker::AtlasPacker(int maxSheetSize, int padding) : maxSheetSize_(maxSheet
 }
 
 AtlasPacker::Picture AtlasPacker::load(const std::string& root, const std::string& path) {
-    const std::vector<std::uint8_t> bytes = FileAccess::readBytes(root + "/" + path);
-    Picture picture{path, {}};
-    try {
-        if (platform::formats::GifReader::isGif(bytes)) {
-            for (auto& frame : platform::formats::GifReader::parseBytes(bytes))
-                picture.frames.push_back({frame.width, frame.height, std::move(frame.pixels), frame.delay});
-        } else {
-            auto image = platform::formats::PngReader::decode(bytes);
-            picture.frames.push_back({image.width, image.height, std::move(image.pixels), 0});
+    return OutputFile::withMemoryFor("read \"" + path + "\"", [&] {
+        const std::vector<std::uint8_t> bytes = FileAccess::readBytes(root + "/" + path);
+        Picture picture{path, {}};
+        try {
+            if (platform::formats::GifReader::isGif(bytes)) {
+                for (auto& frame : platform::formats::GifReader::parseBytes(bytes))
+                    picture.frames.push_back({frame.width, frame.height, std::move(frame.pixels), frame.delay});
+            } else {
+                auto image = platform::formats::PngReader::decode(bytes);
+                picture.frames.push_back({image.width, image.height, std::move(image.pixels), 0});
+            }
+        } catch (const Error& e) {
+            throw Error("\"" + path + "\": " + e.text());
         }
-    } catch (const Error& e) {
-        throw Error("\"" + path + "\": " + e.text());
-    }
-    return picture;
+        return picture;
+    });
 }
 
 void AtlasPacker::add(Picture picture) {
@@ -135,9 +137,13 @@ AtlasPacker::Atlas AtlasPacker::pack() const {
 
     for (std::size_t i = 0; i < layouts.size(); ++i) {
         const Layout& layout = layouts[i];
-        atlas.sheets.push_back(Sheet{"atlas" + std::to_string(i) + ".png", layout.usedWidth, layout.usedHeight,
-                                     std::vector<std::uint32_t>(static_cast<std::size_t>(layout.usedWidth) *
-                                                                static_cast<std::size_t>(layout.usedHeight))});
+        Sheet sheet{"atlas" + std::to_string(i) + ".png", layout.usedWidth, layout.usedHeight, {}};
+        const std::string task = "build the sheet \"mobile/" + sheet.name + "\" of " + std::to_string(sheet.width) +
+                                 " x " + std::to_string(sheet.height);
+        OutputFile::withMemoryFor(task, [&] {
+            sheet.pixels.resize(static_cast<std::size_t>(sheet.width) * static_cast<std::size_t>(sheet.height));
+            atlas.sheets.push_back(std::move(sheet));
+        });
     }
     for (const Slot& slot : slots) {
         const Frame& frame = frameOf(slot);
@@ -177,8 +183,8 @@ void AtlasPacker::write(const Atlas& atlas, const std::string& root) {
     const std::string folder = root + "/mobile";
     FileAccess::createDirectory(folder);
     for (const Sheet& sheet : atlas.sheets)
-        platform::formats::PngWriter::writeFile(folder + "/" + sheet.name, sheet.width, sheet.height, sheet.pixels);
-    FileAccess::writeText(folder + "/atlas.json", indexText(atlas));
+        OutputFile::writePng(folder + "/" + sheet.name, sheet.width, sheet.height, sheet.pixels);
+    OutputFile::writeMade(folder + "/atlas.json", [&] { return indexText(atlas); });
 }
 
 }  // namespace tools::atlas

@@ -52,18 +52,21 @@ public:
     explicit AtlasPacker(int maxSheetSize = 1024, int padding = 1);
 
     /// A picture of the asset folder under its asset path: a PNG file as one frame with delay 0,
-    /// a GIF file as all its frames with their delays. core::Error when it cannot be read.
+    /// a GIF file as all its frames with their delays. core::Error naming the path when it cannot
+    /// be read or there is not enough memory for it.
     static Picture load(const std::string& root, const std::string& path);
 
     /// Adds a picture; core::Error for a second picture of the same name, a picture without
     /// frames, or a frame whose pixels do not match its size.
     void add(Picture picture);
-    /// Places every frame and draws the sheets.
+    /// Places every frame and draws the sheets; core::Error naming the sheet when there is not
+    /// enough memory for it.
     Atlas pack() const;
 
     /// The text of the atlas index.
     static std::string indexText(const Atlas& atlas);
-    /// Writes the sheets and "atlas.json" into root + "/mobile".
+    /// Writes the sheets and "atlas.json" into root + "/mobile", each file replaced whole or not at
+    /// all; core::Error naming the file that could not be written.
     static void write(const Atlas& atlas, const std::string& root);
 
 private:

@@ -1,5 +1,6 @@
 // Packs every picture of the asset folder's "assets/" into the atlas index and sheets under
 // "mobile/": atlas_packer <asset folder>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -11,6 +12,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <asset folder>\n", argv[0]);
         return 2;
     }
+    // A write past the file-size limit (ulimit -f) fails with EFBIG and is reported like any
+    // other failed write, instead of ending the program half-way.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         const std::string root = argv[1];
         tools::atlas::AtlasPacker packer;

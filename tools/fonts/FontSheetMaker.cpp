@@ -10,8 +10,7 @@
 #include <string_view>
 
 #include "platform/core/Error.hpp"
-#include "platform/core/FileAccess.hpp"
-#include "platform/formats/PngWriter.hpp"
+#include "tools/OutputFile.hpp"
 
 namespace tools::fonts {
 
@@ -419,8 +418,8 @@ void FontSheetMaker::write(const Style& style, const std::string& root) {
     desc += "\n]}\n";
     const std::filesystem::path base = std::filesystem::path(root) / style.path;
     std::filesystem::create_directories(base.parent_path());
-    platform::formats::PngWriter::writeFile(base.string() + ".png", kSheetWidth, sheetHeight, sheet);
-    platform::core::FileAccess::writeText(base.string() + ".bfont", desc);
+    OutputFile::writePng(base.string() + ".png", kSheetWidth, sheetHeight, sheet);
+    OutputFile::write(base.string() + ".bfont", desc);
 }
 
 }  // namespace tools::fonts

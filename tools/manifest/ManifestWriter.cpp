@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/core/FileAccess.hpp"
 #include "platform/core/PathText.hpp"
 #include "platform/core/TextTools.hpp"
 #include "platform/core/Value.hpp"
 #include "platform/formats/TextSerializer.hpp"
 #include "tools/AssetFolder.hpp"
+#include "tools/OutputFile.hpp"
 
 namespace tools::manifest {
 
@@ -44,9 +44,13 @@ std::string ManifestWriter::text(const std::vector<Record>& records) {
 }
 
 std::size_t ManifestWriter::write(const std::string& root) {
-    const auto records = collect(root);
-    platform::core::FileAccess::writeText(root + "/manifest", text(records));
-    return records.size();
+    std::size_t count = 0;
+    OutputFile::writeMade(root + "/manifest", [&] {
+        const auto records = collect(root);
+        count = records.size();
+        return text(records);
+    });
+    return count;
 }
 
 }  // namespace tools::manifest

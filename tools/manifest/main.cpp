@@ -1,5 +1,6 @@
 // Lists every file of the asset folder's "assets/" and "mobile/" in its "manifest":
 // manifest_writer <asset folder>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -10,6 +11,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <asset folder>\n", argv[0]);
         return 2;
     }
+    // A write past the file-size limit (ulimit -f) fails with EFBIG and is reported like any
+    // other failed write, instead of ending the program half-way.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         const std::size_t count = tools::manifest::ManifestWriter::write(argv[1]);
         std::printf("manifest_writer: %zu assets listed\n", count);

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "platform/core/FileAccess.hpp"
+#include "tools/OutputFile.hpp"
 
 namespace tools::sounds {
 
@@ -185,16 +186,16 @@ Pcm SampleSounds::track(const MusicRecipe& r, int rate) {
 }
 
 int SampleSounds::writeAll(const std::string& assetFolder) {
-    using platform::core::FileAccess;
     int written = 0;
-    auto write = [&](const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    auto write = [&](const std::string& path, const auto& make) {
         const std::string file = assetFolder + "/" + path;
-        FileAccess::createDirectory(file.substr(0, file.find_last_of('/')));
-        FileAccess::writeBytes(file, bytes);
+        platform::core::FileAccess::createDirectory(file.substr(0, file.find_last_of('/')));
+        OutputFile::writeMade(file, make);
         ++written;
     };
-    for (const EffectRecipe& r : effects()) write("assets/sfx/" + r.name + ".wav", SoundFiles::wave(effect(r)));
-    for (const MusicRecipe& r : music()) write(r.path, SoundFiles::vorbis(track(r)));
+    for (const EffectRecipe& r : effects())
+        write("assets/sfx/" + r.name + ".wav", [&] { return SoundFiles::wave(effect(r)); });
+    for (const MusicRecipe& r : music()) write(r.path, [&] { return SoundFiles::vorbis(track(r)); });
     return written;
 }
 
