@@ -187,10 +187,11 @@ std::vector<GifReader::Frame> GifReader::parseBytes(std::span<const std::uint8_t
         throw core::Error("GIF picture size not supported: " + pictureSize(width, height) + " (at most " +
                           pictureSize(maxSide, maxSide) + ")");
     }
-    // Refused before the screen is made: a file too large for the frames together, or whose
-    // image data cannot fill its screen.
+    // Refused before the screen is made: a file too large for the frames together, or a large
+    // screen its image data could not fill (a smaller one may be all background but for a few
+    // pixels).
     if (canvasPixels > maxPixels) throw core::Error("GIF file too large to decode");
-    if (canvasPixels > mostPixelsFrom(bytes.size() - input.position))
+    if (canvasPixels > freeScreenPixels && canvasPixels > mostPixelsFrom(bytes.size() - input.position))
         throw core::Error("broken GIF file: too little image data for a screen of " + pictureSize(width, height));
     try {
         return composeFrames(gif.get(), input, width, height);

@@ -20,15 +20,18 @@ public:
 
     /// The frames in file order; core::Error when the bytes are not a readable GIF file, a side is
     /// over LargestTexture::side() (refused from the header), the frames together hold more than
-    /// maxPixels, the screen or a frame has more pixels than the rest of the file can decode to
-    /// (refused before either is allocated), or the memory for the frames cannot be had. A file
-    /// that only lacks its trailer is accepted.
+    /// maxPixels, a screen over freeScreenPixels or a frame has more pixels than the rest of the
+    /// file can decode to (refused before either is allocated), or the memory for the frames
+    /// cannot be had. A file that only lacks its trailer is accepted.
     static std::vector<Frame> parseBytes(std::span<const std::uint8_t> bytes);
 
     /// True when the bytes start with a GIF signature.
     static bool isGif(std::span<const std::uint8_t> bytes);
 
     static constexpr std::uint64_t maxPixels = 64ull * 1024 * 1024;   // over all frames together
+    /// A screen of up to this many pixels is made whatever the file holds: its frames may cover
+    /// any small part of it, the rest being background. A larger one needs the image data to fill it.
+    static constexpr std::uint64_t freeScreenPixels = 4096ull * 4096;
 };
 
 }  // namespace platform::formats
