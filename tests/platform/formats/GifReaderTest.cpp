@@ -60,6 +60,8 @@ TEST(GifReader, FramesCoveringPartOfTheScreenReadAndVastScreensFromAFewBytesAreR
          1024, 1024, {{{0, 1000, 24, 24}, WHITE}, {{1000, 0, 24, 24}, WHITE}}, ""},
         {"a 4096 x 4096 screen with one 1 x 1 frame", onePixelGif(4096, 4096, {4095, 4095, 1, 1}, false), 4096, 4096,
          {{{4095, 4095, 1, 1}, WHITE}}, ""},
+        // Its (empty) image data comes before the next record all the same.
+        {"a frame without pixels", onePixelGif(16, 16, {3, 3, 0, 0}, false), 16, 16, {{{0, 0, 0, 0}, 0}}, ""},
         {"a screen one column over 4096 x 4096 from 35 bytes", onePixelGif(4097, 4096, {0, 0, 1, 1}, false), 0, 0, {},
          "broken GIF file: too little image data for a screen of 4097 x 4096"},
         {"an 8192 x 8192 screen from 35 bytes", onePixelGif(8192, 8192, {0, 0, 1, 1}, false), 0, 0, {},
