@@ -44,16 +44,76 @@ struct GifCloser {
 // LZW turns one 12-bit code into at most 4096 pixels, and a shorter code into fewer.
 std::uint64_t mostPixelsFrom(std::size_t bytes) { return (std::uint64_t{bytes} * 8 / 12 + 1) * 4096; }
 
+// Over the cap on the pixels of all frames together.
+const char* const TOO_LARGE = "GIF file too large to decode";
+
 std::string pictureSize(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
 
-// The frames of the file composed on its logical screen of width x height, read from the first
-// record after the screen descriptor.
-std::vector<GifReader::Frame> composeFrames(GifFileType* gif, const MemoryInput& input, int width, int height) {
-    const std::span<const std::uint8_t> bytes = input.bytes;
+using GifFile = std::unique_ptr<GifFileType, GifCloser>;
+
+// The file opened and read up to its first record, once its screen passed the checks that need
+// nothing allocated: its sides, the cap on pixels, and for a large screen the image data to fill
+// it (a smaller one may be all background but for a few pixels).
+GifFile openScreen(MemoryInput& input) {
+    if (!GifReader::isGif(input.bytes)) throw core::Error("not a GIF file");
+    int error = 0;
+    GifFile gif(DGifOpen(&input, readFromMemory, &error));
+    if (!gif) fail("header", error);
+
+    const int width = gif->SWidth;
+    const int height = gif->SHeight;
     const std::uint64_t canvasPixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     const int maxSide = LargestTexture::side();
-    std::vector<GifReader::Frame> frames;
-    std::vector<std::uint32_t> canvas(canvasPixels, 0);
+    if (canvasPixels == 0 || width > maxSide || height > maxSide) {
+        throw core::Error("GIF picture size not supported: " + pictureSize(width, height) + " (at most " +
+                          pictureSize(maxSide, maxSide) + ")");
+    }
+    if (canvasPixels > GifReader::maxPixels) throw core::Error(TOO_LARGE);
+    if (canvasPixels > GifReader::freeScreenPixels &&
+        canvasPixels > mostPixelsFrom(input.bytes.size() - input.position)) {
+        throw core::Error("broken GIF file: too little image data for a screen of " + pictureSize(width, height));
+    }
+    return gif;
+}
+
+// Passes the image data of the frame whose descriptor was read last, without decoding it.
+bool skipImageData(GifFileType* gif) {
+    int codeSize = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR) return false;
+    while (block != nullptr) {
+        if (DGifGetCodeNext(gif, &block) == GIF_ERROR) return false;
+    }
+    return true;
+}
+
+// Passes an extension record whose type was read last; false when it cannot be read.
+bool readExtension(GifFileType* gif, GraphicsControlBlock& control) {
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return false;
+    if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4) {
+        DGifExtensionToGCB(block[0], block + 1, &control);
+    }
+    while (block != nullptr) {
+        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return false;
+    }
+    return true;
+}
+
+// The frames of the file composed on its logical screen and handed to `take` one by one, read
+// from the first record after the screen descriptor.
+void composeFrames(GifFileType* gif, const MemoryInput& input, const GifReader::FrameSink& take) {
+    const std::span<const std::uint8_t> bytes = input.bytes;
+    const int width = gif->SWidth;
+    const int height = gif->SHeight;
+    const std::uint64_t canvasPixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    const int maxSide = LargestTexture::side();
+    GifReader::Frame canvas;   // the screen as the frames so far left it
+    canvas.width = width;
+    canvas.height = height;
+    canvas.pixels.assign(canvasPixels, 0);
+    std::uint64_t count = 0;
     std::vector<std::uint32_t> saved;   // the canvas before a frame that is disposed "to previous"
     GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     // Disposal of the previous frame, applied before the next one is drawn.
@@ -65,21 +125,13 @@ std::vector<GifReader::Frame> composeFrames(GifFileType* gif, const MemoryInput&
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
             // Some encoders leave the trailer out: keep the complete frames read so far.
-            if (!frames.empty() && input.position >= bytes.size()) break;
+            if (count > 0 && input.position >= bytes.size()) break;
             fail("record", gif->Error);
         }
         if (type == TERMINATE_RECORD_TYPE) break;
 
         if (type == EXTENSION_RECORD_TYPE) {
-            int code = 0;
-            GifByteType* block = nullptr;
-            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) fail("extension", gif->Error);
-            if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4) {
-                DGifExtensionToGCB(block[0], block + 1, &control);
-            }
-            while (block != nullptr) {
-                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) fail("extension", gif->Error);
-            }
+            if (!readExtension(gif, control)) fail("extension", gif->Error);
             continue;
         }
         if (type != IMAGE_DESC_RECORD_TYPE) continue;
@@ -87,9 +139,8 @@ std::vector<GifReader::Frame> composeFrames(GifFileType* gif, const MemoryInput&
         if (DGifGetImageDesc(gif) == GIF_ERROR) fail("image descriptor", gif->Error);
         const GifImageDesc& desc = gif->Image;
         const std::uint64_t area = static_cast<std::uint64_t>(desc.Width) * static_cast<std::uint64_t>(desc.Height);
-        if (desc.Width > maxSide || desc.Height > maxSide ||
-            (frames.size() + 1) * canvasPixels > GifReader::maxPixels) {
-            throw core::Error("GIF file too large to decode");
+        if (desc.Width > maxSide || desc.Height > maxSide || (count + 1) * canvasPixels > GifReader::maxPixels) {
+            throw core::Error(TOO_LARGE);
         }
         if (area > mostPixelsFrom(bytes.size() - input.position)) {
             throw core::Error("broken GIF file: too little image data for a frame of " +
@@ -99,7 +150,10 @@ std::vector<GifReader::Frame> composeFrames(GifFileType* gif, const MemoryInput&
         if (colors == nullptr) throw core::Error("broken GIF file: a frame has no colour table");
 
         raster.assign(area, 0);
-        if (desc.Interlace) {
+        if (area == 0) {
+            // No line to read: its (empty) image data still comes before the next record.
+            if (!skipImageData(gif)) fail("image data", gif->Error);
+        } else if (desc.Interlace) {
             static constexpr int start[] = {0, 4, 2, 1};
             static constexpr int step[] = {8, 8, 4, 2};
             for (int pass = 0; pass < 4; ++pass) {
@@ -119,16 +173,17 @@ std::vector<GifReader::Frame> composeFrames(GifFileType* gif, const MemoryInput&
             }
         }
 
+        std::vector<std::uint32_t>& screen = canvas.pixels;
         // Dispose of the previous frame.
         if (pendingDisposal == DISPOSE_BACKGROUND) {
             for (int y = prevTop; y < prevBottom; ++y) {
-                std::fill(canvas.begin() + static_cast<std::ptrdiff_t>(y) * width + prevLeft,
-                          canvas.begin() + static_cast<std::ptrdiff_t>(y) * width + prevRight, 0u);
+                std::fill(screen.begin() + static_cast<std::ptrdiff_t>(y) * width + prevLeft,
+                          screen.begin() + static_cast<std::ptrdiff_t>(y) * width + prevRight, 0u);
             }
         } else if (pendingDisposal == DISPOSE_PREVIOUS && !saved.empty()) {
-            canvas = saved;
+            screen = saved;
         }
-        if (control.DisposalMode == DISPOSE_PREVIOUS) saved = canvas;
+        if (control.DisposalMode == DISPOSE_PREVIOUS) saved = screen;
 
         // Draw this frame's pixels inside the logical screen.
         const int left = std::clamp(desc.Left, 0, width);
@@ -137,7 +192,7 @@ std::vector<GifReader::Frame> composeFrames(GifFileType* gif, const MemoryInput&
         const int bottom = std::clamp(desc.Top + desc.Height, 0, height);
         for (int y = top; y < bottom; ++y) {
             const GifPixelType* src = raster.data() + static_cast<std::size_t>(y - desc.Top) * desc.Width;
-            std::uint32_t* dst = canvas.data() + static_cast<std::size_t>(y) * width;
+            std::uint32_t* dst = screen.data() + static_cast<std::size_t>(y) * width;
             for (int x = left; x < right; ++x) {
                 const int index = src[x - desc.Left];
                 if (index == control.TransparentColor || index >= colors->ColorCount) continue;
@@ -146,12 +201,9 @@ std::vector<GifReader::Frame> composeFrames(GifFileType* gif, const MemoryInput&
             }
         }
 
-        GifReader::Frame frame;
-        frame.width = width;
-        frame.height = height;
-        frame.pixels = canvas;
-        frame.delay = control.DelayTime * 10;
-        frames.push_back(std::move(frame));
+        canvas.delay = control.DelayTime * 10;
+        take(canvas);
+        ++count;
 
         pendingDisposal = control.DisposalMode;
         prevLeft = left;
@@ -161,8 +213,7 @@ std::vector<GifReader::Frame> composeFrames(GifFileType* gif, const MemoryInput&
         control = GraphicsControlBlock{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     }
 
-    if (frames.empty()) throw core::Error("broken GIF file: no frame");
-    return frames;
+    if (count == 0) throw core::Error("broken GIF file: no frame");
 }
 
 }  // namespace
@@ -172,31 +223,41 @@ bool GifReader::isGif(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<GifReader::Frame> GifReader::parseBytes(std::span<const std::uint8_t> bytes) {
-    if (!isGif(bytes)) throw core::Error("not a GIF file");
+    std::vector<Frame> frames;
+    composeEach(bytes, [&frames](const Frame& frame) { frames.push_back(frame); });
+    return frames;
+}
 
+void GifReader::composeEach(std::span<const std::uint8_t> bytes, const FrameSink& take) {
     MemoryInput input{bytes, 0};
-    int error = 0;
-    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&input, readFromMemory, &error));
-    if (!gif) fail("header", error);
-
-    const int width = gif->SWidth;
-    const int height = gif->SHeight;
-    const std::uint64_t canvasPixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-    const int maxSide = LargestTexture::side();
-    if (canvasPixels == 0 || width > maxSide || height > maxSide) {
-        throw core::Error("GIF picture size not supported: " + pictureSize(width, height) + " (at most " +
-                          pictureSize(maxSide, maxSide) + ")");
-    }
-    // Refused before the screen is made: a file too large for the frames together, or whose
-    // image data cannot fill its screen.
-    if (canvasPixels > maxPixels) throw core::Error("GIF file too large to decode");
-    if (canvasPixels > mostPixelsFrom(bytes.size() - input.position))
-        throw core::Error("broken GIF file: too little image data for a screen of " + pictureSize(width, height));
+    const GifFile gif = openScreen(input);
     try {
-        return composeFrames(gif.get(), input, width, height);
+        composeFrames(gif.get(), input, take);
     } catch (const std::bad_alloc&) {
-        throw core::Error("not enough memory for a picture of " + pictureSize(width, height));
+        throw core::Error("not enough memory for a picture of " + pictureSize(gif->SWidth, gif->SHeight));
     }
+}
+
+GifReader::Outline GifReader::outline(std::span<const std::uint8_t> bytes) {
+    MemoryInput input{bytes, 0};
+    const GifFile gif = openScreen(input);
+    Outline outline{gif->SWidth, gif->SHeight, 0};
+    GraphicsControlBlock control{};
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR || type == TERMINATE_RECORD_TYPE) break;
+        if (type == EXTENSION_RECORD_TYPE) {
+            if (!readExtension(gif.get(), control)) break;
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE) continue;
+        if (DGifGetImageDesc(gif.get()) == GIF_ERROR || !skipImageData(gif.get())) break;
+        ++outline.frames;
+    }
+    // Refused as composing them would, before anything is made for them.
+    const auto screenPixels = static_cast<std::uint64_t>(outline.width) * static_cast<std::uint64_t>(outline.height);
+    if (outline.frames * screenPixels > maxPixels) throw core::Error(TOO_LARGE);
+    return outline;
 }
 
 }  // namespace platform::formats

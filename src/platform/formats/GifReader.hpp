@@ -3,7 +3,9 @@
 // onto the full logical screen as a viewer shows it (transparency and the disposal of the
 // previous frame applied), so each frame is a complete picture.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -18,17 +20,38 @@ public:
         int delay = 0;                       // milliseconds
     };
 
+    /// The logical screen and how many frames the file holds, found without decoding any image.
+    struct Outline {
+        int width = 0;
+        int height = 0;
+        std::size_t frames = 0;
+    };
+
     /// The frames in file order; core::Error when the bytes are not a readable GIF file, a side is
     /// over LargestTexture::side() (refused from the header), the frames together hold more than
-    /// maxPixels, the screen or a frame has more pixels than the rest of the file can decode to
-    /// (refused before either is allocated), or the memory for the frames cannot be had. A file
-    /// that only lacks its trailer is accepted.
+    /// maxPixels, a screen over freeScreenPixels or a frame has more pixels than the rest of the
+    /// file can decode to (refused before either is allocated), or the memory for the frames
+    /// cannot be had. A file that only lacks its trailer is accepted.
     static std::vector<Frame> parseBytes(std::span<const std::uint8_t> bytes);
+
+    /// Each frame as parseBytes returns it, handed to `take` in file order as soon as it is
+    /// composed (the frame is valid during the call only). Errors as parseBytes, raised after
+    /// the frames before the fault were handed over.
+    using FrameSink = std::function<void(const Frame&)>;
+    static void composeEach(std::span<const std::uint8_t> bytes, const FrameSink& take);
+
+    /// The screen and the number of frames; core::Error as parseBytes for the file's header and
+    /// screen, and for frames together over maxPixels. Counting stops at the first record that
+    /// cannot be read, whose error composing the frames reports.
+    static Outline outline(std::span<const std::uint8_t> bytes);
 
     /// True when the bytes start with a GIF signature.
     static bool isGif(std::span<const std::uint8_t> bytes);
 
     static constexpr std::uint64_t maxPixels = 64ull * 1024 * 1024;   // over all frames together
+    /// A screen of up to this many pixels is made whatever the file holds: its frames may cover
+    /// any small part of it, the rest being background. A larger one needs the image data to fill it.
+    static constexpr std::uint64_t freeScreenPixels = 4096ull * 4096;
 };
 
 }  // namespace platform::formats

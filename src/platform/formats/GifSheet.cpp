@@ -6,32 +6,51 @@
 
 #include "platform/core/Error.hpp"
 #include "platform/formats/GifReader.hpp"
+#include "platform/formats/LargestTexture.hpp"
 
 namespace platform::formats {
 
+namespace {
+
+std::string sizeText(std::uint64_t width, std::uint64_t height) {
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+}  // namespace
+
 GifSheet GifSheet::read(std::span<const std::uint8_t> bytes, int maxWidth) {
-    std::vector<GifReader::Frame> decoded = GifReader::parseBytes(bytes);
-    GifSheet sheet;
-    if (decoded.empty()) return sheet;
-    const int width = decoded.front().width;
-    const int height = decoded.front().height;
-    if (width <= 0 || height <= 0) return sheet;
-    const int count = static_cast<int>(decoded.size());
-    const int columns = std::clamp(maxWidth / width, 1, count);
-    const int rows = (count + columns - 1) / columns;
-    sheet.width = columns * width;
-    sheet.height = rows * height;
-    sheet.frameWidth = width;
-    sheet.frameHeight = height;
-    try {
-        sheet.pixels.assign(static_cast<std::size_t>(sheet.width) * static_cast<std::size_t>(sheet.height), 0);
-    } catch (const std::bad_alloc&) {
-        throw core::Error("not enough memory for a sheet of " + std::to_string(sheet.width) + " x " +
-                          std::to_string(sheet.height));
+    // The layout comes from the frames the file holds, before any of them is decoded: as many to
+    // a row as fit the width asked for and the largest texture, as many rows as that texture holds.
+    const GifReader::Outline outline = GifReader::outline(bytes);
+    const int width = outline.width;
+    const int height = outline.height;
+    const std::uint64_t count = outline.frames;
+    const int side = LargestTexture::side();
+    const std::uint64_t columns = std::clamp<std::uint64_t>(std::max(std::min(maxWidth, side) / width, 1), 1,
+                                                            std::max<std::uint64_t>(count, 1));
+    const std::uint64_t rows = (count + columns - 1) / columns;
+    if (rows * static_cast<std::uint64_t>(height) > static_cast<std::uint64_t>(side)) {
+        throw core::Error("GIF frames do not fit one texture: " + std::to_string(count) + " frames of " +
+                          sizeText(width, height) + " need a sheet of " + sizeText(columns * width, rows * height) +
+                          " (at most " + sizeText(side, side) + ")");
     }
-    for (int i = 0; i < count; ++i) {
-        const GifReader::Frame& frame = decoded[static_cast<std::size_t>(i)];
-        const Cell cell{(i % columns) * width, (i / columns) * height, frame.delay};
+    GifSheet sheet;
+    if (count > 0) {
+        sheet.width = static_cast<int>(columns) * width;
+        sheet.height = static_cast<int>(rows) * height;
+        sheet.frameWidth = width;
+        sheet.frameHeight = height;
+        try {
+            sheet.pixels.assign(static_cast<std::size_t>(sheet.width) * static_cast<std::size_t>(sheet.height), 0);
+        } catch (const std::bad_alloc&) {
+            throw core::Error("not enough memory for a sheet of " + sizeText(sheet.width, sheet.height));
+        }
+    }
+    // Each frame goes to its cell as soon as it is composed.
+    GifReader::composeEach(bytes, [&](const GifReader::Frame& frame) {
+        const std::uint64_t i = sheet.frames.size();
+        if (i >= count) throw core::Error("broken GIF file: more frames than counted");
+        const Cell cell{static_cast<int>(i % columns) * width, static_cast<int>(i / columns) * height, frame.delay};
         for (int row = 0; row < height; ++row) {
             const auto from = frame.pixels.begin() + static_cast<std::ptrdiff_t>(row) * width;
             const auto to = static_cast<std::size_t>(cell.y + row) * static_cast<std::size_t>(sheet.width) +
@@ -39,7 +58,7 @@ GifSheet GifSheet::read(std::span<const std::uint8_t> bytes, int maxWidth) {
             std::copy(from, from + width, sheet.pixels.begin() + static_cast<std::ptrdiff_t>(to));
         }
         sheet.frames.push_back(cell);
-    }
+    });
     return sheet;
 }
 

@@ -9,18 +9,20 @@
 
 namespace platform::formats::testgif {
 
+/// giflib's output function for a file built in the std::vector<std::uint8_t> of its user data.
+inline int appendToBytes(GifFileType* gif, const GifByteType* data, int n) {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
+    bytes->insert(bytes->end(), data, data + n);
+    return n;
+}
+
 /// A GIF made with giflib: a 3 x 2 screen of two frames, 100 and 200 ms. The first frame is
 /// red green red / blue green red; the second covers (1, 0)-(2, 0) with a transparent pixel and
 /// a blue one, so it shows red green blue / blue green red.
 inline std::vector<std::uint8_t> twoFrameGif() {
     std::vector<std::uint8_t> out;
-    auto write = [](GifFileType* gif, const GifByteType* data, int n) {
-        auto* bytes = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
-        bytes->insert(bytes->end(), data, data + n);
-        return n;
-    };
     int error = 0;
-    GifFileType* gif = EGifOpen(&out, write, &error);
+    GifFileType* gif = EGifOpen(&out, appendToBytes, &error);
     EXPECT_NE(gif, nullptr);
     EGifSetGifVersion(gif, true);
     GifColorType colors[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
@@ -40,6 +42,56 @@ inline std::vector<std::uint8_t> twoFrameGif() {
     EXPECT_EQ(EGifPutImageDesc(gif, 1, 0, 2, 1, false, nullptr), GIF_OK);
     GifPixelType second[2] = {0, 3};
     EXPECT_EQ(EGifPutLine(gif, second, 2), GIF_OK);
+    EXPECT_EQ(EGifCloseFile(gif, &error), GIF_OK);
+    GifFreeMapObject(map);
+    return out;
+}
+
+/// Where a frame lies on the logical screen.
+struct FrameArea {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+/// A GIF written byte by byte: a screen of width x height with two colours (black, white), a
+/// graphic control extension when `control` is set, and one frame over `area` whose image data
+/// is a single white pixel: 43 bytes with the extension, 35 without.
+inline std::vector<std::uint8_t> onePixelGif(int width, int height, FrameArea area, bool control) {
+    const auto low = [](int v) { return static_cast<std::uint8_t>(v & 0xFF); };
+    const auto high = [](int v) { return static_cast<std::uint8_t>(v >> 8); };
+    std::vector<std::uint8_t> out = {'G', 'I', 'F', '8', '9', 'a', low(width), high(width), low(height), high(height),
+                                     0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF};
+    if (control) out.insert(out.end(), {0x21, 0xF9, 4, 0, 10, 0, 0, 0});
+    out.insert(out.end(), {',', low(area.left), high(area.left), low(area.top), high(area.top), low(area.width),
+                           high(area.width), low(area.height), high(area.height), 0});
+    // Codes of 3 bits: clear, colour 1, end.
+    out.insert(out.end(), {2, 2, 0x4C, 0x01, 0, ';'});
+    return out;
+}
+
+/// A GIF written with giflib as an editor saves a sparse animation: a screen of width x height
+/// (black and white colours) with one white frame over each of `areas`, each shown 100 ms and
+/// cleared to the background after it. The rest of the screen is never drawn.
+inline std::vector<std::uint8_t> sparseGif(int width, int height, const std::vector<FrameArea>& areas) {
+    std::vector<std::uint8_t> out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, appendToBytes, &error);
+    EXPECT_NE(gif, nullptr);
+    EGifSetGifVersion(gif, true);
+    GifColorType colors[2] = {{0, 0, 0}, {255, 255, 255}};
+    ColorMapObject* map = GifMakeMapObject(2, colors);
+    EXPECT_EQ(EGifPutScreenDesc(gif, width, height, 1, 0, map), GIF_OK);
+    for (const FrameArea& area : areas) {
+        GraphicsControlBlock gcb{DISPOSE_BACKGROUND, false, 10, NO_TRANSPARENT_COLOR};
+        GifByteType ext[4];
+        const size_t n = EGifGCBToExtension(&gcb, ext);
+        EXPECT_EQ(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), ext), GIF_OK);
+        EXPECT_EQ(EGifPutImageDesc(gif, area.left, area.top, area.width, area.height, false, nullptr), GIF_OK);
+        std::vector<GifPixelType> row(static_cast<std::size_t>(area.width), 1);
+        for (int y = 0; y < area.height; ++y) EXPECT_EQ(EGifPutLine(gif, row.data(), area.width), GIF_OK);
+    }
     EXPECT_EQ(EGifCloseFile(gif, &error), GIF_OK);
     GifFreeMapObject(map);
     return out;

@@ -6,8 +6,10 @@
 #include "platform/core/Error.hpp"
 #include "platform/formats/GifFixture.hpp"
 #include "platform/formats/GifSheet.hpp"
+#include "platform/formats/LargestTexture.hpp"
 
 using platform::formats::GifSheet;
+using platform::formats::LargestTexture;
 using platform::formats::testgif::twoFrameGif;
 
 namespace {
@@ -80,6 +82,41 @@ TEST(GifSheetTest, AScreenOfOneColourPackedTightlyStillReads) {
     EXPECT_EQ(sheet.width, 2048);
     EXPECT_EQ(sheet.height, 2048);
     EXPECT_EQ(sheet.pixels.back(), SHEET_BLUE) << file.size() << " bytes";
+}
+
+TEST(GifSheetTest, TheSheetKeepsWithinTheLargestTexture) {
+    // The two 3 x 2 frames under renderers that hold very small textures.
+    struct Case {
+        const char* name;
+        int largestTexture;
+        int maxWidth;
+        int width, height;      // of a sheet that is made
+        const char* refusal;    // else
+    };
+    const std::vector<Case> cases = {
+        {"one frame to a row fills the texture", 4, 3, 3, 4, ""},
+        {"a row is never wider than the texture", 4, 2048, 3, 4, ""},
+        {"two frames to a row", 6, 2048, 6, 2, ""},
+        {"one row too many", 3, 3, 0, 0,
+         "GIF frames do not fit one texture: 2 frames of 3 x 2 need a sheet of 3 x 4 (at most 3 x 3)"},
+        {"one row too many at any width", 3, 2048, 0, 0,
+         "GIF frames do not fit one texture: 2 frames of 3 x 2 need a sheet of 3 x 4 (at most 3 x 3)"},
+    };
+    const auto bytes = twoFrameGif();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LargestTexture::setSide(c.largestTexture);
+        try {
+            const GifSheet sheet = GifSheet::read(bytes, c.maxWidth);
+            EXPECT_EQ(sheet.width, c.width);
+            EXPECT_EQ(sheet.height, c.height);
+            EXPECT_EQ(sheet.frames.size(), 2u);
+            EXPECT_STREQ(c.refusal, "") << "made";
+        } catch (const platform::core::Error& e) {
+            EXPECT_EQ(e.text(), c.refusal);
+        }
+    }
+    LargestTexture::reset();
 }
 
 TEST(GifSheetTest, UnreadableFilesAreErrors) {

@@ -3,7 +3,6 @@
 // refused without the memory for that picture, and a real picture too large for the memory left
 // fails with an error naming its file.
 
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -15,12 +14,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/core/Error.hpp"
 #include "platform/display/AssetAccess.hpp"
+#include "platform/formats/GifFixture.hpp"
 #include "platform/formats/GifSheet.hpp"
 #include "platform/formats/LargestTexture.hpp"
 #include "platform/formats/PngChunks.hpp"
@@ -29,6 +30,9 @@ using platform::core::Error;
 using platform::display::AssetAccess;
 using platform::formats::GifSheet;
 using platform::formats::LargestTexture;
+using platform::formats::testgif::FrameArea;
+using platform::formats::testgif::onePixelGif;
+using platform::formats::testgif::sparseGif;
 namespace fs = std::filesystem;
 
 namespace {
@@ -84,36 +88,14 @@ Bytes blackPng(std::uint32_t side) {
 
 /// 35 bytes: a screen and one frame, each of the sides given, and one pixel of image data.
 Bytes lyingGif(int screenSide, int frameSide) {
-    const auto low = [](int v) { return static_cast<std::uint8_t>(v & 0xFF); };
-    const auto high = [](int v) { return static_cast<std::uint8_t>(v >> 8); };
-    return {'G', 'I', 'F', '8', '9', 'a', low(screenSide), high(screenSide), low(screenSide), high(screenSide),
-            0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF,
-            ',', 0, 0, 0, 0, low(frameSide), high(frameSide), low(frameSide), high(frameSide), 0,
-            2, 2, 0x44, 1, 0, ';'};
+    return onePixelGif(screenSide, screenSide, {0, 0, frameSide, frameSide}, false);
 }
 
 /// A GIF written with giflib: a screen of side x side and `frames` frames of one pixel each.
 Bytes gifOfSmallFrames(int side, int frames) {
-    Bytes out;
-    const auto write = [](GifFileType* gif, const GifByteType* data, int n) {
-        auto* bytes = static_cast<Bytes*>(gif->UserData);
-        bytes->insert(bytes->end(), data, data + n);
-        return n;
-    };
-    int error = 0;
-    GifFileType* gif = EGifOpen(&out, write, &error);
-    EXPECT_NE(gif, nullptr);
-    GifColorType colours[2] = {{0, 0, 0}, {255, 255, 255}};
-    ColorMapObject* map = GifMakeMapObject(2, colours);
-    EXPECT_EQ(EGifPutScreenDesc(gif, side, side, 1, 0, map), GIF_OK);
-    for (int i = 0; i < frames; ++i) {
-        EXPECT_EQ(EGifPutImageDesc(gif, i % side, 0, 1, 1, false, nullptr), GIF_OK);
-        GifPixelType pixel = 1;
-        EXPECT_EQ(EGifPutLine(gif, &pixel, 1), GIF_OK);
-    }
-    EXPECT_EQ(EGifCloseFile(gif, &error), GIF_OK);
-    GifFreeMapObject(map);
-    return out;
+    std::vector<FrameArea> areas;
+    for (int i = 0; i < frames; ++i) areas.push_back({i % side, 0, 1, 1});
+    return sparseGif(side, side, areas);
 }
 
 /// A value of /proc/self/status in kB, -1 when it is not there.
@@ -245,11 +227,42 @@ TEST_F(PictureMemory, APictureTooLargeForTheMemoryLeftNamesItsFile) {
     EXPECT_EQ(gif.outcome,
               "error: Could not decode image \"pictures/long.gif\": not enough memory for a picture of 1024 x 1024");
 
-    // Laid out on one sheet (as an effect's frames are), eighty frames of 512 x 512 fit and their
-    // sheet does not.
+    // Laid out on one sheet (as an effect's frames are), eighty frames of 512 x 512 need 80 MB.
     const Bytes eighty = gifOfSmallFrames(512, 80);
-    const ChildRead sheet = readInChild(headroom, [&] { GifSheet::read(eighty, 2048); });
+    const ChildRead sheet = readInChild(64, [&] { GifSheet::read(eighty, 2048); });
     EXPECT_EQ(sheet.outcome, "error: not enough memory for a sheet of 2048 x 10240");
+}
+
+// Frames of a whole screen each, two to a row of 2048 or one: the sheets a few hundred bytes ask
+// for would take up to twice the largest texture, and 512 MB to make.
+TEST_F(PictureMemory, AnEffectOverOneTextureOrThePixelCapIsRefusedBeforeItsFramesAreMade) {
+    struct Case {
+        const char* what;
+        Bytes file;
+        std::string refusal;
+    };
+    const auto seed = [](const std::string& name) {
+        std::ifstream in(PM_SOURCE_DIR "/fuzz/seeds/gif_effect/" + name, std::ios::binary);
+        EXPECT_TRUE(in) << name;
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string overTexture = "GIF frames do not fit one texture: ";
+    const std::vector<Case> cases = {
+        {"64 frames of 1024 x 1024", seed("many_frames_1024.gif"),
+         overTexture + "64 frames of 1024 x 1024 need a sheet of 2048 x 32768 (at most 16384 x 16384)"},
+        {"16 frames of 2048 x 2048", seed("many_frames_2048.gif"),
+         overTexture + "16 frames of 2048 x 2048 need a sheet of 2048 x 32768 (at most 16384 x 16384)"},
+        {"one frame more than fits", gifOfSmallFrames(1024, 33),
+         overTexture + "33 frames of 1024 x 1024 need a sheet of 2048 x 17408 (at most 16384 x 16384)"},
+        {"5 frames of 4096 x 4096", gifOfSmallFrames(4096, 5), "GIF file too large to decode"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(c.file.size()) + " bytes");
+        ASSERT_LE(c.file.size(), 2048u);
+        const ChildRead run = readInChild(256, [&] { GifSheet::read(c.file, 2048); });
+        EXPECT_EQ(run.outcome, "error: " + c.refusal);
+        EXPECT_LT(run.peakGrowthKb, 32 * 1024) << "kB more resident memory at the peak";
+    }
 }
 
 // libpng's simplified reader fills at most 4 GB: a true picture of the largest texture OpenGL may
