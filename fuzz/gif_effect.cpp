@@ -10,6 +10,15 @@
 #include "platform/core/Error.hpp"
 #include "platform/formats/GifReader.hpp"
 #include "platform/formats/GifSheet.hpp"
+#include "platform/formats/LargestTexture.hpp"
+
+// Read as on a device whose textures hold 4096 pixels a side: an input then costs at most one
+// sheet of 64 MB, which keeps every run far inside the fuzzer's time limit. The software back
+// end's larger side is the reader tests' to cover.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    platform::formats::LargestTexture::setSide(4096);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::uint8_t> bytes(data, data + size);
