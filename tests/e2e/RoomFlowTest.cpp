@@ -2,13 +2,15 @@
 // the room comes back as the checkpoint left it, a restart puts the hero on the room's start, and
 // the world map shows the rooms visited and warps the hero to the room selected on it, and a
 // restart leaves one copy of the text a room's script writes, in every language, no decoration
-// lies on such a text, and the hero set down by the station's ring finds his way west out of the
+// lies on such a text, a use prompt's mark and a pedestal's arrow bob just under their picture,
+// and the hero set down by the station's ring finds his way west out of the
 // hall.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -24,11 +26,15 @@
 #include "game/modules/PlayerModule.hpp"
 #include "game/modules/base/GridModule.hpp"
 #include "game/modules/base/MoveableModule.hpp"
+#include "game/modules/interactive/ArtefactSlot.hpp"
+#include "game/modules/levelBridges/Door.hpp"
 #include "game/modules/visuals/Decoration.hpp"
+#include "game/modules/visuals/InteractionVisualModule.hpp"
 #include "game/modules/visuals/TextModule.hpp"
 #include "game/objects/ModularEntity.hpp"
 #include "game/render/ExtGraphiclist.hpp"
 #include "game/render/ExtStamp.hpp"
+#include "game/render/SizedGraphic.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/MapLink.hpp"
 #include "game/scenes/MapMenu.hpp"
@@ -320,6 +326,99 @@ TEST_F(RoomFlowTest, NoDecorationLiesOnTheTextOfARoomsBoard) {
     }
     EXPECT_GT(boardsSeen, 0) << "no room shows a board beside a decoration";
     LocaleImpl::change("en-US");
+}
+
+/// Where one graphic draws over the rest of the frame, in logical pixels (the frame drawn with
+/// and without it).
+Ink logicalInkOf(Main& main, harness::HeadlessHost& host, render::SizedGraphic& graphic) {
+    const auto draw = [&](bool visible) {
+        graphic.visible = visible;
+        main.render();
+        return host.screenshot().getPixels();
+    };
+    const std::vector<std::uint32_t> without = draw(false);
+    const std::vector<std::uint32_t> with = draw(true);
+    const int width = host.screenshot().width();
+    const int zoom = width / 256;
+    Ink ink;
+    for (std::size_t i = 0; i < with.size(); ++i) {
+        if (with[i] == without[i]) continue;
+        const int x = static_cast<int>(i) % width / zoom, y = static_cast<int>(i) / width / zoom;
+        ++ink.pixels;
+        ink.left = std::min(ink.left, x);
+        ink.top = std::min(ink.top, y);
+        ink.right = std::max(ink.right, x);
+        ink.bottom = std::max(ink.bottom, y);
+    }
+    return ink;
+}
+
+TEST_F(RoomFlowTest, APromptsMarkAndAPedestalsArrowBobJustUnderThePictureTheyPointAt) {
+    // The start room's locked door, reached by keys, asks for its key; the tower's lamp post, with
+    // the hero on it, shows the artefact it wants. In each, the small caret is drawn one pixel in from the
+    // object's left edge, between 12 and 10 pixels above its top, just under the picture.
+    struct Case {
+        const char* room;
+        std::pair<int, int> from, to;
+        int key;
+    };
+    for (const Case& c : {Case{"start", {3, 7}, {1, 7}, KeyCodes::Left}, Case{"tower", {11, 7}, {12, 7}, KeyCodes::Right}}) {
+        SCOPED_TRACE(c.room);
+        game_->loadMap(room(c.room));
+        seconds(1.0);
+        game_->player->grid->setPos(c.from.first, c.from.second);
+        seconds(0.3);
+        EngineInput::keyDown(c.key);
+        for (int i = 0; i < 240 && heroCell() != c.to; ++i) host_->run(1);
+        EngineInput::keyUp(c.key);
+        seconds(1.0);
+        ASSERT_EQ(heroCell(), c.to);
+
+        // The caret and the picture it points at, as the prompt or the pedestal holds them.
+        std::shared_ptr<render::SizedGraphic> caret, picture;
+        double objectX = 0, objectY = 0;
+        std::vector<std::shared_ptr<modules::visuals::InteractionVisualModule>> prompts =
+            game_->getModules<modules::visuals::InteractionVisualModule>();
+        for (const auto& door : game_->getModules<modules::levelBridges::Door>()) prompts.push_back(door->activator);
+        for (const auto& prompt : prompts) {
+            const auto list = std::dynamic_pointer_cast<render::ExtGraphiclist>(prompt->icon);
+            if (!list || !list->visible || list->get_graphics().size() != 2) continue;
+            caret = list->get_graphics()[0];
+            picture = list->get_graphics()[1];
+            objectX = prompt->renderEnt->get_x();
+            objectY = prompt->renderEnt->get_y();
+        }
+        for (const auto& pedestal : game_->getModules<modules::interactive::ArtefactSlot>()) {
+            if (!pedestal->arrow || !pedestal->arrow->visible) continue;
+            caret = pedestal->arrow;
+            picture = pedestal->icon;
+            objectX = pedestal->parent->get_x();
+            objectY = pedestal->parent->get_y();
+        }
+        ASSERT_TRUE(caret && picture) << "no prompt with a mark is shown";
+        const int left = static_cast<int>(objectX), top = static_cast<int>(objectY);
+
+        // Seen over two turns of the bobbing (0.48 s each).
+        std::set<int> caretRows;
+        for (int step = 0; step < 32; ++step, host_->run(2)) {
+            SCOPED_TRACE(step);
+            const Ink mark = logicalInkOf(*main_, *host_, *caret);
+            const Ink shown = logicalInkOf(*main_, *host_, *picture);
+            ASSERT_EQ(mark.right - mark.left + 1, 5) << "the caret is drawn whole";
+            ASSERT_EQ(mark.bottom - mark.top + 1, 3);
+            ASSERT_GT(shown.pixels, 0);
+            EXPECT_EQ(mark.left, left + 1) << "the caret stands one pixel in from the object's left edge";
+            EXPECT_GE(mark.top, top - 12);
+            EXPECT_LE(mark.top, top - 10);
+            EXPECT_GT(mark.top, shown.bottom) << "the caret is under the picture";
+            // The two bob out of step, and a picture's ink may end above its frame.
+            EXPECT_LE(mark.top - shown.bottom, 8) << "the caret is just under the picture";
+            EXPECT_TRUE(mark.left <= shown.right && shown.left <= mark.right) << "the caret is under the picture";
+            caretRows.insert(mark.top - top);
+        }
+        EXPECT_EQ(caretRows, (std::set<int>{-12, -11, -10})) << "the caret bobs over three rows";
+        host_->saveScreenshot(std::string("caret_") + c.room + ".png");
+    }
 }
 
 TEST_F(RoomFlowTest, FromBeyondTheHallsRingTheHeroWalksWestToTheFirstRoom) {

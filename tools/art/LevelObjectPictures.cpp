@@ -188,14 +188,13 @@ Frames keyDoor() {
     return frames;
 }
 
-/// A small caret, 5 x 3, pointing down at the gap of two cells in a floor: drawn from the left
-/// cell's corner, it sits over the edge the two cells share, just above the row below.
+/// The small caret, 5 x 3, pointing down: the mark under a use prompt and over an artefact
+/// pedestal, and a decoration of the rooms.
 Frames decorMark() {
-    constexpr int left = 14, top = 12;
-    Canvas c(left + 5, top + 3);
-    c.fillRect(left, top, 5, 1, 0xFFF0E0B0);
-    c.fillRect(left + 1, top + 1, 3, 1, 0xFFC8B080);
-    c.set(left + 2, top + 2, 0xFF8A7450);
+    Canvas c(5, 3);
+    c.fillRect(0, 0, 5, 1, 0xFFF0E0B0);
+    c.fillRect(1, 1, 3, 1, 0xFFC8B080);
+    c.set(2, 2, 0xFF8A7450);
     return still(std::move(c));
 }
 

@@ -28,7 +28,8 @@ public:
     /// Takes the menu off the screen, closes its layer and frees the hero.
     void hide();
     /// Holds the hero again while the menu is up: a restart or a death behind the menu resets
-    /// him, which releases every reason that held him.
+    /// him, which releases every reason that held him, and his saved state never carries the
+    /// menu's hold.
     void keepPlayerHeld();
 
     void onNewGameClick();

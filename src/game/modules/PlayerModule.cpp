@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "game/Main.hpp"
 #include "game/Progress.hpp"
@@ -1148,9 +1149,21 @@ void PlayerModule::onWarpFinish() {
 // ---------------------------------------------------------------------------------------------
 // Save part
 
+namespace {
+
+/// The title menu's hold: it lasts while the menu is on screen, and the menu takes it again each
+/// time it is shown, so it is no part of the hero's saved state. A checkpoint taken behind the
+/// menu would otherwise bring it back after the menu has gone.
+constexpr const char* TITLE_MENU_REASON = "main_menu";
+
+}  // namespace
+
 void PlayerModule::save(ByteBuffer& stream) {
     Module::save(stream);
-    Util::writeStringArray(stream, inputLockReasons);
+    std::vector<std::string> reasons;
+    std::copy_if(inputLockReasons.begin(), inputLockReasons.end(), std::back_inserter(reasons),
+                 [](const std::string& reason) { return reason != TITLE_MENU_REASON; });
+    Util::writeStringArray(stream, reasons);
     stream.writeInt(marioMode ? 1 : 0);
     stream.writeInt(static_cast<std::int32_t>(weapon));
     stream.writeInt(anim->flipped ? 1 : 0);
@@ -1172,7 +1185,9 @@ void PlayerModule::load(ByteBuffer& stream) {
 
     inputLockReasons.clear();
     for (const auto& reason : reasons) lock(reason);
-    for (const char* reason : {"fire", "transit_animation", "note", "dialog"}) unlock(reason);
+    // Running actions and screens are never restored; a save written before the title menu's
+    // hold was left out may still carry it.
+    for (const char* reason : {"fire", "transit_animation", "note", "dialog", TITLE_MENU_REASON}) unlock(reason);
     movement->locked = false;
     grav->antiGravity = false;
     marioMode = readMarioMode;

@@ -107,6 +107,7 @@ public:
     void init() override;
     /// Turn delay and idle timer.
     void update() override;
+    /// Writes the hero's record; the title menu's hold is left out of its lock reasons.
     void save(platform::core::ByteBuffer& stream) override;
     /// Reads the record back; the whole record is read and checked before anything changes
     /// (platform::core::EOFError for a weapon index outside 0..2).

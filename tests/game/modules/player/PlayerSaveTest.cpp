@@ -1,5 +1,6 @@
 // The hero's part of the room save: its bytes, and what a load restores and clears.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -89,6 +90,33 @@ TEST_F(PlayerSaveTest, ALoadRestoresTheLookAndDropsTheHoldsOfRunningScreens) {
     frame();
     EXPECT_EQ(shown(), "push");
     EXPECT_EQ(hero->anim->activePlayer->get_frame(), 0);
+}
+
+TEST_F(PlayerSaveTest, TheTitleMenusHoldIsNeitherWrittenNorRestored) {
+    // Held by the title menu and a death: the record keeps only the death.
+    makeHero(3, 4);
+    hero->lock("main_menu");
+    hero->lock("death");
+    ByteBuffer record = saved();
+    makeHero(3, 4);
+    hero->lock("death");
+    EXPECT_EQ(bytesOf(saved()), bytesOf(record));
+
+    // A record that carries the hold, as older saves do, loads without it.
+    const Bytes deathOnly = bytesOf(record);
+    Bytes withHold(deathOnly.begin(), deathOnly.end());
+    ByteBuffer base;
+    hero->Module::save(base);
+    const std::size_t count = base.length();
+    ASSERT_EQ(withHold[count + 3], 1) << "one lock reason";
+    withHold[count + 3] = 2;
+    const Bytes hold = {0, 9, 0, 3, 'm', 'a', 'i', 'n', '_', 'm', 'e', 'n', 'u', 0, 0, 0};
+    withHold.insert(withHold.begin() + static_cast<std::ptrdiff_t>(count + 4), hold.begin(), hold.end());
+    ByteBuffer older(withHold);
+    makeHero(3, 4);
+    hero->load(older);
+    EXPECT_EQ(older.bytesAvailable(), 0u);
+    EXPECT_EQ(hero->inputLockReasons, (Texts{"death"}));
 }
 
 TEST_F(PlayerSaveTest, AHeroSavedInTheMiddleOfAWarpKeepsItsHold) {
