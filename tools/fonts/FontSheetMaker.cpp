@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/core/Error.hpp"
-#include "tools/OutputFile.hpp"
+#include "tools/OutputSet.hpp"
 
 namespace tools::fonts {
 
@@ -418,8 +418,11 @@ void FontSheetMaker::write(const Style& style, const std::string& root) {
     desc += "\n]}\n";
     const std::filesystem::path base = std::filesystem::path(root) / style.path;
     std::filesystem::create_directories(base.parent_path());
-    OutputFile::writePng(base.string() + ".png", kSheetWidth, sheetHeight, sheet);
-    OutputFile::write(base.string() + ".bfont", desc);
+    // The description places the glyphs on this sheet, so the two replace the old pair together.
+    OutputSet files;
+    files.addPng(base.string() + ".png", kSheetWidth, sheetHeight, sheet);
+    files.add(base.string() + ".bfont", desc);
+    files.replace();
 }
 
 }  // namespace tools::fonts

@@ -71,9 +71,10 @@ public:
     /// The fourteen fonts, reading outline fonts from the folder.
     static std::vector<Style> sampleFonts(const std::string& outlineFolder);
 
-    /// Renders the style into root/path + ".png" and root/path + ".bfont"; core::Error when the
-    /// outline font cannot be read or lacks a code point the style asks for (a bitmap font
-    /// without a glyph its texts need would show the fallback glyph instead).
+    /// Renders the style into root/path + ".png" and root/path + ".bfont", which replace the old
+    /// pair together or not at all; core::Error when the outline font cannot be read or lacks a
+    /// code point the style asks for (a bitmap font without a glyph its texts need would show the
+    /// fallback glyph instead), or when a file cannot be written.
     static void write(const Style& style, const std::string& root);
 };
 
