@@ -95,12 +95,16 @@ function(pm_connect_tool_tests)
     add_dependencies(tests_tools assets)
   endif()
   # The audio tests encode their own small sound files with the sound maker's writers; the memory
-  # tests run the atlas packer short of memory.
+  # tests run the atlas packer, the art generator and the font maker short of memory.
   foreach(tool_users tests_game_utils tests_game_utils_system tests_platform_app tests_platform_memory bench_audio)
     if(TARGET ${tool_users})
       target_link_libraries(${tool_users} PRIVATE pm_tools)
     endif()
   endforeach()
+  if(TARGET tests_platform_memory)
+    # The memory tests make a sample font from the outline fonts.
+    target_compile_definitions(tests_platform_memory PRIVATE PM_OUTLINE_FONT_DIR="${PM_OUTLINE_FONT_DIR}")
+  endif()
   if(TARGET tests_e2e)
     # A room test converts its TMX map with the converter's writer.
     target_link_libraries(tests_e2e PRIVATE pm_tools)

@@ -14,13 +14,16 @@ void OutputFile::write(const std::string& path, std::span<const std::uint8_t> by
 }
 
 void OutputFile::writePng(const std::string& path, int width, int height, std::span<const std::uint32_t> argb) {
-    writeMade(path, [&] {
-        try {
-            return platform::formats::PngWriter::encode(width, height, argb);
-        } catch (const platform::core::Error& e) {
-            throw platform::core::Error("Could not write file \"" + path + "\": " + e.text());
-        }
-    });
+    writeMade(path, [&] { return encodePng(path, width, height, argb); });
+}
+
+std::vector<std::uint8_t> OutputFile::encodePng(const std::string& path, int width, int height,
+                                                std::span<const std::uint32_t> argb) {
+    try {
+        return platform::formats::PngWriter::encode(width, height, argb);
+    } catch (const platform::core::Error& e) {
+        throw platform::core::Error("Could not write file \"" + path + "\": " + e.text());
+    }
 }
 
 }  // namespace tools

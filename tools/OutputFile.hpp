@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Error.hpp"
 
@@ -29,6 +30,10 @@ public:
 
     /// Replaces the file at path with a PNG file of the pixels (0xAARRGGBB, rows from the top).
     static void writePng(const std::string& path, int width, int height, std::span<const std::uint32_t> argb);
+    /// The bytes of a PNG file of the pixels, to be written at path; core::Error naming the path
+    /// when the pixels cannot be encoded.
+    static std::vector<std::uint8_t> encodePng(const std::string& path, int width, int height,
+                                               std::span<const std::uint32_t> argb);
 
     /// What make() returns; running out of memory in it raises core::Error "not enough memory to "
     /// followed by the task ("build the sheet ...").

@@ -106,3 +106,72 @@ TEST(AssetToolLimit, AFailedWriteKeepsTheOldFileLeavesNothingCutAndFailsTheTool)
         EXPECT_EQ(filesUnder(world), before) << "the old file as it was, no cut or temporary file";
     }
 }
+
+namespace {
+
+/// A tool whose files are only right together, stopped by the file-size limit on the second file
+/// of its set.
+struct StoppedSet {
+    const char* name;
+    /// Lays out what the tool reads in the world folder; gives the tool's arguments.
+    std::function<std::vector<std::string>(const tools_test::ToolFolder& folder, const std::string& world)> prepare;
+    /// The files of an earlier run, inside the world folder.
+    std::vector<std::string> oldSet;
+    /// A limit that the set's first file keeps within and its second passes.
+    std::size_t limit;
+    std::string stopsOn;
+};
+
+}  // namespace
+
+TEST(AssetToolLimit, ASetStoppedOnItsSecondFileKeepsEveryOldFileOfItOrLeavesNone) {
+    const std::string firstFont = tools::fonts::FontSheetMaker::sampleFonts(PM_OUTLINE_FONT_DIR).front().path;
+    const std::vector<StoppedSet> tools = {
+        // A square picture on the first sheet (1.3 KB), a picture wider than a sheet on a second
+        // sheet of its own (12 KB).
+        {"atlas_packer",
+         [](const tools_test::ToolFolder& folder, const std::string& world) {
+             const auto square = noisePng(20, 1);
+             folder.write("world/assets/pictures/square.png", std::string(square.begin(), square.end()));
+             std::mt19937 random(2);
+             std::vector<std::uint32_t> pixels(1030 * 4);
+             for (auto& pixel : pixels) pixel = 0xFF000000u | (random() & 0xFFFFFFu);
+             const auto wide = platform::formats::PngWriter::encode(1030, 4, pixels);
+             folder.write("world/assets/pictures/wide.png", std::string(wide.begin(), wide.end()));
+             return std::vector<std::string>{world};
+         },
+         // The last run made one sheet more than this one will.
+         {"mobile/atlas0.png", "mobile/atlas1.png", "mobile/atlas2.png", "mobile/atlas.json"},
+         4096,
+         "mobile/atlas1.png"},
+        // The first font's sheet (3 KB) and its description (29 KB).
+        {"font_maker",
+         [](const tools_test::ToolFolder&, const std::string& world) {
+             return std::vector<std::string>{PM_OUTLINE_FONT_DIR, world};
+         },
+         {firstFont + ".png", firstFont + ".bfont"},
+         8192,
+         firstFont + ".bfont"},
+    };
+    for (const StoppedSet& tool : tools) {
+        for (const bool earlierRun : {true, false}) {
+            SCOPED_TRACE(std::string(tool.name) +
+                         (earlierRun ? " over the set of an earlier run" : " on its first run"));
+            tools_test::ToolFolder folder(std::string("set_") + tool.name);
+            const std::string world = folder.path() + "/world";
+            std::filesystem::create_directories(world);
+            const std::vector<std::string> args = tool.prepare(folder, world);
+            if (earlierRun)
+                for (const std::string& file : tool.oldSet) folder.write("world/" + file, "the old " + file);
+            const auto before = filesUnder(world);
+
+            harness::ChildProgram program(std::string(PM_TOOL_DIR) + "/" + tool.name, folder.path());
+            program.limitFileSize(tool.limit);
+            const harness::ProgramRun run = program.run({}, args);
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.err, std::string(tool.name) + ": Could not write file \"" + world + "/" + tool.stopsOn +
+                                   "\": writing: File too large\n");
+            EXPECT_EQ(filesUnder(world), before) << "every old file as it was, no new or temporary file";
+        }
+    }
+}

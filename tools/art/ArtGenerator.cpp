@@ -37,6 +37,11 @@ std::vector<ArtGenerator::Entry> ArtGenerator::readList(const std::string& jsonT
     return entries;
 }
 
+std::vector<ArtGenerator::Entry> ArtGenerator::readListFile(const std::string& path) {
+    return OutputFile::withMemoryFor("read the picture list \"" + path + "\"",
+                                     [&] { return readList(FileAccess::readText(path)); });
+}
+
 void ArtGenerator::write(const Entry& entry, const std::string& root) {
     const std::vector<SamplePictures::Frame> frames =
         OutputFile::withMemoryFor("draw \"" + entry.path + "\"", [&] { return SamplePictures::draw(entry.picture); });

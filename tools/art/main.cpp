@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <exception>
 
-#include "platform/core/FileAccess.hpp"
 #include "tools/art/ArtGenerator.hpp"
 
 int main(int argc, char** argv) {
@@ -15,7 +14,7 @@ int main(int argc, char** argv) {
     // other failed write, instead of ending the program half-way.
     std::signal(SIGXFSZ, SIG_IGN);
     try {
-        const auto entries = tools::art::ArtGenerator::readList(platform::core::FileAccess::readText(argv[1]));
+        const auto entries = tools::art::ArtGenerator::readListFile(argv[1]);
         for (const auto& entry : entries) tools::art::ArtGenerator::write(entry, argv[2]);
         std::printf("art_generator: %zu pictures drawn\n", entries.size());
     } catch (const std::exception& e) {

@@ -10,6 +10,7 @@
 #include "platform/formats/GifReader.hpp"
 #include "platform/formats/PngReader.hpp"
 #include "tools/OutputFile.hpp"
+#include "tools/OutputSet.hpp"
 
 namespace tools::atlas {
 
@@ -182,9 +183,13 @@ std::string AtlasPacker::indexText(const Atlas& atlas) {
 void AtlasPacker::write(const Atlas& atlas, const std::string& root) {
     const std::string folder = root + "/mobile";
     FileAccess::createDirectory(folder);
+    // The index places pictures on its own sheets: beside the sheets of another run it would show
+    // the wrong pixels, so the sheets and the index replace the old ones together.
+    OutputSet files;
     for (const Sheet& sheet : atlas.sheets)
-        OutputFile::writePng(folder + "/" + sheet.name, sheet.width, sheet.height, sheet.pixels);
-    OutputFile::writeMade(folder + "/atlas.json", [&] { return indexText(atlas); });
+        files.addPng(folder + "/" + sheet.name, sheet.width, sheet.height, sheet.pixels);
+    files.addMade(folder + "/atlas.json", [&] { return indexText(atlas); });
+    files.replace();
 }
 
 }  // namespace tools::atlas

@@ -65,8 +65,9 @@ public:
 
     /// The text of the atlas index.
     static std::string indexText(const Atlas& atlas);
-    /// Writes the sheets and "atlas.json" into root + "/mobile", each file replaced whole or not at
-    /// all; core::Error naming the file that could not be written.
+    /// Writes the sheets and "atlas.json" into root + "/mobile", replacing the old ones all together
+    /// or not at all; core::Error naming the file that could not be written. Sheets of an older,
+    /// larger atlas past the new ones stay as they are, named by no index.
     static void write(const Atlas& atlas, const std::string& root);
 
 private:

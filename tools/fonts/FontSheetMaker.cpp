@@ -7,16 +7,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string_view>
 
 #include "platform/core/Error.hpp"
+#include "platform/core/FileAccess.hpp"
 #include "tools/OutputFile.hpp"
+#include "tools/OutputSet.hpp"
 
 namespace tools::fonts {
 
 namespace {
 
 using platform::core::Error;
+using platform::core::FileAccess;
 
 constexpr int kSheetWidth = 256;
 constexpr int kSmallSize = 10;   // pixel sizes at which some accents need drawing by hand
@@ -40,15 +44,32 @@ std::uint32_t blend(std::uint32_t a, std::uint32_t b, double t) {
     return channel(24) | channel(16) | channel(8) | channel(0);
 }
 
+/// FreeType's lack of memory, raised as the standard library's, which the tool reports by what it
+/// was making; any other error code is left to the caller.
+FT_Error outOfMemoryThrown(FT_Error error) {
+    if (error == FT_Err_Out_Of_Memory) throw std::bad_alloc();
+    return error;
+}
+
 class Face {
 public:
     Face(const std::string& file, int pixelSize) {
-        if (FT_Init_FreeType(&library_)) throw Error("FreeType cannot start");
-        if (FT_New_Face(library_, file.c_str(), 0, &face_)) {
-            FT_Done_FreeType(library_);
+        // The font is read here, not by FreeType, so that a file that cannot be read is told
+        // apart from memory running out.
+        try {
+            bytes_ = FileAccess::readBytes(file);
+        } catch (const Error&) {
             throw Error("Cannot read the outline font \"" + file + "\"");
         }
-        FT_Set_Pixel_Sizes(face_, 0, pixelSize);
+        FT_Library library = nullptr;
+        if (outOfMemoryThrown(FT_Init_FreeType(&library))) throw Error("FreeType cannot start");
+        library_.reset(library);
+        FT_Face face = nullptr;
+        const FT_Long size = static_cast<FT_Long>(bytes_.size());
+        if (outOfMemoryThrown(FT_New_Memory_Face(library_.get(), bytes_.data(), size, 0, &face)))
+            throw Error("Cannot read the outline font \"" + file + "\"");
+        face_.reset(face);
+        outOfMemoryThrown(FT_Set_Pixel_Sizes(face_.get(), 0, pixelSize));
         ascender = static_cast<int>((face_->size->metrics.ascender + 63) >> 6);
         descender = static_cast<int>((-face_->size->metrics.descender + 63) >> 6);
         // The line of a bitmap font runs from the top of its capitals to the foot of its
@@ -70,18 +91,16 @@ public:
             lineDescender = descender;
         }
     }
-    ~Face() {
-        FT_Done_Face(face_);
-        FT_Done_FreeType(library_);
-    }
     Face(const Face&) = delete;
     Face& operator=(const Face&) = delete;
 
     /// The one-bit rendering of the code point, or false when the font has no glyph for it.
     bool render(char32_t code, std::vector<bool>& bits, int& width, int& height, int& left, int& top, int& advance) {
-        const FT_UInt index = FT_Get_Char_Index(face_, code);
+        const FT_UInt index = FT_Get_Char_Index(face_.get(), code);
         if (index == 0) return false;
-        if (FT_Load_Glyph(face_, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME)) return false;
+        if (outOfMemoryThrown(
+                FT_Load_Glyph(face_.get(), index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME)))
+            return false;
         const FT_GlyphSlot slot = face_->glyph;
         const FT_Bitmap& bitmap = slot->bitmap;
         width = static_cast<int>(bitmap.width);
@@ -103,8 +122,15 @@ public:
     int lineDescender = 0;
 
 private:
-    FT_Library library_ = nullptr;
-    FT_Face face_ = nullptr;
+    struct LibraryDone {
+        void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+    };
+    struct FaceDone {
+        void operator()(FT_Face face) const { FT_Done_Face(face); }
+    };
+    std::vector<std::uint8_t> bytes_;   // the font file, which the face reads from while it lives
+    std::unique_ptr<FT_LibraryRec_, LibraryDone> library_;
+    std::unique_ptr<FT_FaceRec_, FaceDone> face_;
 };
 
 /// Puts a breve over a one-bit glyph: the ends of its ink span on the top row, the middle below
@@ -328,6 +354,10 @@ std::vector<FontSheetMaker::Style> FontSheetMaker::sampleFonts(const std::string
 }
 
 void FontSheetMaker::write(const Style& style, const std::string& root) {
+    OutputFile::withMemoryFor("make the font \"" + style.path + "\"", [&] { make(style, root); });
+}
+
+void FontSheetMaker::make(const Style& style, const std::string& root) {
     Face face(style.outline, style.pixelSize);
     std::vector<Glyph> glyphs;
     auto missing = [&](char32_t c) {
@@ -418,8 +448,11 @@ void FontSheetMaker::write(const Style& style, const std::string& root) {
     desc += "\n]}\n";
     const std::filesystem::path base = std::filesystem::path(root) / style.path;
     std::filesystem::create_directories(base.parent_path());
-    OutputFile::writePng(base.string() + ".png", kSheetWidth, sheetHeight, sheet);
-    OutputFile::write(base.string() + ".bfont", desc);
+    // The description places the glyphs on this sheet, so the two replace the old pair together.
+    OutputSet files;
+    files.addPng(base.string() + ".png", kSheetWidth, sheetHeight, sheet);
+    files.add(base.string() + ".bfont", desc);
+    files.replace();
 }
 
 }  // namespace tools::fonts

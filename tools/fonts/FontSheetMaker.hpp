@@ -71,10 +71,15 @@ public:
     /// The fourteen fonts, reading outline fonts from the folder.
     static std::vector<Style> sampleFonts(const std::string& outlineFolder);
 
-    /// Renders the style into root/path + ".png" and root/path + ".bfont"; core::Error when the
-    /// outline font cannot be read or lacks a code point the style asks for (a bitmap font
-    /// without a glyph its texts need would show the fallback glyph instead).
+    /// Renders the style into root/path + ".png" and root/path + ".bfont", which replace the old
+    /// pair together or not at all; core::Error when the outline font cannot be read or lacks a
+    /// code point the style asks for (a bitmap font without a glyph its texts need would show the
+    /// fallback glyph instead), when a file cannot be written, or "not enough memory to make the
+    /// font " and the path when memory runs out, FreeType's included.
     static void write(const Style& style, const std::string& root);
+
+private:
+    static void make(const Style& style, const std::string& root);
 };
 
 }  // namespace tools::fonts

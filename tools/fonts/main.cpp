@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <exception>
 
-#include "tools/OutputFile.hpp"
 #include "tools/fonts/FontSheetMaker.hpp"
 
 int main(int argc, char** argv) {
@@ -17,10 +16,7 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     try {
         const auto styles = tools::fonts::FontSheetMaker::sampleFonts(argv[1]);
-        for (const auto& style : styles) {
-            tools::OutputFile::withMemoryFor("make the font \"" + style.path + "\"",
-                                             [&] { tools::fonts::FontSheetMaker::write(style, argv[2]); });
-        }
+        for (const auto& style : styles) tools::fonts::FontSheetMaker::write(style, argv[2]);
         std::printf("font_maker: %zu bitmap fonts\n", styles.size());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "font_maker: %s\n", e.what());

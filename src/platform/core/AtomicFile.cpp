@@ -1,6 +1,8 @@
 #include "platform/core/AtomicFile.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -14,7 +16,11 @@ namespace {
 
 int systemOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 
-AtomicFile::SystemCalls realCalls() { return {&systemOpen, &::write, &::fsync, &::rename}; }
+int systemExchange(const char* from, const char* to) {
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE);
+}
+
+AtomicFile::SystemCalls realCalls() { return {&systemOpen, &::write, &::fsync, &::rename, &systemExchange}; }
 
 [[noreturn]] void fail(const std::string& path, const char* step, int error) {
     throw Error("Could not write file \"" + path + "\": " + step + ": " + std::strerror(error));
@@ -64,7 +70,7 @@ bool AtomicFile::removeTemporary(const std::string& path) {
     return std::filesystem::remove(temporaryPath(path), ignored);
 }
 
-void AtomicFile::replace(const std::string& path, std::string_view bytes) {
+void AtomicFile::writeTemporary(const std::string& path, std::string_view bytes) {
     const std::string temporary = temporaryPath(path);
     const int fd = calls().open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) fail(path, "creating its temporary file", errno);
@@ -81,12 +87,70 @@ void AtomicFile::replace(const std::string& path, std::string_view bytes) {
         ::unlink(temporary.c_str());
         fail(path, "closing", error);
     }
+}
+
+void AtomicFile::replace(const std::string& path, std::string_view bytes) {
+    writeTemporary(path, bytes);
+    const std::string temporary = temporaryPath(path);
     if (calls().rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
         fail(path, "renaming its temporary file", error);
     }
     syncFolder(path);
+}
+
+void AtomicFile::replaceTogether(const std::vector<std::string>& paths) {
+    // How each file took its place: swapped with the old file, which its temporary file now
+    // holds; renamed where there was none; or renamed over the old one by a file system that
+    // cannot swap, which cannot be undone.
+    enum class Placed { Swapped, Created, Overwritten };
+    std::vector<std::string> temporaries;
+    for (const std::string& path : paths) temporaries.push_back(temporaryPath(path));
+    std::vector<Placed> placed;
+    placed.reserve(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const char* from = temporaries[i].c_str();
+        const char* to = paths[i].c_str();
+        Placed how = Placed::Swapped;
+        int result = calls().exchange(from, to);
+        if (result != 0 && (errno == ENOENT || errno == EINVAL || errno == ENOSYS)) {
+            how = errno == ENOENT ? Placed::Created : Placed::Overwritten;
+            result = calls().rename(from, to);
+        }
+        if (result == 0) {
+            placed.push_back(how);
+            continue;
+        }
+        const int error = errno;
+        // The files placed so far go back, last first: an old file returns from its temporary
+        // file, a file that was not there before goes. An old file that cannot return stays in
+        // its temporary file rather than being lost.
+        std::string unplaced;
+        for (std::size_t j = i; j-- > 0;) {
+            if (placed[j] == Placed::Swapped && calls().rename(temporaries[j].c_str(), paths[j].c_str()) != 0) {
+                unplaced += "; the old \"" + paths[j] + "\" stays in \"" + temporaries[j] + "\"";
+                temporaries[j].clear();
+            } else if (placed[j] == Placed::Created) {
+                ::unlink(paths[j].c_str());
+            } else if (placed[j] == Placed::Overwritten) {
+                unplaced += "; \"" + paths[j] + "\" was replaced already";
+            }
+        }
+        for (const std::string& temporary : temporaries)
+            if (!temporary.empty()) ::unlink(temporary.c_str());
+        throw Error("Could not write file \"" + paths[i] + "\": renaming its temporary file: " +
+                    std::strerror(error) + unplaced);
+    }
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        if (placed[i] == Placed::Swapped) ::unlink(temporaries[i].c_str());
+    std::vector<std::string> folders;
+    for (const std::string& path : paths) {
+        const std::string folder = std::filesystem::path(path).parent_path().string();
+        if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
+        folders.push_back(folder);
+        syncFolder(path);
+    }
 }
 
 }  // namespace platform::core

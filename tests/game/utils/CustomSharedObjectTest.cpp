@@ -329,7 +329,8 @@ TEST_F(CustomSharedObjectTest, AFailedFlushKeepsTheOldSaveAndLeavesNoTemporaryFi
         Fault::error = c.error;
         Fault::openFd = -1;
         Fault::folderDone = false;
-        platform::core::AtomicFile::calls() = {&Fault::open, &Fault::write, &Fault::fsync, &Fault::rename};
+        platform::core::AtomicFile::calls() = {&Fault::open, &Fault::write, &Fault::fsync, &Fault::rename,
+                                               platform::core::AtomicFile::calls().exchange};
         store->data.set("level", 5);
         traces.clear();
         const int status = store->flush();
@@ -360,7 +361,8 @@ TEST_F(CustomSharedObjectTest, AFileThatCannotBeKeptAsideIsNeverOverwritten) {
     Fault::call = "rename";
     Fault::target = "data.sav";
     Fault::error = EROFS;
-    platform::core::AtomicFile::calls() = {&Fault::open, &Fault::write, &Fault::fsync, &Fault::rename};
+    platform::core::AtomicFile::calls() = {&Fault::open, &Fault::write, &Fault::fsync, &Fault::rename,
+                                           platform::core::AtomicFile::calls().exchange};
     const auto store = open();
     store->data.set("level", 5);
     const int status = store->flush();

@@ -103,7 +103,8 @@ std::optional<int> numberInFile(const fs::path& file) {
     SaveManager::so->data.set("n", Value(n));
     Counter::killAt = killAt;
     Counter::report = report;
-    AtomicFile::calls() = {&Counter::open, &Counter::write, &Counter::fsync, &Counter::rename};
+    AtomicFile::calls() = {&Counter::open, &Counter::write, &Counter::fsync, &Counter::rename,
+                           AtomicFile::calls().exchange};
     SaveManager::save();
     ::_exit(SaveManager::so && SaveManager::saveFailureShown ? 3 : 0);
 }
