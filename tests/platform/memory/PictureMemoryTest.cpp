@@ -247,7 +247,7 @@ TEST_F(PictureMemory, AnEffectOverItsDataOneTextureOrThePixelCapIsRefusedBeforeI
         {"33 frames of 1024 x 1024", side, gifOfSmallFrames(1024, 33), overData("33 frames of 1024 x 1024")},
         {"5 frames of 4096 x 4096", side, gifOfSmallFrames(4096, 5), "GIF file too large to decode"},
         {"5 filled frames of 2048 x 2048 under a side of 4096", 4096, filledGif(2048, 4),
-         "GIF frames do not fit one texture: 5 frames of 2048 x 2048 need a sheet of 2048 x 10240 (at most 4096 x "
+         "GIF frames do not fit one texture: 5 frames of 2048 x 2048 need a sheet of 4096 x 6144 (at most 4096 x "
          "4096)"},
     };
     for (const Case& c : cases) {
