@@ -262,6 +262,9 @@ std::vector<GifReader::Frame> GifReader::parseBytes(std::span<const std::uint8_t
 }
 
 GifReader::Frame GifReader::firstFrame(std::span<const std::uint8_t> bytes) {
+    // The cap on all frames together holds for a picture too; only the first frame is made.
+    std::size_t dataBytes = 0;
+    counted(bytes, dataBytes);
     Frame first;
     compose(bytes, [&first](Frame& frame) { first = std::move(frame); }, 1);
     return first;
@@ -283,9 +286,19 @@ void GifReader::compose(std::span<const std::uint8_t> bytes, const std::function
 }
 
 GifReader::Outline GifReader::outline(std::span<const std::uint8_t> bytes) {
+    std::size_t dataBytes = 0;
+    const Outline outline = counted(bytes, dataBytes);
+    // Refused as composing them would, before anything is made for them.
+    const auto screenPixels = static_cast<std::uint64_t>(outline.width) * static_cast<std::uint64_t>(outline.height);
+    if (!withinData(outline.frames, screenPixels, dataBytes))
+        refuseFrames(outline.frames, outline.width, outline.height);
+    return outline;
+}
+
+GifReader::Outline GifReader::counted(std::span<const std::uint8_t> bytes, std::size_t& dataBytes) {
     MemoryInput input{bytes, 0};
     const GifFile gif = openScreen(input);
-    const std::size_t dataBytes = bytes.size() - input.position;
+    dataBytes = bytes.size() - input.position;
     Outline outline{gif->SWidth, gif->SHeight, 0};
     GraphicsControlBlock control{};
     for (;;) {
@@ -299,11 +312,8 @@ GifReader::Outline GifReader::outline(std::span<const std::uint8_t> bytes) {
         if (DGifGetImageDesc(gif.get()) == GIF_ERROR || !skipImageData(gif.get())) break;
         ++outline.frames;
     }
-    // Refused as composing them would, before anything is made for them.
     const auto screenPixels = static_cast<std::uint64_t>(outline.width) * static_cast<std::uint64_t>(outline.height);
     if (outline.frames * screenPixels > maxPixels) throw core::Error(TOO_LARGE);
-    if (!withinData(outline.frames, screenPixels, dataBytes))
-        refuseFrames(outline.frames, outline.width, outline.height);
     return outline;
 }
 

@@ -35,8 +35,10 @@ public:
     /// lacks its trailer is accepted.
     static std::vector<Frame> parseBytes(std::span<const std::uint8_t> bytes);
 
-    /// The first frame alone, as parseBytes would return it; nothing after it is read, so it
-    /// costs one screen whatever follows. Errors as parseBytes for the header and that frame.
+    /// The first frame alone, as parseBytes would return it: it costs one screen whatever follows.
+    /// Errors as parseBytes for the header and that frame, and for frames together over
+    /// maxPixels; the frames after the first are counted, not decoded, so a fault or a lack of
+    /// image data there does not matter.
     static Frame firstFrame(std::span<const std::uint8_t> bytes);
 
     /// Each frame as parseBytes returns it, handed to `take` in file order as soon as it is
@@ -63,6 +65,9 @@ public:
     static constexpr std::uint64_t freeScreenPixels = std::uint64_t{freeScreenSide} * freeScreenSide;
 
 private:
+    // The screen and the frame count, refused when the frames together are over maxPixels;
+    // `dataBytes` becomes the number of bytes after the screen descriptor.
+    static Outline counted(std::span<const std::uint8_t> bytes, std::size_t& dataBytes);
     // The frames up to the `most`-th handed to `take`, which may keep the last one's pixels.
     static void compose(std::span<const std::uint8_t> bytes, const std::function<void(Frame&)>& take,
                         std::uint64_t most);

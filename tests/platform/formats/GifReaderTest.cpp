@@ -132,8 +132,8 @@ TEST(GifReader, FramesCoveringPartOfTheScreenReadAndVastScreensFromAFewBytesAreR
     }
 }
 
-// A plain picture is the first frame: what follows it is not read, so frames that could not all
-// be kept cost nothing, and the frame is the one every frame's reading starts with.
+// A plain picture is the first frame: the frames after it are counted, not made, so frames that
+// could not all be kept cost nothing, and the frame is the one every frame's reading starts with.
 TEST(GifReader, TheFirstFrameAloneReadsWhateverFollowsIt) {
     struct Case {
         const char* what;
@@ -163,7 +163,23 @@ TEST(GifReader, TheFirstFrameAloneReadsWhateverFollowsIt) {
         }
         EXPECT_EQ(wrong, 0u);
     }
-    EXPECT_THROW(GifReader::firstFrame(onePixelGif(8192, 8192, {0, 0, 1, 1}, false)), Error);
+    // A screen over the free one without the data to fill it, and frames over the cap on all
+    // frames together, are refused as by every reader.
+    const std::vector<std::pair<Bytes, std::string>> refused = {
+        {onePixelGif(8192, 8192, {0, 0, 1, 1}, false),
+         "GIF screen of 8192 x 8192 too large for its image data: a screen over 16777216 pixels (4096 x 4096) "
+         "must be filled by its frames"},
+        {pixelFramesGif(4096, 4096, {{0, 0, 1, 1}, {1, 0, 1, 1}, {2, 0, 1, 1}, {3, 0, 1, 1}, {4, 0, 1, 1}}),
+         "GIF file too large to decode"},
+    };
+    for (const auto& [file, refusal] : refused) {
+        try {
+            GifReader::firstFrame(file);
+            ADD_FAILURE() << "read: " << refusal;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.text(), refusal);
+        }
+    }
 }
 
 }  // namespace
