@@ -37,11 +37,12 @@ namespace objects {
 
 namespace {
 
-/// Widest texture made for the frames of one GIF file; frames wrap onto further rows.
+/// Row width preferred for the sheet of one GIF file's frames: frames wrap onto further rows, and
+/// a row holds more when that many rows would be taller than the largest texture.
 constexpr int MAX_SHEET_WIDTH = 2048;
 
-/// The frames of a GIF file's bytes on a texture of their own; null when it has no frame. A
-/// file the reader refuses raises an error naming `path`.
+/// The frames of a GIF file's bytes on a texture of their own, each region where the sheet put
+/// its frame; null when it has no frame. A file the reader refuses raises an error naming `path`.
 utils::SharedFrames gifFrames(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     platform::formats::GifSheet sheet;
     try {

@@ -108,8 +108,9 @@ std::shared_ptr<PixelImage> AssetAccess::getImage(const std::string& path, bool 
     std::shared_ptr<PixelImage> image;
     try {
         if (formats::GifReader::isGif(bytes)) {
-            auto frames = formats::GifReader::parseBytes(bytes);
-            image = std::make_shared<PixelImage>(frames[0].width, frames[0].height, std::move(frames[0].pixels));
+            // A picture is the file's first frame: the frames after it are not read.
+            auto first = formats::GifReader::firstFrame(bytes);
+            image = std::make_shared<PixelImage>(first.width, first.height, std::move(first.pixels));
         } else {
             auto decoded = formats::PngReader::decode(bytes);
             image = std::make_shared<PixelImage>(decoded.width, decoded.height, std::move(decoded.pixels));

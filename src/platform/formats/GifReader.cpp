@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
@@ -44,16 +45,34 @@ struct GifCloser {
 // LZW turns one 12-bit code into at most 4096 pixels, and a shorter code into fewer.
 std::uint64_t mostPixelsFrom(std::size_t bytes) { return (std::uint64_t{bytes} * 8 / 12 + 1) * 4096; }
 
+// Whether `frames` composed frames of a screen stay within what `dataBytes` of image data can fill
+// and one free screen: the frames may cover any small part of their screen, but the pixels of every
+// frame are made again, so past one screen's worth in all only the data can pay for them.
+bool withinData(std::uint64_t frames, std::uint64_t screenPixels, std::size_t dataBytes) {
+    return frames * screenPixels <= GifReader::freeScreenPixels + mostPixelsFrom(dataBytes);
+}
+
 // Over the cap on the pixels of all frames together.
 const char* const TOO_LARGE = "GIF file too large to decode";
 
 std::string pictureSize(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
 
+std::string freeScreen() {
+    return std::to_string(GifReader::freeScreenPixels) + " pixels (" +
+           pictureSize(GifReader::freeScreenSide, GifReader::freeScreenSide) + ")";
+}
+
+[[noreturn]] void refuseFrames(std::uint64_t frames, int width, int height) {
+    throw core::Error("GIF frames too large for their image data: " + std::to_string(frames) + " frames of " +
+                      pictureSize(width, height) + ", beyond " + freeScreen() +
+                      " in all they must be filled by the image data");
+}
+
 using GifFile = std::unique_ptr<GifFileType, GifCloser>;
 
 // The file opened and read up to its first record, once its screen passed the checks that need
-// nothing allocated: its sides, the cap on pixels, and for a large screen the image data to fill
-// it (a smaller one may be all background but for a few pixels).
+// nothing allocated: its sides, the cap on pixels, and for a screen over the free one the image
+// data to fill it.
 GifFile openScreen(MemoryInput& input) {
     if (!GifReader::isGif(input.bytes)) throw core::Error("not a GIF file");
     int error = 0;
@@ -71,7 +90,9 @@ GifFile openScreen(MemoryInput& input) {
     if (canvasPixels > GifReader::maxPixels) throw core::Error(TOO_LARGE);
     if (canvasPixels > GifReader::freeScreenPixels &&
         canvasPixels > mostPixelsFrom(input.bytes.size() - input.position)) {
-        throw core::Error("broken GIF file: too little image data for a screen of " + pictureSize(width, height));
+        throw core::Error("GIF screen of " + pictureSize(width, height) +
+                          " too large for its image data: a screen over " + freeScreen() +
+                          " must be filled by its frames");
     }
     return gif;
 }
@@ -102,9 +123,13 @@ bool readExtension(GifFileType* gif, GraphicsControlBlock& control) {
 }
 
 // The frames of the file composed on its logical screen and handed to `take` one by one, read
-// from the first record after the screen descriptor.
-void composeFrames(GifFileType* gif, const MemoryInput& input, const GifReader::FrameSink& take) {
+// from the first record after the screen descriptor; the reading stops after the `most`-th frame,
+// whose screen `take` may then keep. Only what the frames change is saved for a frame disposed
+// "to previous", so one screen is all the composing holds.
+void composeFrames(GifFileType* gif, const MemoryInput& input, const std::function<void(GifReader::Frame&)>& take,
+                   std::uint64_t most) {
     const std::span<const std::uint8_t> bytes = input.bytes;
+    const std::size_t dataBytes = bytes.size() - input.position;
     const int width = gif->SWidth;
     const int height = gif->SHeight;
     const std::uint64_t canvasPixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
@@ -114,7 +139,7 @@ void composeFrames(GifFileType* gif, const MemoryInput& input, const GifReader::
     canvas.height = height;
     canvas.pixels.assign(canvasPixels, 0);
     std::uint64_t count = 0;
-    std::vector<std::uint32_t> saved;   // the canvas before a frame that is disposed "to previous"
+    std::vector<std::uint32_t> saved;   // the area of a frame disposed "to previous", before it was drawn
     GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     // Disposal of the previous frame, applied before the next one is drawn.
     int pendingDisposal = DISPOSAL_UNSPECIFIED;
@@ -142,6 +167,7 @@ void composeFrames(GifFileType* gif, const MemoryInput& input, const GifReader::
         if (desc.Width > maxSide || desc.Height > maxSide || (count + 1) * canvasPixels > GifReader::maxPixels) {
             throw core::Error(TOO_LARGE);
         }
+        if (!withinData(count + 1, canvasPixels, dataBytes)) refuseFrames(count + 1, width, height);
         if (area > mostPixelsFrom(bytes.size() - input.position)) {
             throw core::Error("broken GIF file: too little image data for a frame of " +
                               pictureSize(desc.Width, desc.Height));
@@ -174,22 +200,25 @@ void composeFrames(GifFileType* gif, const MemoryInput& input, const GifReader::
         }
 
         std::vector<std::uint32_t>& screen = canvas.pixels;
-        // Dispose of the previous frame.
+        const auto rowOf = [&](int y, int x) { return screen.begin() + static_cast<std::ptrdiff_t>(y) * width + x; };
+        // Dispose of the previous frame: only its area changed since the screen before it.
         if (pendingDisposal == DISPOSE_BACKGROUND) {
-            for (int y = prevTop; y < prevBottom; ++y) {
-                std::fill(screen.begin() + static_cast<std::ptrdiff_t>(y) * width + prevLeft,
-                          screen.begin() + static_cast<std::ptrdiff_t>(y) * width + prevRight, 0u);
-            }
-        } else if (pendingDisposal == DISPOSE_PREVIOUS && !saved.empty()) {
-            screen = saved;
+            for (int y = prevTop; y < prevBottom; ++y) std::fill(rowOf(y, prevLeft), rowOf(y, prevRight), 0u);
+        } else if (pendingDisposal == DISPOSE_PREVIOUS) {
+            auto from = saved.begin();
+            for (int y = prevTop; y < prevBottom; ++y, from += prevRight - prevLeft)
+                std::copy(from, from + (prevRight - prevLeft), rowOf(y, prevLeft));
         }
-        if (control.DisposalMode == DISPOSE_PREVIOUS) saved = screen;
 
-        // Draw this frame's pixels inside the logical screen.
+        // This frame's pixels inside the logical screen.
         const int left = std::clamp(desc.Left, 0, width);
         const int top = std::clamp(desc.Top, 0, height);
         const int right = std::clamp(desc.Left + desc.Width, 0, width);
         const int bottom = std::clamp(desc.Top + desc.Height, 0, height);
+        if (control.DisposalMode == DISPOSE_PREVIOUS && count + 1 < most) {
+            saved.clear();
+            for (int y = top; y < bottom; ++y) saved.insert(saved.end(), rowOf(y, left), rowOf(y, right));
+        }
         for (int y = top; y < bottom; ++y) {
             const GifPixelType* src = raster.data() + static_cast<std::size_t>(y - desc.Top) * desc.Width;
             std::uint32_t* dst = screen.data() + static_cast<std::size_t>(y) * width;
@@ -202,8 +231,9 @@ void composeFrames(GifFileType* gif, const MemoryInput& input, const GifReader::
         }
 
         canvas.delay = control.DelayTime * 10;
-        take(canvas);
         ++count;
+        take(canvas);
+        if (count == most) return;
 
         pendingDisposal = control.DisposalMode;
         prevLeft = left;
@@ -223,24 +253,52 @@ bool GifReader::isGif(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<GifReader::Frame> GifReader::parseBytes(std::span<const std::uint8_t> bytes) {
+    // Every frame is kept: a file whose frames together its data cannot pay for is refused from
+    // their count, before the first of them is made.
+    outline(bytes);
     std::vector<Frame> frames;
     composeEach(bytes, [&frames](const Frame& frame) { frames.push_back(frame); });
     return frames;
 }
 
+GifReader::Frame GifReader::firstFrame(std::span<const std::uint8_t> bytes) {
+    // The cap on all frames together holds for a picture too; only the first frame is made.
+    std::size_t dataBytes = 0;
+    counted(bytes, dataBytes);
+    Frame first;
+    compose(bytes, [&first](Frame& frame) { first = std::move(frame); }, 1);
+    return first;
+}
+
 void GifReader::composeEach(std::span<const std::uint8_t> bytes, const FrameSink& take) {
+    compose(bytes, [&take](Frame& frame) { take(frame); }, std::numeric_limits<std::uint64_t>::max());
+}
+
+void GifReader::compose(std::span<const std::uint8_t> bytes, const std::function<void(Frame&)>& take,
+                        std::uint64_t most) {
     MemoryInput input{bytes, 0};
     const GifFile gif = openScreen(input);
     try {
-        composeFrames(gif.get(), input, take);
+        composeFrames(gif.get(), input, take, most);
     } catch (const std::bad_alloc&) {
         throw core::Error("not enough memory for a picture of " + pictureSize(gif->SWidth, gif->SHeight));
     }
 }
 
 GifReader::Outline GifReader::outline(std::span<const std::uint8_t> bytes) {
+    std::size_t dataBytes = 0;
+    const Outline outline = counted(bytes, dataBytes);
+    // Refused as composing them would, before anything is made for them.
+    const auto screenPixels = static_cast<std::uint64_t>(outline.width) * static_cast<std::uint64_t>(outline.height);
+    if (!withinData(outline.frames, screenPixels, dataBytes))
+        refuseFrames(outline.frames, outline.width, outline.height);
+    return outline;
+}
+
+GifReader::Outline GifReader::counted(std::span<const std::uint8_t> bytes, std::size_t& dataBytes) {
     MemoryInput input{bytes, 0};
     const GifFile gif = openScreen(input);
+    dataBytes = bytes.size() - input.position;
     Outline outline{gif->SWidth, gif->SHeight, 0};
     GraphicsControlBlock control{};
     for (;;) {
@@ -254,7 +312,6 @@ GifReader::Outline GifReader::outline(std::span<const std::uint8_t> bytes) {
         if (DGifGetImageDesc(gif.get()) == GIF_ERROR || !skipImageData(gif.get())) break;
         ++outline.frames;
     }
-    // Refused as composing them would, before anything is made for them.
     const auto screenPixels = static_cast<std::uint64_t>(outline.width) * static_cast<std::uint64_t>(outline.height);
     if (outline.frames * screenPixels > maxPixels) throw core::Error(TOO_LARGE);
     return outline;

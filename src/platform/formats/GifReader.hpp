@@ -29,20 +29,29 @@ public:
 
     /// The frames in file order; core::Error when the bytes are not a readable GIF file, a side is
     /// over LargestTexture::side() (refused from the header), the frames together hold more than
-    /// maxPixels, a screen over freeScreenPixels or a frame has more pixels than the rest of the
-    /// file can decode to (refused before either is allocated), or the memory for the frames
-    /// cannot be had. A file that only lacks its trailer is accepted.
+    /// maxPixels or more than their image data can fill beyond freeScreenPixels, or a frame has
+    /// more pixels than the rest of the file can decode to (each refused before anything is
+    /// allocated for the frames), or the memory for the frames cannot be had. A file that only
+    /// lacks its trailer is accepted.
     static std::vector<Frame> parseBytes(std::span<const std::uint8_t> bytes);
+
+    /// The first frame alone, as parseBytes would return it: it costs one screen whatever follows.
+    /// Errors as parseBytes for the header and that frame, and for frames together over
+    /// maxPixels; the frames after the first are counted, not decoded, so a fault or a lack of
+    /// image data there does not matter.
+    static Frame firstFrame(std::span<const std::uint8_t> bytes);
 
     /// Each frame as parseBytes returns it, handed to `take` in file order as soon as it is
     /// composed (the frame is valid during the call only). Errors as parseBytes, raised after
-    /// the frames before the fault were handed over.
+    /// the frames before the fault were handed over (a frame past what the image data can fill
+    /// is refused before it is composed).
     using FrameSink = std::function<void(const Frame&)>;
     static void composeEach(std::span<const std::uint8_t> bytes, const FrameSink& take);
 
     /// The screen and the number of frames; core::Error as parseBytes for the file's header and
-    /// screen, and for frames together over maxPixels. Counting stops at the first record that
-    /// cannot be read, whose error composing the frames reports.
+    /// screen, and for frames together over maxPixels or over what the image data can fill.
+    /// Counting stops at the first record that cannot be read, whose error composing the frames
+    /// reports.
     static Outline outline(std::span<const std::uint8_t> bytes);
 
     /// True when the bytes start with a GIF signature.
@@ -50,8 +59,18 @@ public:
 
     static constexpr std::uint64_t maxPixels = 64ull * 1024 * 1024;   // over all frames together
     /// A screen of up to this many pixels is made whatever the file holds: its frames may cover
-    /// any small part of it, the rest being background. A larger one needs the image data to fill it.
-    static constexpr std::uint64_t freeScreenPixels = 4096ull * 4096;
+    /// any small part of it, the rest being background. A larger screen needs the image data to
+    /// fill it, and so do the frames of a file past this many pixels in all.
+    static constexpr int freeScreenSide = 4096;
+    static constexpr std::uint64_t freeScreenPixels = std::uint64_t{freeScreenSide} * freeScreenSide;
+
+private:
+    // The screen and the frame count, refused when the frames together are over maxPixels;
+    // `dataBytes` becomes the number of bytes after the screen descriptor.
+    static Outline counted(std::span<const std::uint8_t> bytes, std::size_t& dataBytes);
+    // The frames up to the `most`-th handed to `take`, which may keep the last one's pixels.
+    static void compose(std::span<const std::uint8_t> bytes, const std::function<void(Frame&)>& take,
+                        std::uint64_t most);
 };
 
 }  // namespace platform::formats

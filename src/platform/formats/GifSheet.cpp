@@ -20,16 +20,21 @@ std::string sizeText(std::uint64_t width, std::uint64_t height) {
 
 GifSheet GifSheet::read(std::span<const std::uint8_t> bytes, int maxWidth) {
     // The layout comes from the frames the file holds, before any of them is decoded: as many to
-    // a row as fit the width asked for and the largest texture, as many rows as that texture holds.
+    // a row as fit the width asked for, or more when the rows would then run taller than the
+    // largest texture (the fewest to a row that keeps them within it), never wider than it.
     const GifReader::Outline outline = GifReader::outline(bytes);
     const int width = outline.width;
     const int height = outline.height;
     const std::uint64_t count = outline.frames;
-    const int side = LargestTexture::side();
-    const std::uint64_t columns = std::clamp<std::uint64_t>(std::max(std::min(maxWidth, side) / width, 1), 1,
-                                                            std::max<std::uint64_t>(count, 1));
+    const std::uint64_t side = static_cast<std::uint64_t>(LargestTexture::side());
+    const std::uint64_t most = std::max<std::uint64_t>(count, 1);
+    const std::uint64_t widest = std::clamp<std::uint64_t>(side / width, 1, most);
+    const std::uint64_t rowsAtMost = std::max<std::uint64_t>(side / height, 1);
+    const std::uint64_t asked =
+        std::clamp<std::uint64_t>(static_cast<std::uint64_t>(std::max(maxWidth, 0)) / width, 1, widest);
+    const std::uint64_t columns = std::clamp<std::uint64_t>((count + rowsAtMost - 1) / rowsAtMost, asked, widest);
     const std::uint64_t rows = (count + columns - 1) / columns;
-    if (rows * static_cast<std::uint64_t>(height) > static_cast<std::uint64_t>(side)) {
+    if (rows * static_cast<std::uint64_t>(height) > side) {
         throw core::Error("GIF frames do not fit one texture: " + std::to_string(count) + " frames of " +
                           sizeText(width, height) + " need a sheet of " + sizeText(columns * width, rows * height) +
                           " (at most " + sizeText(side, side) + ")");

@@ -1,7 +1,9 @@
 #pragma once
 // The frames of a GIF file laid out on one picture for a texture of their own: left to right,
-// then row by row, as many to a row as fit in a given width and in the largest texture (at least
-// one). Each frame is the complete picture that GifReader composes.
+// then row by row. A row holds as many frames as fit in a given width (at least one), or more
+// when that many rows would be taller than the largest texture: then the fewest to a row that
+// keep the sheet within it, up to as many as its side holds. Each frame is the complete picture
+// that GifReader composes.
 
 #include <cstdint>
 #include <span>
@@ -19,9 +21,10 @@ public:
     };
 
     /// The sheet of the file's frames in file order; no frame when the file has none or its
-    /// logical screen is empty. core::Error as GifReader::parseBytes raises it, when the sheet
-    /// would be wider or taller than LargestTexture::side() (refused before any frame is decoded),
-    /// or when the memory for the sheet cannot be had.
+    /// logical screen is empty. core::Error as GifReader::parseBytes raises it, when no row
+    /// width up to LargestTexture::side() keeps the sheet within that side (refused before any
+    /// frame is decoded, naming the sheet of the widest rows), or when the memory for the sheet
+    /// cannot be had.
     static GifSheet read(std::span<const std::uint8_t> bytes, int maxWidth);
 
     int width = 0;    // of the whole sheet

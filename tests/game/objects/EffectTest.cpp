@@ -9,9 +9,11 @@
 #include "game/objects/Effect.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/formats/GifFixture.hpp"
+#include "platform/formats/LargestTexture.hpp"
 
 using objects::Effect;
 using platform::core::Value;
+using platform::formats::testgif::pixelFramesGif;
 using platform::formats::testgif::twoFrameGif;
 using utils::ImageUtil;
 
@@ -226,6 +228,34 @@ TEST_F(EffectTest, GifFileOutsideTheAtlasIndexPlaysItsFrames) {
     again->initAsset("assets/effects/boom.gif");
     ASSERT_NE(again->sprite, nullptr);
     EXPECT_EQ(again->sprite->player->_frames, effect->sprite->player->_frames);
+}
+
+TEST_F(EffectTest, GifFramesTakeTheirRegionsFromTheLayoutOfTheirSheet) {
+    // Three frames of 1100 x 800, the dots of frame i at (0, 0) to (i, 0), on a device whose
+    // textures hold 2200 pixels a side: one to a row would need a sheet 2400 pixels tall, so
+    // they lie two to a row.
+    assets->files["assets/effects/wide.gif"] = pixelFramesGif(1100, 800, {{0, 0, 1, 1}, {1, 0, 1, 1}, {2, 0, 1, 1}});
+    platform::formats::LargestTexture::setSide(2200);
+    auto effect = effectAt(0, 0);
+    effect->initAsset("assets/effects/wide.gif");
+    platform::formats::LargestTexture::reset();
+    ASSERT_NE(effect->sprite, nullptr);
+    const auto& frames = effect->sprite->player->get_frames();
+    ASSERT_EQ(frames.size(), 3u);
+    const auto& texture = frames[0]->region->texture();
+    EXPECT_EQ(texture->width(), 2200);
+    EXPECT_EQ(texture->height(), 1600);
+    const std::vector<platform::display::Rect> cells = {{0, 0, 1100, 800}, {1100, 0, 1100, 800}, {0, 800, 1100, 800}};
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_EQ(frames[i]->region->texture(), texture);
+        EXPECT_EQ(frames[i]->region->rect(), cells[i]) << "frame " << i;
+        const int x = static_cast<int>(cells[i].x), y = static_cast<int>(cells[i].y);
+        for (int dot = 0; dot < 4; ++dot)
+            EXPECT_EQ(texture->image()->getPixel32(x + dot, y), dot <= static_cast<int>(i) ? 0xFFFFFFFFu : 0u)
+                << "frame " << i << ", dot " << dot;
+    }
+    EXPECT_EQ(effect->sprite->width, 1100);
+    EXPECT_EQ(effect->sprite->height, 800);
 }
 
 TEST_F(EffectTest, BrokenGifFilesAreErrorsNamingTheFile) {

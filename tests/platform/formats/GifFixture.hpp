@@ -55,20 +55,41 @@ struct FrameArea {
     int height = 0;
 };
 
-/// A GIF written byte by byte: a screen of width x height with two colours (black, white), a
-/// graphic control extension when `control` is set, and one frame over `area` whose image data
-/// is a single white pixel: 43 bytes with the extension, 35 without.
-inline std::vector<std::uint8_t> onePixelGif(int width, int height, FrameArea area, bool control) {
+/// A GIF written byte by byte: a screen of width x height with two colours (black, white) and one
+/// frame over each of `areas`, whose image data is a single white pixel; 15 bytes a frame. A frame
+/// whose entry of `disposals` is not negative comes after a graphic control extension (8 bytes)
+/// of that disposal method and a delay of 100 ms.
+inline std::vector<std::uint8_t> pixelFramesGif(int width, int height, const std::vector<FrameArea>& areas,
+                                                const std::vector<int>& disposals = {}) {
     const auto low = [](int v) { return static_cast<std::uint8_t>(v & 0xFF); };
     const auto high = [](int v) { return static_cast<std::uint8_t>(v >> 8); };
     std::vector<std::uint8_t> out = {'G', 'I', 'F', '8', '9', 'a', low(width), high(width), low(height), high(height),
                                      0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF};
-    if (control) out.insert(out.end(), {0x21, 0xF9, 4, 0, 10, 0, 0, 0});
-    out.insert(out.end(), {',', low(area.left), high(area.left), low(area.top), high(area.top), low(area.width),
-                           high(area.width), low(area.height), high(area.height), 0});
-    // Codes of 3 bits: clear, colour 1, end.
-    out.insert(out.end(), {2, 2, 0x4C, 0x01, 0, ';'});
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        const FrameArea& area = areas[i];
+        if (i < disposals.size() && disposals[i] >= 0)
+            out.insert(out.end(), {0x21, 0xF9, 4, static_cast<std::uint8_t>(disposals[i] << 2), 10, 0, 0, 0});
+        out.insert(out.end(), {',', low(area.left), high(area.left), low(area.top), high(area.top), low(area.width),
+                               high(area.width), low(area.height), high(area.height), 0});
+        // Codes of 3 bits: clear, colour 1, end.
+        out.insert(out.end(), {2, 2, 0x4C, 0x01, 0});
+    }
+    out.push_back(';');
     return out;
+}
+
+/// One frame over `area` as pixelFramesGif writes it: 43 bytes with the graphic control
+/// extension (no disposal), 35 without.
+inline std::vector<std::uint8_t> onePixelGif(int width, int height, FrameArea area, bool control) {
+    return pixelFramesGif(width, height, {area}, {control ? 0 : -1});
+}
+
+/// Four 1 x 1 frames on a screen of side x side: 80 bytes, 8 more for each of the first
+/// `restoring` frames, which are disposed "to previous".
+inline std::vector<std::uint8_t> fourDotsGif(int side, int restoring = 0) {
+    std::vector<int> disposals(4, -1);
+    for (int i = 0; i < restoring && i < 4; ++i) disposals[static_cast<std::size_t>(i)] = DISPOSE_PREVIOUS;
+    return pixelFramesGif(side, side, {{0, 0, 1, 1}, {1, 0, 1, 1}, {2, 0, 1, 1}, {3, 0, 1, 1}}, disposals);
 }
 
 /// A GIF written with giflib as an editor saves a sparse animation: a screen of width x height

@@ -10,11 +10,14 @@
 
 using platform::formats::GifSheet;
 using platform::formats::LargestTexture;
+using platform::formats::testgif::FrameArea;
+using platform::formats::testgif::pixelFramesGif;
 using platform::formats::testgif::twoFrameGif;
 
 namespace {
 
-constexpr std::uint32_t SHEET_RED = 0xFFFF0000, SHEET_GREEN = 0xFF00FF00, SHEET_BLUE = 0xFF0000FF;
+constexpr std::uint32_t SHEET_RED = 0xFFFF0000, SHEET_GREEN = 0xFF00FF00, SHEET_BLUE = 0xFF0000FF,
+                        SHEET_WHITE = 0xFFFFFFFF;
 
 TEST(GifSheetTest, FramesFillRowsUpToTheWidthThenWrap) {
     struct Case {
@@ -112,6 +115,56 @@ TEST(GifSheetTest, TheSheetKeepsWithinTheLargestTexture) {
             EXPECT_EQ(sheet.height, c.height);
             EXPECT_EQ(sheet.frames.size(), 2u);
             EXPECT_STREQ(c.refusal, "") << "made";
+        } catch (const platform::core::Error& e) {
+            EXPECT_EQ(e.text(), c.refusal);
+        }
+    }
+    LargestTexture::reset();
+}
+
+// Twelve frames of 3 x 2, frame i adding a white dot at (i % 3, i / 3 % 2) to the ones before.
+TEST(GifSheetTest, RowsHoldMoreFramesWhenFewerWouldRunPastTheLargestTexture) {
+    std::vector<FrameArea> dots;
+    for (int i = 0; i < 12; ++i) dots.push_back({i % 3, i / 3 % 2, 1, 1});
+    const auto bytes = pixelFramesGif(3, 2, dots);
+    struct Case {
+        const char* name;
+        int largestTexture;
+        int maxWidth;
+        int columns;            // of a sheet that is made
+        const char* refusal;    // else
+    };
+    const std::vector<Case> cases = {
+        {"as many to a row as asked for", 12, 6, 2, ""},
+        {"as many as the width asked for when they fit", 12, 2048, 4, ""},
+        {"two to a row where one would need 24 rows", 12, 3, 2, ""},
+        {"three to a row under a side of 9", 9, 3, 3, ""},
+        {"a row as wide as the texture", 9, 1, 3, ""},
+        {"no row width fits", 8, 3, 0,
+         "GIF frames do not fit one texture: 12 frames of 3 x 2 need a sheet of 6 x 12 (at most 8 x 8)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LargestTexture::setSide(c.largestTexture);
+        try {
+            const GifSheet sheet = GifSheet::read(bytes, c.maxWidth);
+            EXPECT_STREQ(c.refusal, "") << "made";
+            const int rows = (12 + c.columns - 1) / c.columns;
+            ASSERT_EQ(sheet.width, c.columns * 3);
+            ASSERT_EQ(sheet.height, rows * 2);
+            ASSERT_EQ(sheet.frames.size(), 12u);
+            for (int i = 0; i < 12; ++i) {
+                const GifSheet::Cell& cell = sheet.frames[static_cast<std::size_t>(i)];
+                EXPECT_EQ(cell.x, i % c.columns * 3) << "frame " << i;
+                EXPECT_EQ(cell.y, i / c.columns * 2) << "frame " << i;
+                // The frame at its cell: the dots of frames 0 to i are white, the rest uncovered.
+                for (int d = 0; d < 6; ++d) {
+                    const std::uint32_t want = d <= i || i >= 6 ? SHEET_WHITE : 0u;
+                    const int x = cell.x + d % 3, y = cell.y + d / 3;
+                    EXPECT_EQ(sheet.pixels[static_cast<std::size_t>(y * sheet.width + x)], want)
+                        << "frame " << i << ", dot " << d;
+                }
+            }
         } catch (const platform::core::Error& e) {
             EXPECT_EQ(e.text(), c.refusal);
         }

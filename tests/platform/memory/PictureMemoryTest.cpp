@@ -26,12 +26,15 @@
 #include "platform/formats/LargestTexture.hpp"
 #include "platform/formats/PngChunks.hpp"
 #include "platform/memory/ShortOfMemory.hpp"
+#include "tools/atlas/AtlasPacker.hpp"
 
 using platform::core::Error;
 using platform::display::AssetAccess;
 using platform::formats::GifSheet;
 using platform::formats::LargestTexture;
+using tools::atlas::AtlasPacker;
 using platform::formats::testgif::FrameArea;
+using platform::formats::testgif::fourDotsGif;
 using platform::formats::testgif::onePixelGif;
 using platform::formats::testgif::sparseGif;
 namespace fs = std::filesystem;
@@ -94,6 +97,14 @@ Bytes lyingGif(int screenSide, int frameSide) {
     return onePixelGif(screenSide, screenSide, {0, 0, frameSide, frameSide}, false);
 }
 
+/// A GIF written with giflib: a screen of side x side filled by its first frame, then `dots`
+/// frames of one pixel each.
+Bytes filledGif(int side, int dots) {
+    std::vector<FrameArea> areas = {{0, 0, side, side}};
+    for (int i = 0; i < dots; ++i) areas.push_back({i, 0, 1, 1});
+    return sparseGif(side, side, areas);
+}
+
 /// A GIF written with giflib: a screen of side x side and `frames` frames of one pixel each.
 Bytes gifOfSmallFrames(int side, int frames) {
     std::vector<FrameArea> areas;
@@ -139,7 +150,8 @@ TEST_F(PictureMemory, AHeaderItsDataCannotFillIsRefusedWithinTheMemoryOfItsData)
         {"pictures/screen_16384.gif", LargestTexture::SOFTWARE_SIDE, lyingGif(16384, 1),
          "GIF file too large to decode"},
         {"pictures/screen_8192.gif", LargestTexture::MAX_SIDE, lyingGif(8192, 1),
-         "broken GIF file: too little image data for a screen of 8192 x 8192"},
+         "GIF screen of 8192 x 8192 too large for its image data: a screen over 16777216 pixels (4096 x 4096) "
+         "must be filled by its frames"},
         {"pictures/frame_16384.gif", LargestTexture::SOFTWARE_SIDE, lyingGif(1, 16384),
          "broken GIF file: too little image data for a frame of 16384 x 16384"},
     };
@@ -159,8 +171,8 @@ TEST_F(PictureMemory, AHeaderItsDataCannotFillIsRefusedWithinTheMemoryOfItsData)
 TEST_F(PictureMemory, APictureTooLargeForTheMemoryLeftNamesItsFile) {
     // A true picture of 16384 x 16384 one-bit pixels: 33 KB of data, 1 GB of pixels once read.
     write("pictures/large.png", blackPng(16384));
-    // Sixty frames of a 1024 x 1024 screen, each kept as a whole picture: 240 MB.
-    write("pictures/long.gif", gifOfSmallFrames(1024, 60));
+    // A 4096 x 4096 screen filled by its first frame, and a dot: two whole pictures of 64 MB kept.
+    write("pictures/long.gif", filledGif(4096, 1));
     const long headroom = 128;
 
     const ChildRead png = readInChild(headroom, [&] { assets->getImage("pictures/large.png", false); });
@@ -170,19 +182,52 @@ TEST_F(PictureMemory, APictureTooLargeForTheMemoryLeftNamesItsFile) {
 
     const ChildRead gif = readInChild(headroom, [&] { assets->getFrames("pictures/long.gif"); });
     EXPECT_EQ(gif.outcome,
-              "error: Could not decode image \"pictures/long.gif\": not enough memory for a picture of 1024 x 1024");
+              "error: Could not decode image \"pictures/long.gif\": not enough memory for a picture of 4096 x 4096");
 
-    // Laid out on one sheet (as an effect's frames are), eighty frames of 512 x 512 need 80 MB.
-    const Bytes eighty = gifOfSmallFrames(512, 80);
-    const ChildRead sheet = readInChild(64, [&] { GifSheet::read(eighty, 2048); });
-    EXPECT_EQ(sheet.outcome, "error: not enough memory for a sheet of 2048 x 10240");
+    // Laid out on one sheet (as an effect's frames are), one above the other: 128 MB.
+    const ChildRead sheet = readInChild(64, [&] { GifSheet::read(filledGif(4096, 1), 2048); });
+    EXPECT_EQ(sheet.outcome, "error: not enough memory for a sheet of 4096 x 8192");
 }
 
-// Frames of a whole screen each, two to a row of 2048 or one: the sheets a few hundred bytes ask
-// for would take up to twice the largest texture, and 512 MB to make.
-TEST_F(PictureMemory, AnEffectOverOneTextureOrThePixelCapIsRefusedBeforeItsFramesAreMade) {
+// Four 1 x 1 frames on a 4096 x 4096 screen, 80 to 112 bytes, once cost every reader a whole
+// screen for each frame, 320 MB and more. A reader that keeps every frame refuses them from their
+// count, before anything is made; a plain picture makes its one screen.
+TEST_F(PictureMemory, TinyFramesOnAVastScreenCostAtMostOneScreen) {
+    const std::string refusal = "GIF frames too large for their image data: 4 frames of 4096 x 4096, beyond "
+                                "16777216 pixels (4096 x 4096) in all they must be filled by the image data";
+    const std::vector<Bytes> files = {fourDotsGif(4096), fourDotsGif(4096, 1), fourDotsGif(4096, 4)};
+    for (const Bytes& file : files) {
+        SCOPED_TRACE(std::to_string(file.size()) + " bytes");
+        write("pictures/dots.gif", file);
+        struct Reader {
+            const char* name;
+            std::function<void()> read;
+            std::string outcome;
+            long mostKb;   // more resident memory at the peak
+        };
+        const std::vector<Reader> readers = {
+            {"as a picture", [&] { assets->getImage("pictures/dots.gif", false); }, "read", 80 * 1024},
+            {"as frames", [&] { assets->getFrames("pictures/dots.gif"); },
+             "error: Could not decode image \"pictures/dots.gif\": " + refusal, 8 * 1024},
+            {"as an effect's sheet", [&] { GifSheet::read(file, 2048); }, "error: " + refusal, 8 * 1024},
+            {"by the atlas tool", [&] { AtlasPacker::load(root.string(), "pictures/dots.gif"); },
+             "error: \"pictures/dots.gif\": " + refusal, 8 * 1024},
+        };
+        for (const Reader& reader : readers) {
+            SCOPED_TRACE(reader.name);
+            const ChildRead run = readInChild(256, reader.read);
+            EXPECT_EQ(run.outcome, reader.outcome);
+            EXPECT_LT(run.peakGrowthKb, reader.mostKb) << "kB more resident memory at the peak";
+        }
+    }
+}
+
+// Frames of a whole screen each: the sheets a few hundred bytes ask for would take 512 MB to
+// make. Frames with the data to fill them that no row width fits in one texture are refused too.
+TEST_F(PictureMemory, AnEffectOverItsDataOneTextureOrThePixelCapIsRefusedBeforeItsFramesAreMade) {
     struct Case {
         const char* what;
+        int largestTexture;
         Bytes file;
         std::string refusal;
     };
@@ -191,20 +236,26 @@ TEST_F(PictureMemory, AnEffectOverOneTextureOrThePixelCapIsRefusedBeforeItsFrame
         EXPECT_TRUE(in) << name;
         return Bytes(std::istreambuf_iterator<char>(in), {});
     };
-    const std::string overTexture = "GIF frames do not fit one texture: ";
+    const auto overData = [](const std::string& frames) {
+        return "GIF frames too large for their image data: " + frames +
+               ", beyond 16777216 pixels (4096 x 4096) in all they must be filled by the image data";
+    };
+    const int side = LargestTexture::SOFTWARE_SIDE;
     const std::vector<Case> cases = {
-        {"64 frames of 1024 x 1024", seed("many_frames_1024.gif"),
-         overTexture + "64 frames of 1024 x 1024 need a sheet of 2048 x 32768 (at most 16384 x 16384)"},
-        {"16 frames of 2048 x 2048", seed("many_frames_2048.gif"),
-         overTexture + "16 frames of 2048 x 2048 need a sheet of 2048 x 32768 (at most 16384 x 16384)"},
-        {"one frame more than fits", gifOfSmallFrames(1024, 33),
-         overTexture + "33 frames of 1024 x 1024 need a sheet of 2048 x 17408 (at most 16384 x 16384)"},
-        {"5 frames of 4096 x 4096", gifOfSmallFrames(4096, 5), "GIF file too large to decode"},
+        {"64 frames of 1024 x 1024", side, seed("many_frames_1024.gif"), overData("64 frames of 1024 x 1024")},
+        {"16 frames of 2048 x 2048", side, seed("many_frames_2048.gif"), overData("16 frames of 2048 x 2048")},
+        {"33 frames of 1024 x 1024", side, gifOfSmallFrames(1024, 33), overData("33 frames of 1024 x 1024")},
+        {"5 frames of 4096 x 4096", side, gifOfSmallFrames(4096, 5), "GIF file too large to decode"},
+        {"5 filled frames of 2048 x 2048 under a side of 4096", 4096, filledGif(2048, 4),
+         "GIF frames do not fit one texture: 5 frames of 2048 x 2048 need a sheet of 4096 x 6144 (at most 4096 x "
+         "4096)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(c.file.size()) + " bytes");
-        ASSERT_LE(c.file.size(), 2048u);
-        const ChildRead run = readInChild(256, [&] { GifSheet::read(c.file, 2048); });
+        const ChildRead run = readInChild(256, [&] {
+            LargestTexture::setSide(c.largestTexture);
+            GifSheet::read(c.file, 2048);
+        });
         EXPECT_EQ(run.outcome, "error: " + c.refusal);
         EXPECT_LT(run.peakGrowthKb, 32 * 1024) << "kB more resident memory at the peak";
     }
