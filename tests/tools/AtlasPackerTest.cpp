@@ -51,7 +51,7 @@ std::vector<Source> writeSources(const std::string& root) {
         auto pixels = pattern(w, h, seed++);
         FileAccess::createDirectory(root + "/" + path.substr(0, path.rfind('/')));
         platform::formats::PngWriter::writeFile(root + "/" + path, w, h, pixels);
-        sources.push_back({path, {{w, h, pixels, 0}}});
+        sources.push_back({path, {{w, h, {pixels.begin(), pixels.end()}, 0}}});
     }
     // Animated: opaque or clear pixels only, as a GIF keeps them.
     std::vector<tools::art::GifWriter::Frame> gif;
@@ -61,7 +61,7 @@ std::vector<Source> writeSources(const std::string& root) {
         for (auto& p : pixels) p = (p >> 24) >= 128 ? (p | 0xFF000000u) : 0;
         const int delay = 30 + 40 * f;
         gif.push_back({pixels, delay});
-        animated.frames.push_back({12, 10, pixels, delay});
+        animated.frames.push_back({12, 10, {pixels.begin(), pixels.end()}, delay});
     }
     FileAccess::createDirectory(root + "/assets/objects");
     FileAccess::writeBytes(root + "/" + animated.path, tools::art::GifWriter::encode(12, 10, gif));

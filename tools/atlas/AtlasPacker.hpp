@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ZeroedAllocator.hpp"
+
 namespace tools::atlas {
 
 class AtlasPacker {
@@ -22,8 +24,8 @@ public:
     struct Frame {
         int width = 0;
         int height = 0;
-        std::vector<std::uint32_t> pixels;   // 0xAARRGGBB, rows from the top
-        int delay = 0;                       // milliseconds
+        platform::core::PixelVector pixels;   // 0xAARRGGBB, rows from the top
+        int delay = 0;                        // milliseconds
     };
     struct Picture {
         std::string name;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Object.hpp"
+#include "platform/core/ZeroedAllocator.hpp"
 #include "platform/display/Matrix2D.hpp"
 #include "platform/display/Point2D.hpp"
 #include "platform/display/Rect.hpp"
@@ -22,7 +23,8 @@ public:
     /// false) keeps every pixel's alpha at 0xFF. core::Error for a negative or too large size.
     PixelImage(int width, int height, bool transparent = true, std::uint32_t fillColor = 0);
     /// An image over the given pixels (width x height of them).
-    PixelImage(int width, int height, std::vector<std::uint32_t> pixels, bool transparent = true);
+    PixelImage(int width, int height, core::PixelVector pixels, bool transparent = true);
+    PixelImage(int width, int height, const std::vector<std::uint32_t>& pixels, bool transparent = true);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -46,7 +48,7 @@ public:
     void draw(const PixelImage& source, const Matrix2D& matrix);
 
     /// All pixels, rows from the top.
-    std::vector<std::uint32_t> getPixels() const { return pixels_; }
+    std::vector<std::uint32_t> getPixels() const { return {pixels_.begin(), pixels_.end()}; }
     std::span<std::uint32_t> pixels() { return pixels_; }
     std::span<const std::uint32_t> pixels() const { return pixels_; }
 
@@ -67,7 +69,7 @@ private:
     int width_;
     int height_;
     bool transparent_;
-    std::vector<std::uint32_t> pixels_;
+    core::PixelVector pixels_;
     std::atomic<std::uint64_t> version_{0};
     std::atomic<bool> changed_{false};
 };

@@ -137,7 +137,7 @@ void composeFrames(GifFileType* gif, const MemoryInput& input, const std::functi
     GifReader::Frame canvas;   // the screen as the frames so far left it
     canvas.width = width;
     canvas.height = height;
-    canvas.pixels.assign(canvasPixels, 0);
+    canvas.pixels = core::PixelVector(canvasPixels);   // zero pages until the frames draw on them
     std::uint64_t count = 0;
     std::vector<std::uint32_t> saved;   // the area of a frame disposed "to previous", before it was drawn
     GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
@@ -199,7 +199,7 @@ void composeFrames(GifFileType* gif, const MemoryInput& input, const std::functi
             }
         }
 
-        std::vector<std::uint32_t>& screen = canvas.pixels;
+        auto& screen = canvas.pixels;
         const auto rowOf = [&](int y, int x) { return screen.begin() + static_cast<std::ptrdiff_t>(y) * width + x; };
         // Dispose of the previous frame: only its area changed since the screen before it.
         if (pendingDisposal == DISPOSE_BACKGROUND) {
@@ -230,6 +230,13 @@ void composeFrames(GifFileType* gif, const MemoryInput& input, const std::functi
             }
         }
 
+        if (left < right && top < bottom) {
+            const bool first = canvas.drawnLeft == canvas.drawnRight;
+            canvas.drawnLeft = first ? left : std::min(canvas.drawnLeft, left);
+            canvas.drawnTop = first ? top : std::min(canvas.drawnTop, top);
+            canvas.drawnRight = first ? right : std::max(canvas.drawnRight, right);
+            canvas.drawnBottom = first ? bottom : std::max(canvas.drawnBottom, bottom);
+        }
         canvas.delay = control.DelayTime * 10;
         ++count;
         take(canvas);

@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/core/ZeroedAllocator.hpp"
+
 namespace platform::formats {
 
 class GifReader {
@@ -16,8 +18,11 @@ public:
     struct Frame {
         int width = 0;   // the logical screen of the file
         int height = 0;
-        std::vector<std::uint32_t> pixels;   // 0xAARRGGBB, rows from the top; uncovered pixels are 0
+        core::PixelVector pixels;   // 0xAARRGGBB, rows from the top; uncovered pixels are 0
         int delay = 0;                       // milliseconds
+        // Every pixel outside this box of the screen (right and bottom excluded) is 0: it holds
+        // all that the frames so far have drawn.
+        int drawnLeft = 0, drawnTop = 0, drawnRight = 0, drawnBottom = 0;
     };
 
     /// The logical screen and how many frames the file holds, found without decoding any image.

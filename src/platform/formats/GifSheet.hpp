@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/core/ZeroedAllocator.hpp"
+
 namespace platform::formats {
 
 class GifSheet {
@@ -31,7 +33,7 @@ public:
     int height = 0;
     int frameWidth = 0;
     int frameHeight = 0;
-    std::vector<std::uint32_t> pixels;   // 0xAARRGGBB, rows from the top; unused cells are 0
+    core::PixelVector pixels;   // 0xAARRGGBB, rows from the top; unused cells are 0
     std::vector<Cell> frames;
 };
 

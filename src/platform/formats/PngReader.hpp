@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ZeroedAllocator.hpp"
+
 namespace platform::formats {
 
 class PngReader {
@@ -15,7 +17,7 @@ public:
     struct Image {
         int width = 0;
         int height = 0;
-        std::vector<std::uint32_t> pixels;
+        core::PixelVector pixels;
     };
 
     /// Decodes a whole PNG file; core::Error with libpng's reason when the bytes are not a

@@ -106,7 +106,7 @@ TEST_F(AssetFolder, PngWriterWritesAFile) {
     const auto decoded = formats::PngReader::decode(assets->getBytes("shot.png"));
     EXPECT_EQ(decoded.width, 2);
     EXPECT_EQ(decoded.height, 3);
-    EXPECT_EQ(decoded.pixels, pixels);
+    EXPECT_EQ(std::vector<std::uint32_t>(decoded.pixels.begin(), decoded.pixels.end()), pixels);
     EXPECT_THROW(formats::PngWriter::encode(2, 2, pixels), Error);
     EXPECT_THROW(formats::PngWriter::writeFile((root / "missing/dir/x.png").string(), 2, 3, pixels), Error);
 }

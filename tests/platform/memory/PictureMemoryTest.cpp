@@ -206,7 +206,9 @@ TEST_F(PictureMemory, TinyFramesOnAVastScreenCostAtMostOneScreen) {
             long mostKb;   // more resident memory at the peak
         };
         const std::vector<Reader> readers = {
-            {"as a picture", [&] { assets->getImage("pictures/dots.gif", false); }, "read", 80 * 1024},
+            // The screen's pixels the dots leave are never written: they cost no memory (what
+            // remains here is mostly the sanitizer's shadow of the screen).
+            {"as a picture", [&] { assets->getImage("pictures/dots.gif", false); }, "read", 16 * 1024},
             {"as frames", [&] { assets->getFrames("pictures/dots.gif"); },
              "error: Could not decode image \"pictures/dots.gif\": " + refusal, 8 * 1024},
             {"as an effect's sheet", [&] { GifSheet::read(file, 2048); }, "error: " + refusal, 8 * 1024},
