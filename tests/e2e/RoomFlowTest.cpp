@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -224,9 +225,10 @@ struct Ink {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
 };
 
-Ink inkOf(Main& main, harness::HeadlessHost& host, objects::ModularEntity& entity) {
+/// The ink of what `setVisible` shows, in window pixels divided by `scale`.
+Ink inkWhile(Main& main, harness::HeadlessHost& host, const std::function<void(bool)>& setVisible, int scale = 1) {
     const auto draw = [&](bool visible) {
-        entity.visible = visible;
+        setVisible(visible);
         main.render();
         return host.screenshot().getPixels();
     };
@@ -236,7 +238,7 @@ Ink inkOf(Main& main, harness::HeadlessHost& host, objects::ModularEntity& entit
     Ink ink;
     for (std::size_t i = 0; i < with.size(); ++i) {
         if (with[i] == without[i]) continue;
-        const int x = static_cast<int>(i) % width, y = static_cast<int>(i) / width;
+        const int x = static_cast<int>(i) % width / scale, y = static_cast<int>(i) / width / scale;
         ++ink.pixels;
         ink.left = std::min(ink.left, x);
         ink.top = std::min(ink.top, y);
@@ -244,6 +246,10 @@ Ink inkOf(Main& main, harness::HeadlessHost& host, objects::ModularEntity& entit
         ink.bottom = std::max(ink.bottom, y);
     }
     return ink;
+}
+
+Ink inkOf(Main& main, harness::HeadlessHost& host, objects::ModularEntity& entity) {
+    return inkWhile(main, host, [&](bool visible) { entity.visible = visible; });
 }
 
 TEST_F(RoomFlowTest, ARestartShowsTheWorkshopBoardsTextOnceInEveryLanguage) {
@@ -328,29 +334,9 @@ TEST_F(RoomFlowTest, NoDecorationLiesOnTheTextOfARoomsBoard) {
     LocaleImpl::change("en-US");
 }
 
-/// Where one graphic draws over the rest of the frame, in logical pixels (the frame drawn with
-/// and without it).
+/// Where one graphic draws over the rest of the frame, in logical pixels.
 Ink logicalInkOf(Main& main, harness::HeadlessHost& host, render::SizedGraphic& graphic) {
-    const auto draw = [&](bool visible) {
-        graphic.visible = visible;
-        main.render();
-        return host.screenshot().getPixels();
-    };
-    const std::vector<std::uint32_t> without = draw(false);
-    const std::vector<std::uint32_t> with = draw(true);
-    const int width = host.screenshot().width();
-    const int zoom = width / 256;
-    Ink ink;
-    for (std::size_t i = 0; i < with.size(); ++i) {
-        if (with[i] == without[i]) continue;
-        const int x = static_cast<int>(i) % width / zoom, y = static_cast<int>(i) / width / zoom;
-        ++ink.pixels;
-        ink.left = std::min(ink.left, x);
-        ink.top = std::min(ink.top, y);
-        ink.right = std::max(ink.right, x);
-        ink.bottom = std::max(ink.bottom, y);
-    }
-    return ink;
+    return inkWhile(main, host, [&](bool visible) { graphic.visible = visible; }, host.screenshot().width() / 256);
 }
 
 TEST_F(RoomFlowTest, APromptsMarkAndAPedestalsArrowBobJustUnderThePictureTheyPointAt) {
