@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/ZeroedAllocator.hpp"
+#include "platform/core/PixelBuffer.hpp"
 
 namespace tools::atlas {
 
@@ -24,7 +24,7 @@ public:
     struct Frame {
         int width = 0;
         int height = 0;
-        platform::core::PixelVector pixels;   // 0xAARRGGBB, rows from the top
+        platform::core::PixelBuffer pixels;   // 0xAARRGGBB, rows from the top
         int delay = 0;                        // milliseconds
     };
     struct Picture {

@@ -42,15 +42,15 @@ PixelImage::PixelImage(int width, int height, bool transparent, std::uint32_t fi
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     // Zero pixels are the fresh storage itself: nothing is written for them.
     if (stored(fillColor) == 0)
-        pixels_ = core::PixelVector(count);
+        pixels_ = core::PixelBuffer(count);
     else
         pixels_.assign(count, stored(fillColor));
 }
 
 PixelImage::PixelImage(int width, int height, const std::vector<std::uint32_t>& pixels, bool transparent)
-    : PixelImage(width, height, core::PixelVector(pixels.begin(), pixels.end()), transparent) {}
+    : PixelImage(width, height, core::PixelBuffer(pixels.begin(), pixels.end()), transparent) {}
 
-PixelImage::PixelImage(int width, int height, core::PixelVector pixels, bool transparent)
+PixelImage::PixelImage(int width, int height, core::PixelBuffer pixels, bool transparent)
     : width_(width), height_(height), transparent_(transparent), pixels_(std::move(pixels)) {
     checkSize(width, height);
     if (pixels_.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
@@ -114,7 +114,7 @@ void PixelImage::copyPixels(const PixelImage& source, const Rect& sourceRect, co
     h = std::min(h, height_ - dy);
     if (w <= 0 || h <= 0) return;
     const bool same = &source == this;
-    core::PixelVector copy;
+    core::PixelBuffer copy;
     const std::uint32_t* from = source.pixels_.data();
     if (same) {
         copy = pixels_;
@@ -141,7 +141,7 @@ void PixelImage::draw(const PixelImage& source, const Matrix2D& m) {
     const double minY = std::max(0.0, std::floor(*std::min_element(ys, ys + 4)));
     const double maxY = std::min(static_cast<double>(height_), std::ceil(*std::max_element(ys, ys + 4)));
     if (!(minX < maxX) || !(minY < maxY)) return;
-    const core::PixelVector copy = &source == this ? pixels_ : core::PixelVector();
+    const core::PixelBuffer copy = &source == this ? pixels_ : core::PixelBuffer();
     const std::uint32_t* from = &source == this ? copy.data() : source.pixels_.data();
     for (int y = static_cast<int>(minY); y < static_cast<int>(maxY); ++y) {
         for (int x = static_cast<int>(minX); x < static_cast<int>(maxX); ++x) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/core/Object.hpp"
-#include "platform/core/ZeroedAllocator.hpp"
+#include "platform/core/PixelBuffer.hpp"
 #include "platform/display/Matrix2D.hpp"
 #include "platform/display/Point2D.hpp"
 #include "platform/display/Rect.hpp"
@@ -23,7 +23,7 @@ public:
     /// false) keeps every pixel's alpha at 0xFF. core::Error for a negative or too large size.
     PixelImage(int width, int height, bool transparent = true, std::uint32_t fillColor = 0);
     /// An image over the given pixels (width x height of them).
-    PixelImage(int width, int height, core::PixelVector pixels, bool transparent = true);
+    PixelImage(int width, int height, core::PixelBuffer pixels, bool transparent = true);
     PixelImage(int width, int height, const std::vector<std::uint32_t>& pixels, bool transparent = true);
 
     int width() const { return width_; }
@@ -69,7 +69,7 @@ private:
     int width_;
     int height_;
     bool transparent_;
-    core::PixelVector pixels_;
+    core::PixelBuffer pixels_;
     std::atomic<std::uint64_t> version_{0};
     std::atomic<bool> changed_{false};
 };

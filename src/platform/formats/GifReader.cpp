@@ -137,7 +137,7 @@ void composeFrames(GifFileType* gif, const MemoryInput& input, const std::functi
     GifReader::Frame canvas;   // the screen as the frames so far left it
     canvas.width = width;
     canvas.height = height;
-    canvas.pixels = core::PixelVector(canvasPixels);   // zero pages until the frames draw on them
+    canvas.pixels = core::PixelBuffer(canvasPixels);   // zero pages until the frames draw on them
     std::uint64_t count = 0;
     std::vector<std::uint32_t> saved;   // the area of a frame disposed "to previous", before it was drawn
     GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/core/ZeroedAllocator.hpp"
+#include "platform/core/PixelBuffer.hpp"
 
 namespace platform::formats {
 
@@ -18,7 +18,7 @@ public:
     struct Frame {
         int width = 0;   // the logical screen of the file
         int height = 0;
-        core::PixelVector pixels;   // 0xAARRGGBB, rows from the top; uncovered pixels are 0
+        core::PixelBuffer pixels;   // 0xAARRGGBB, rows from the top; uncovered pixels are 0
         int delay = 0;                       // milliseconds
         // Every pixel outside this box of the screen (right and bottom excluded) is 0: it holds
         // all that the frames so far have drawn.

@@ -46,7 +46,7 @@ GifSheet GifSheet::read(std::span<const std::uint8_t> bytes, int maxWidth) {
         sheet.frameWidth = width;
         sheet.frameHeight = height;
         try {
-            sheet.pixels = core::PixelVector(static_cast<std::size_t>(sheet.width) * static_cast<std::size_t>(sheet.height));
+            sheet.pixels = core::PixelBuffer(static_cast<std::size_t>(sheet.width) * static_cast<std::size_t>(sheet.height));
         } catch (const std::bad_alloc&) {
             throw core::Error("not enough memory for a sheet of " + sizeText(sheet.width, sheet.height));
         }

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/core/ZeroedAllocator.hpp"
+#include "platform/core/PixelBuffer.hpp"
 
 namespace platform::formats {
 
@@ -33,7 +33,7 @@ public:
     int height = 0;
     int frameWidth = 0;
     int frameHeight = 0;
-    core::PixelVector pixels;   // 0xAARRGGBB, rows from the top; unused cells are 0
+    core::PixelBuffer pixels;   // 0xAARRGGBB, rows from the top; unused cells are 0
     std::vector<Cell> frames;
 };
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/ZeroedAllocator.hpp"
+#include "platform/core/PixelBuffer.hpp"
 
 namespace platform::formats {
 
@@ -17,7 +17,7 @@ public:
     struct Image {
         int width = 0;
         int height = 0;
-        core::PixelVector pixels;
+        core::PixelBuffer pixels;
     };
 
     /// Decodes a whole PNG file; core::Error with libpng's reason when the bytes are not a

@@ -36,7 +36,7 @@ TEST(AtlasMemory, ASheetTooLargeForTheMemoryLeftIsNamedWhileItIsBuilt) {
     AtlasPacker packer;
     packer.add({"assets/dot.png", {{1, 1, {0xFFFFFFFFu}, 0}}});
     packer.add({"assets/huge.png",
-                {{kSide, kSide, platform::core::PixelVector(static_cast<std::size_t>(kSide) * kSide, 0xFF336699u), 0}}});
+                {{kSide, kSide, platform::core::PixelBuffer(static_cast<std::size_t>(kSide) * kSide, 0xFF336699u), 0}}});
     const std::string outcome = readInChild(kHeadroomMb, [&] { packer.pack(); }).outcome;
     if (outcome == "unlimited") GTEST_SKIP() << "this allocator does not keep to an address-space limit";
     EXPECT_EQ(outcome, "error: not enough memory to build the sheet \"mobile/atlas0.png\" of 8192 x 8192");
