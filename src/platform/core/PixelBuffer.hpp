@@ -30,7 +30,7 @@ public:
     PixelBuffer() noexcept = default;
     /// count transparent (zero) pixels. std::bad_alloc when the memory cannot be had.
     explicit PixelBuffer(std::size_t count);
-    /// count pixels of the given value.
+    /// count pixels of the given value (zero ones are left as the fresh storage holds them).
     PixelBuffer(std::size_t count, std::uint32_t value);
     template <std::forward_iterator It>
     PixelBuffer(It first, It last) : PixelBuffer(static_cast<std::size_t>(std::distance(first, last))) {

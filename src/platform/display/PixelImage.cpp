@@ -39,12 +39,8 @@ std::uint32_t blend(std::uint32_t src, std::uint32_t dst) {
 PixelImage::PixelImage(int width, int height, bool transparent, std::uint32_t fillColor)
     : width_(width), height_(height), transparent_(transparent) {
     checkSize(width, height);
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     // Zero pixels are the fresh storage itself: nothing is written for them.
-    if (stored(fillColor) == 0)
-        pixels_ = core::PixelBuffer(count);
-    else
-        pixels_.assign(count, stored(fillColor));
+    pixels_ = core::PixelBuffer(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), stored(fillColor));
 }
 
 PixelImage::PixelImage(int width, int height, const std::vector<std::uint32_t>& pixels, bool transparent)
