@@ -453,7 +453,8 @@ Value Main::get_gifs() {
 Value Main::gifFrames(const Frames& frames) {
     std::vector<Value> pictures;
     for (const auto& f : frames)
-        pictures.push_back(Value(std::make_shared<platform::display::PixelImage>(f.width, f.height, f.pixels)));
+        pictures.push_back(
+            Value(std::make_shared<platform::display::PixelImage>(f.width, f.height, f.drawnCopy().pixels)));
     return Value::array(std::move(pictures));
 }
 

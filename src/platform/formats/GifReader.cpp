@@ -45,13 +45,6 @@ struct GifCloser {
 // LZW turns one 12-bit code into at most 4096 pixels, and a shorter code into fewer.
 std::uint64_t mostPixelsFrom(std::size_t bytes) { return (std::uint64_t{bytes} * 8 / 12 + 1) * 4096; }
 
-// Whether `frames` composed frames of a screen stay within what `dataBytes` of image data can fill
-// and one free screen: the frames may cover any small part of their screen, but the pixels of every
-// frame are made again, so past one screen's worth in all only the data can pay for them.
-bool withinData(std::uint64_t frames, std::uint64_t screenPixels, std::size_t dataBytes) {
-    return frames * screenPixels <= GifReader::freeScreenPixels + mostPixelsFrom(dataBytes);
-}
-
 // Over the cap on the pixels of all frames together.
 const char* const TOO_LARGE = "GIF file too large to decode";
 
@@ -60,12 +53,6 @@ std::string pictureSize(int width, int height) { return std::to_string(width) + 
 std::string freeScreen() {
     return std::to_string(GifReader::freeScreenPixels) + " pixels (" +
            pictureSize(GifReader::freeScreenSide, GifReader::freeScreenSide) + ")";
-}
-
-[[noreturn]] void refuseFrames(std::uint64_t frames, int width, int height) {
-    throw core::Error("GIF frames too large for their image data: " + std::to_string(frames) + " frames of " +
-                      pictureSize(width, height) + ", beyond " + freeScreen() +
-                      " in all they must be filled by the image data");
 }
 
 using GifFile = std::unique_ptr<GifFileType, GifCloser>;
@@ -129,7 +116,6 @@ bool readExtension(GifFileType* gif, GraphicsControlBlock& control) {
 void composeFrames(GifFileType* gif, const MemoryInput& input, const std::function<void(GifReader::Frame&)>& take,
                    std::uint64_t most) {
     const std::span<const std::uint8_t> bytes = input.bytes;
-    const std::size_t dataBytes = bytes.size() - input.position;
     const int width = gif->SWidth;
     const int height = gif->SHeight;
     const std::uint64_t canvasPixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
@@ -138,6 +124,7 @@ void composeFrames(GifFileType* gif, const MemoryInput& input, const std::functi
     canvas.width = width;
     canvas.height = height;
     canvas.pixels = core::PixelBuffer(canvasPixels);   // zero pages until the frames draw on them
+    canvas.drawnRows.resize(static_cast<std::size_t>(height));
     std::uint64_t count = 0;
     std::vector<std::uint32_t> saved;   // the area of a frame disposed "to previous", before it was drawn
     GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
@@ -167,7 +154,6 @@ void composeFrames(GifFileType* gif, const MemoryInput& input, const std::functi
         if (desc.Width > maxSide || desc.Height > maxSide || (count + 1) * canvasPixels > GifReader::maxPixels) {
             throw core::Error(TOO_LARGE);
         }
-        if (!withinData(count + 1, canvasPixels, dataBytes)) refuseFrames(count + 1, width, height);
         if (area > mostPixelsFrom(bytes.size() - input.position)) {
             throw core::Error("broken GIF file: too little image data for a frame of " +
                               pictureSize(desc.Width, desc.Height));
@@ -230,12 +216,13 @@ void composeFrames(GifFileType* gif, const MemoryInput& input, const std::functi
             }
         }
 
-        if (left < right && top < bottom) {
-            const bool first = canvas.drawnLeft == canvas.drawnRight;
-            canvas.drawnLeft = first ? left : std::min(canvas.drawnLeft, left);
-            canvas.drawnTop = first ? top : std::min(canvas.drawnTop, top);
-            canvas.drawnRight = first ? right : std::max(canvas.drawnRight, right);
-            canvas.drawnBottom = first ? bottom : std::max(canvas.drawnBottom, bottom);
+        if (left < right) {
+            for (int y = top; y < bottom; ++y) {
+                GifReader::Frame::DrawnRow& drawn = canvas.drawnRows[static_cast<std::size_t>(y)];
+                const bool first = drawn.left == drawn.right;
+                drawn.left = first ? left : std::min(drawn.left, left);
+                drawn.right = first ? right : std::max(drawn.right, right);
+            }
         }
         canvas.delay = control.DelayTime * 10;
         ++count;
@@ -255,23 +242,41 @@ void composeFrames(GifFileType* gif, const MemoryInput& input, const std::functi
 
 }  // namespace
 
+GifReader::Frame GifReader::Frame::drawnCopy() const {
+    Frame copy;
+    copy.width = width;
+    copy.height = height;
+    copy.delay = delay;
+    copy.drawnRows = drawnRows;
+    copy.pixels = core::PixelBuffer(pixels.size());   // zero pages: only the drawn rows are written
+    copyDrawnTo(copy.pixels.data(), static_cast<std::size_t>(width));
+    return copy;
+}
+
+void GifReader::Frame::copyDrawnTo(std::uint32_t* to, std::size_t stride) const {
+    for (std::size_t y = 0; y < drawnRows.size(); ++y) {
+        const DrawnRow& drawn = drawnRows[y];
+        const std::uint32_t* from = pixels.data() + y * static_cast<std::size_t>(width);
+        std::copy(from + drawn.left, from + drawn.right, to + y * stride + static_cast<std::size_t>(drawn.left));
+    }
+}
+
 bool GifReader::isGif(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 6 && std::memcmp(bytes.data(), "GIF8", 4) == 0;
 }
 
 std::vector<GifReader::Frame> GifReader::parseBytes(std::span<const std::uint8_t> bytes) {
-    // Every frame is kept: a file whose frames together its data cannot pay for is refused from
-    // their count, before the first of them is made.
+    // Every frame is kept: a file whose frames together are over the cap is refused from their
+    // count, before the first of them is made. Each kept frame costs the rows its frames drew on.
     outline(bytes);
     std::vector<Frame> frames;
-    composeEach(bytes, [&frames](const Frame& frame) { frames.push_back(frame); });
+    composeEach(bytes, [&frames](const Frame& frame) { frames.push_back(frame.drawnCopy()); });
     return frames;
 }
 
 GifReader::Frame GifReader::firstFrame(std::span<const std::uint8_t> bytes) {
     // The cap on all frames together holds for a picture too; only the first frame is made.
-    std::size_t dataBytes = 0;
-    counted(bytes, dataBytes);
+    outline(bytes);
     Frame first;
     compose(bytes, [&first](Frame& frame) { first = std::move(frame); }, 1);
     return first;
@@ -293,19 +298,8 @@ void GifReader::compose(std::span<const std::uint8_t> bytes, const std::function
 }
 
 GifReader::Outline GifReader::outline(std::span<const std::uint8_t> bytes) {
-    std::size_t dataBytes = 0;
-    const Outline outline = counted(bytes, dataBytes);
-    // Refused as composing them would, before anything is made for them.
-    const auto screenPixels = static_cast<std::uint64_t>(outline.width) * static_cast<std::uint64_t>(outline.height);
-    if (!withinData(outline.frames, screenPixels, dataBytes))
-        refuseFrames(outline.frames, outline.width, outline.height);
-    return outline;
-}
-
-GifReader::Outline GifReader::counted(std::span<const std::uint8_t> bytes, std::size_t& dataBytes) {
     MemoryInput input{bytes, 0};
     const GifFile gif = openScreen(input);
-    dataBytes = bytes.size() - input.position;
     Outline outline{gif->SWidth, gif->SHeight, 0};
     GraphicsControlBlock control{};
     for (;;) {

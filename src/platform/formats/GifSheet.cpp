@@ -51,19 +51,16 @@ GifSheet GifSheet::read(std::span<const std::uint8_t> bytes, int maxWidth) {
             throw core::Error("not enough memory for a sheet of " + sizeText(sheet.width, sheet.height));
         }
     }
-    // Each frame goes to its cell as soon as it is composed: only the box its frames have drawn
-    // on, since the rest of the screen and of the fresh cell are both 0.
+    // Each frame goes to its cell as soon as it is composed: only the part of each row its frames
+    // have drawn on, since the rest of the screen and of the fresh cell are both 0.
     GifReader::composeEach(bytes, [&](const GifReader::Frame& frame) {
         const std::uint64_t i = sheet.frames.size();
         if (i >= count) throw core::Error("broken GIF file: more frames than counted");
         const Cell cell{static_cast<int>(i % columns) * width, static_cast<int>(i / columns) * height, frame.delay};
-        const int drawnWidth = frame.drawnRight - frame.drawnLeft;
-        for (int row = frame.drawnTop; row < frame.drawnBottom; ++row) {
-            const auto from = frame.pixels.begin() + static_cast<std::ptrdiff_t>(row) * width + frame.drawnLeft;
-            const auto to = static_cast<std::size_t>(cell.y + row) * static_cast<std::size_t>(sheet.width) +
-                            static_cast<std::size_t>(cell.x + frame.drawnLeft);
-            std::copy(from, from + drawnWidth, sheet.pixels.begin() + static_cast<std::ptrdiff_t>(to));
-        }
+        const auto sheetWidth = static_cast<std::size_t>(sheet.width);
+        frame.copyDrawnTo(sheet.pixels.data() + static_cast<std::size_t>(cell.y) * sheetWidth +
+                              static_cast<std::size_t>(cell.x),
+                          sheetWidth);
         sheet.frames.push_back(cell);
     });
     return sheet;

@@ -118,4 +118,41 @@ inline std::vector<std::uint8_t> sparseGif(int width, int height, const std::vec
     return out;
 }
 
+/// A screen recording as an encoder writes it, `frames` frames of width x height 40 ms each on a
+/// four-colour table (black, grey, red, white): a grey screen, then a red dot more on each frame.
+/// `whole` writes every frame as the whole screen it shows; otherwise only the first frame is
+/// whole and each after it is its new 1 x 1 dot, drawn over what is there, as tight encoders write it.
+inline std::vector<std::uint8_t> recordingGif(int width, int height, int frames, bool whole) {
+    std::vector<std::uint8_t> out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, appendToBytes, &error);
+    EXPECT_NE(gif, nullptr);
+    EGifSetGifVersion(gif, true);
+    GifColorType colors[4] = {{0, 0, 0}, {128, 128, 128}, {255, 0, 0}, {255, 255, 255}};
+    ColorMapObject* map = GifMakeMapObject(4, colors);
+    EXPECT_EQ(EGifPutScreenDesc(gif, width, height, 2, 0, map), GIF_OK);
+    std::vector<GifPixelType> screen(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 1);
+    for (int frame = 0; frame < frames; ++frame) {
+        const int x = frame * 97 % width;
+        const int y = frame * 53 % height;
+        if (frame > 0) screen[static_cast<std::size_t>(y) * width + x] = 2;
+        GraphicsControlBlock gcb{DISPOSE_DO_NOT, false, 4, NO_TRANSPARENT_COLOR};
+        GifByteType ext[4];
+        const size_t n = EGifGCBToExtension(&gcb, ext);
+        EXPECT_EQ(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), ext), GIF_OK);
+        if (frame == 0 || whole) {
+            EXPECT_EQ(EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr), GIF_OK);
+            for (int row = 0; row < height; ++row)
+                EXPECT_EQ(EGifPutLine(gif, screen.data() + static_cast<std::size_t>(row) * width, width), GIF_OK);
+        } else {
+            EXPECT_EQ(EGifPutImageDesc(gif, x, y, 1, 1, false, nullptr), GIF_OK);
+            GifPixelType dot = 2;
+            EXPECT_EQ(EGifPutLine(gif, &dot, 1), GIF_OK);
+        }
+    }
+    EXPECT_EQ(EGifCloseFile(gif, &error), GIF_OK);
+    GifFreeMapObject(map);
+    return out;
+}
+
 }  // namespace platform::formats::testgif

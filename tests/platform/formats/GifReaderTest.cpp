@@ -12,13 +12,16 @@
 #include "platform/core/Error.hpp"
 #include "platform/formats/GifFixture.hpp"
 #include "platform/formats/GifReader.hpp"
+#include "platform/formats/GifSheet.hpp"
 
 using platform::core::Error;
 using platform::formats::GifReader;
+using platform::formats::GifSheet;
 using platform::formats::testgif::FrameArea;
 using platform::formats::testgif::fourDotsGif;
 using platform::formats::testgif::onePixelGif;
 using platform::formats::testgif::pixelFramesGif;
+using platform::formats::testgif::recordingGif;
 using platform::formats::testgif::sparseGif;
 
 namespace {
@@ -40,10 +43,6 @@ TEST(GifReader, FramesCoveringPartOfTheScreenReadAndVastScreensFromAFewBytesAreR
         return "GIF screen of " + screen + " too large for its image data: a screen over " + FREE +
                " must be filled by its frames";
     };
-    const auto tooMany = [&](const std::string& frames) {
-        return "GIF frames too large for their image data: " + frames + ", beyond " + FREE +
-               " in all they must be filled by the image data";
-    };
     struct Shown {
         FrameArea area;   // what the frame shows in `colour`; every other pixel is uncovered
         std::uint32_t colour;
@@ -55,6 +54,16 @@ TEST(GifReader, FramesCoveringPartOfTheScreenReadAndVastScreensFromAFewBytesAreR
         std::vector<Shown> frames;   // of a file that reads
         std::string refusal;         // of a file that does not
     };
+    // `count` 1 x 1 frames along the top row, each kept: frame i shows the first i + 1 pixels of
+    // the row, or with `restoring` only its own.
+    const auto dotsAlongTheTop = [](int count, bool restoring) {
+        std::vector<Shown> shown;
+        for (int i = 0; i < count; ++i)
+            shown.push_back({restoring ? FrameArea{i, 0, 1, 1} : FrameArea{0, 0, i + 1, 1}, WHITE});
+        return shown;
+    };
+    std::vector<FrameArea> dots133;
+    for (int i = 0; i < 133; ++i) dots133.push_back({i, 0, 1, 1});
     const std::vector<Case> cases = {
         {"a 320 x 240 screen with one 1 x 1 frame", onePixelGif(320, 240, {100, 60, 1, 1}, true), 320, 240,
          {{{100, 60, 1, 1}, WHITE}}, ""},
@@ -74,17 +83,16 @@ TEST(GifReader, FramesCoveringPartOfTheScreenReadAndVastScreensFromAFewBytesAreR
          {{{4095, 4095, 1, 1}, WHITE}}, ""},
         // Its (empty) image data comes before the next record all the same.
         {"a frame without pixels", onePixelGif(16, 16, {3, 3, 0, 0}, false), 16, 16, {{{0, 0, 0, 0}, 0}}, ""},
-        // One free screen in all: four dots on 2048 x 2048 make 16 M pixels, five make more than
-        // their few bytes of image data can fill.
-        {"four 1 x 1 frames on a 2048 x 2048 screen", fourDotsGif(2048), 2048, 2048,
-         {{{0, 0, 1, 1}, WHITE}, {{0, 0, 2, 1}, WHITE}, {{0, 0, 3, 1}, WHITE}, {{0, 0, 4, 1}, WHITE}}, ""},
+        // Frames of a few bytes each, together many screens: within the cap on all frames they
+        // read however few bytes of image data they have.
+        {"four 1 x 1 frames on a 2048 x 2048 screen", fourDotsGif(2048), 2048, 2048, dotsAlongTheTop(4, false), ""},
         {"five 1 x 1 frames on a 2048 x 2048 screen",
-         pixelFramesGif(2048, 2048, {{0, 0, 1, 1}, {1, 0, 1, 1}, {2, 0, 1, 1}, {3, 0, 1, 1}, {4, 0, 1, 1}}), 0, 0,
-         {}, tooMany("5 frames of 2048 x 2048")},
-        {"four 1 x 1 frames on a 4096 x 4096 screen", fourDotsGif(4096), 0, 0, {},
-         tooMany("4 frames of 4096 x 4096")},
-        {"the same, each disposed to previous", fourDotsGif(4096, 4), 0, 0, {},
-         tooMany("4 frames of 4096 x 4096")},
+         pixelFramesGif(2048, 2048, {{0, 0, 1, 1}, {1, 0, 1, 1}, {2, 0, 1, 1}, {3, 0, 1, 1}, {4, 0, 1, 1}}), 2048,
+         2048, dotsAlongTheTop(5, false), ""},
+        {"133 1 x 1 frames on a 512 x 512 screen", pixelFramesGif(512, 512, dots133), 512, 512,
+         dotsAlongTheTop(133, false), ""},
+        {"four 1 x 1 frames on a 4096 x 4096 screen", fourDotsGif(4096), 4096, 4096, dotsAlongTheTop(4, false), ""},
+        {"the same, each disposed to previous", fourDotsGif(4096, 4), 4096, 4096, dotsAlongTheTop(4, true), ""},
         // The screen is valid, but over what is made without image data to fill it.
         {"a screen one column over 4096 x 4096 from 35 bytes", onePixelGif(4097, 4096, {0, 0, 1, 1}, false), 0, 0, {},
          overFree("4097 x 4096")},
@@ -178,6 +186,46 @@ TEST(GifReader, TheFirstFrameAloneReadsWhateverFollowsIt) {
             ADD_FAILURE() << "read: " << refusal;
         } catch (const Error& e) {
             EXPECT_EQ(e.text(), refusal);
+        }
+    }
+}
+
+// Thirty frames of 1280 x 720, a grey screen and then a red dot more on each: written whole they
+// take 50 KB, written as tight encoders write them (the first frame whole, then each frame only
+// its new dot) 2 to 3 KB. However they were written, they read to the same frames, and lie alike
+// on an effect's sheet.
+TEST(GifReader, ARecordingReadsToTheSameFramesHoweverTightlyItWasWritten) {
+    const Bytes whole = recordingGif(1280, 720, 30, true);
+    const std::vector<GifReader::Frame> expected = GifReader::parseBytes(whole);
+    ASSERT_EQ(expected.size(), 30u);
+    const GifReader::Frame& last = expected.back();
+    EXPECT_EQ(last.pixels[0], 0xFF808080u) << "the grey screen";
+    EXPECT_EQ(last.pixels[static_cast<std::size_t>(29 * 53 % 720) * 1280 + 29 * 97 % 1280], RED) << "the last dot";
+    const GifSheet expectedSheet = GifSheet::read(whole, 2048);
+
+    const std::string folder = PM_SOURCE_DIR "/tests/platform/formats/";
+    const std::vector<std::pair<const char*, Bytes>> written = {
+        {"by giflib, each dot a frame of its own", recordingGif(1280, 720, 30, false)},
+        {"by gifsicle -O2", fileBytes(folder + "recording_1280x720_gifsicle_O2.gif")},
+        {"by ImageMagick -layers optimize", fileBytes(folder + "recording_1280x720_layers_optimize.gif")},
+    };
+    for (const auto& [by, file] : written) {
+        SCOPED_TRACE(std::string(by) + ", " + std::to_string(file.size()) + " bytes");
+        EXPECT_LT(file.size(), 4096u);
+        try {
+            const std::vector<GifReader::Frame> frames = GifReader::parseBytes(file);
+            ASSERT_EQ(frames.size(), expected.size());
+            for (std::size_t i = 0; i < frames.size(); ++i) {
+                EXPECT_TRUE(frames[i].pixels == expected[i].pixels) << "frame " << i;
+                EXPECT_EQ(frames[i].delay, expected[i].delay) << "frame " << i;
+            }
+            const GifSheet sheet = GifSheet::read(file, 2048);
+            EXPECT_EQ(sheet.width, expectedSheet.width);
+            EXPECT_EQ(sheet.height, expectedSheet.height);
+            EXPECT_EQ(sheet.frames.size(), expectedSheet.frames.size());
+            EXPECT_TRUE(sheet.pixels == expectedSheet.pixels) << "the sheet's pixels";
+        } catch (const Error& e) {
+            ADD_FAILURE() << e.text();
         }
     }
 }

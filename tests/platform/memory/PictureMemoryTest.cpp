@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -189,67 +190,84 @@ TEST_F(PictureMemory, APictureTooLargeForTheMemoryLeftNamesItsFile) {
     EXPECT_EQ(sheet.outcome, "error: not enough memory for a sheet of 4096 x 8192");
 }
 
-// Four 1 x 1 frames on a 4096 x 4096 screen, 80 to 112 bytes, once cost every reader a whole
-// screen for each frame, 320 MB and more. A reader that keeps every frame refuses them from their
-// count, before anything is made; a plain picture makes its one screen.
-TEST_F(PictureMemory, TinyFramesOnAVastScreenCostAtMostOneScreen) {
-    const std::string refusal = "GIF frames too large for their image data: 4 frames of 4096 x 4096, beyond "
-                                "16777216 pixels (4096 x 4096) in all they must be filled by the image data";
-    const std::vector<Bytes> files = {fourDotsGif(4096), fourDotsGif(4096, 1), fourDotsGif(4096, 4)};
-    for (const Bytes& file : files) {
-        SCOPED_TRACE(std::to_string(file.size()) + " bytes");
+/// The bytes of a file of the folder of the picture fuzz targets' seeds.
+Bytes seed(const std::string& name) {
+    std::ifstream in(PM_SOURCE_DIR "/fuzz/seeds/gif_effect/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+/// The file with a comment of `size` bytes before its trailer.
+Bytes withComment(Bytes file, std::size_t size) {
+    Bytes comment = {0x21, 0xFE};
+    for (std::size_t left = size; left > 0;) {
+        const std::size_t block = std::min<std::size_t>(left, 255);
+        comment.push_back(static_cast<std::uint8_t>(block));
+        comment.insert(comment.end(), block, 'x');
+        left -= block;
+    }
+    comment.push_back(0);
+    file.insert(file.end() - 1, comment.begin(), comment.end());
+    return file;
+}
+
+// Frames of a few dots on vast screens, 80 bytes to 18 KB, and the many-frame seeds once cost
+// every reader a whole screen for each frame, 320 MB and more. Every reader makes their frames
+// now, and a frame costs the rows its dots lie on, not its screen: the pixels no frame draws on
+// take address space, not memory, whichever reader keeps them.
+TEST_F(PictureMemory, FramesOfAFewDotsCostWhatTheyDrawNotTheirScreens) {
+    Bytes afterTrailer = fourDotsGif(4096);
+    afterTrailer.insert(afterTrailer.end(), 18 * 1024, 0);
+    const std::vector<std::pair<const char*, Bytes>> files = {
+        {"four dots on 4096 x 4096", fourDotsGif(4096)},
+        {"the same, the first disposed to previous", fourDotsGif(4096, 1)},
+        {"the same, each disposed to previous", fourDotsGif(4096, 4)},
+        {"four dots and an 18 KB comment", withComment(fourDotsGif(4096), 18 * 1024)},
+        {"four dots and 18 KB after the trailer", afterTrailer},
+        {"64 frames of 1024 x 1024", seed("many_frames_1024.gif")},
+        {"16 frames of 2048 x 2048", seed("many_frames_2048.gif")},
+        {"4 frames of 4096 x 4096", seed("many_frames_4096.gif")},
+    };
+    for (const auto& [what, file] : files) {
+        SCOPED_TRACE(std::string(what) + ", " + std::to_string(file.size()) + " bytes");
         write("pictures/dots.gif", file);
         struct Reader {
             const char* name;
             std::function<void()> read;
-            std::string outcome;
-            long mostKb;   // more resident memory at the peak
         };
         const std::vector<Reader> readers = {
-            // The screen's pixels the dots leave are never written: they cost no memory (what
-            // remains here is mostly the sanitizer's shadow of the screen).
-            {"as a picture", [&] { assets->getImage("pictures/dots.gif", false); }, "read", 16 * 1024},
-            {"as frames", [&] { assets->getFrames("pictures/dots.gif"); },
-             "error: Could not decode image \"pictures/dots.gif\": " + refusal, 8 * 1024},
-            {"as an effect's sheet", [&] { GifSheet::read(file, 2048); }, "error: " + refusal, 8 * 1024},
-            {"by the atlas tool", [&] { AtlasPacker::load(root.string(), "pictures/dots.gif"); },
-             "error: \"pictures/dots.gif\": " + refusal, 8 * 1024},
+            {"as a picture", [&] { assets->getImage("pictures/dots.gif", false); }},
+            {"as frames", [&] { assets->getFrames("pictures/dots.gif"); }},
+            {"as an effect's sheet", [&] { GifSheet::read(file, 2048); }},
+            {"by the atlas tool", [&] { AtlasPacker::load(root.string(), "pictures/dots.gif"); }},
         };
         for (const Reader& reader : readers) {
             SCOPED_TRACE(reader.name);
-            const ChildRead run = readInChild(256, reader.read);
-            EXPECT_EQ(run.outcome, reader.outcome);
-            EXPECT_LT(run.peakGrowthKb, reader.mostKb) << "kB more resident memory at the peak";
+            // Room for the address space of every frame's screen, which costs no memory.
+            const ChildRead run = readInChild(1024, reader.read);
+            EXPECT_EQ(run.outcome, "read");
+            EXPECT_LT(run.peakGrowthKb, 16 * 1024) << "kB more resident memory at the peak";
         }
     }
 }
 
-// Frames of a whole screen each: the sheets a few hundred bytes ask for would take 512 MB to
-// make. Frames with the data to fill them that no row width fits in one texture are refused too.
-TEST_F(PictureMemory, AnEffectOverItsDataOneTextureOrThePixelCapIsRefusedBeforeItsFramesAreMade) {
+// Frames over the cap on all frames together, or that no row width fits in one texture, are
+// refused before anything is made for them: the sheets they ask for would take 512 MB and more.
+TEST_F(PictureMemory, AnEffectOverOneTextureOrThePixelCapIsRefusedBeforeItsFramesAreMade) {
     struct Case {
         const char* what;
         int largestTexture;
         Bytes file;
         std::string refusal;
     };
-    const auto seed = [](const std::string& name) {
-        std::ifstream in(PM_SOURCE_DIR "/fuzz/seeds/gif_effect/" + name, std::ios::binary);
-        EXPECT_TRUE(in) << name;
-        return Bytes(std::istreambuf_iterator<char>(in), {});
-    };
-    const auto overData = [](const std::string& frames) {
-        return "GIF frames too large for their image data: " + frames +
-               ", beyond 16777216 pixels (4096 x 4096) in all they must be filled by the image data";
-    };
     const int side = LargestTexture::SOFTWARE_SIDE;
     const std::vector<Case> cases = {
-        {"64 frames of 1024 x 1024", side, seed("many_frames_1024.gif"), overData("64 frames of 1024 x 1024")},
-        {"16 frames of 2048 x 2048", side, seed("many_frames_2048.gif"), overData("16 frames of 2048 x 2048")},
-        {"33 frames of 1024 x 1024", side, gifOfSmallFrames(1024, 33), overData("33 frames of 1024 x 1024")},
         {"5 frames of 4096 x 4096", side, gifOfSmallFrames(4096, 5), "GIF file too large to decode"},
         {"5 filled frames of 2048 x 2048 under a side of 4096", 4096, filledGif(2048, 4),
          "GIF frames do not fit one texture: 5 frames of 2048 x 2048 need a sheet of 4096 x 6144 (at most 4096 x "
+         "4096)"},
+        {"4 frames of 4096 x 4096 under a side of 4096", 4096, seed("many_frames_4096.gif"),
+         "GIF frames do not fit one texture: 4 frames of 4096 x 4096 need a sheet of 4096 x 16384 (at most 4096 x "
          "4096)"},
     };
     for (const Case& c : cases) {
