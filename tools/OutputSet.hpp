@@ -4,12 +4,14 @@
 // temporary file as soon as it is made; only when every file of the set is written do they take
 // the old files' places, together (core::AtomicFile::replaceTogether). A run that fails on any
 // file, or ends before `replace`, keeps every old file of the set, or no file where there was
-// none, and leaves no temporary file.
+// none, and leaves no temporary file but one that holds an old file which could not be put back
+// (the error names it).
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 #include "tools/OutputFile.hpp"
@@ -19,7 +21,8 @@ namespace tools {
 class OutputSet {
 public:
     OutputSet() = default;
-    /// Removes the temporary files of a set that did not take its place.
+    /// Removes the temporary files of a set that did not take its place, those that still hold
+    /// what the set wrote: one that an old file was swapped into is kept.
     ~OutputSet();
     OutputSet(const OutputSet&) = delete;
     OutputSet& operator=(const OutputSet&) = delete;
@@ -42,8 +45,15 @@ public:
     void replace();
 
 private:
+    /// Which file a temporary file is, whatever name it goes by.
+    struct FileIdentity {
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+
     std::vector<std::string> paths_;
     std::vector<std::string> temporaries_;   // made beforehand, so that removing them allocates nothing
+    std::vector<FileIdentity> written_;      // each temporary file as the set wrote it
     bool replaced_ = false;
 };
 

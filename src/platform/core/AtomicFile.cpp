@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <unistd.h>
 
@@ -103,8 +104,9 @@ void AtomicFile::replace(const std::string& path, std::string_view bytes) {
 void AtomicFile::replaceTogether(const std::vector<std::string>& paths) {
     // How each file took its place: swapped with the old file, which its temporary file now
     // holds; renamed where there was none; or renamed over the old one by a file system that
-    // cannot swap, which cannot be undone.
-    enum class Placed { Swapped, Created, Overwritten };
+    // cannot swap, which cannot be undone. A swapped file whose old one could not be put back
+    // leaves that old file in its temporary file.
+    enum class Placed { Swapped, Created, Overwritten, OldKeptAside };
     std::vector<std::string> temporaries;
     for (const std::string& path : paths) temporaries.push_back(temporaryPath(path));
     std::vector<Placed> placed;
@@ -115,7 +117,10 @@ void AtomicFile::replaceTogether(const std::vector<std::string>& paths) {
         Placed how = Placed::Swapped;
         int result = calls().exchange(from, to);
         if (result != 0 && (errno == ENOENT || errno == EINVAL || errno == ENOSYS)) {
-            how = errno == ENOENT ? Placed::Created : Placed::Overwritten;
+            // No old file to swap with, or a file system that cannot swap: renamed, over the old
+            // file if there is one.
+            struct stat old {};
+            how = errno != ENOENT && ::lstat(to, &old) == 0 ? Placed::Overwritten : Placed::Created;
             result = calls().rename(from, to);
         }
         if (result == 0) {
@@ -125,20 +130,23 @@ void AtomicFile::replaceTogether(const std::vector<std::string>& paths) {
         const int error = errno;
         // The files placed so far go back, last first: an old file returns from its temporary
         // file, a file that was not there before goes. An old file that cannot return stays in
-        // its temporary file rather than being lost.
+        // its temporary file rather than being lost. Nothing is allocated until every file is
+        // where it stays, so that running out of memory cannot stop this half-way.
+        for (std::size_t j = i; j-- > 0;) {
+            if (placed[j] == Placed::Swapped && calls().rename(temporaries[j].c_str(), paths[j].c_str()) != 0)
+                placed[j] = Placed::OldKeptAside;
+            else if (placed[j] == Placed::Created)
+                ::unlink(paths[j].c_str());
+        }
+        for (std::size_t j = 0; j < paths.size(); ++j)
+            if (j >= i || placed[j] != Placed::OldKeptAside) ::unlink(temporaries[j].c_str());
         std::string unplaced;
         for (std::size_t j = i; j-- > 0;) {
-            if (placed[j] == Placed::Swapped && calls().rename(temporaries[j].c_str(), paths[j].c_str()) != 0) {
+            if (placed[j] == Placed::OldKeptAside)
                 unplaced += "; the old \"" + paths[j] + "\" stays in \"" + temporaries[j] + "\"";
-                temporaries[j].clear();
-            } else if (placed[j] == Placed::Created) {
-                ::unlink(paths[j].c_str());
-            } else if (placed[j] == Placed::Overwritten) {
+            else if (placed[j] == Placed::Overwritten)
                 unplaced += "; \"" + paths[j] + "\" was replaced already";
-            }
         }
-        for (const std::string& temporary : temporaries)
-            if (!temporary.empty()) ::unlink(temporary.c_str());
         throw Error("Could not write file \"" + paths[i] + "\": renaming its temporary file: " +
                     std::strerror(error) + unplaced);
     }

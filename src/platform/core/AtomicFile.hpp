@@ -43,7 +43,8 @@ public:
     /// Puts the temporary files of the paths, each written by writeTemporary, in place of the
     /// files, all of them or none: when one cannot take its place, those already placed are put
     /// back, so the old files (or no file where there was none) stay. No temporary file is left
-    /// either way. Raises an Error naming the path that could not be placed.
+    /// either way, but one holding an old file that could not be put back. Raises an Error naming
+    /// the path that could not be placed, and any old file left in its temporary file.
     static void replaceTogether(const std::vector<std::string>& paths);
 
     /// The temporary file that replace uses for path.

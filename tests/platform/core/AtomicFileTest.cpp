@@ -114,16 +114,21 @@ TEST_F(FilesTogether, WhenOneCannotTakeItsPlaceThoseBeforeItGoBack) {
         const char* name;
         std::vector<std::string> old;
         const char* failing;   // the call that fails for "b"
+        bool noSwapping = false;
     };
     const std::vector<Case> cases = {
         {"every file there before", {"a", "b", "c"}, "exchange"},
         {"no file there before", {}, "rename"},
         {"the first file new, the failing one there before", {"b", "c"}, "exchange"},
         {"the first file there before, the failing one new", {"a"}, "rename"},
+        // Renamed in place rather than swapped, the first file is still known to be new.
+        {"no file there before, on a file system that cannot swap", {}, "rename", true},
+        {"the first file new, on a file system that cannot swap", {"b"}, "rename", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startAfresh();
+        Fault::noSwapping = c.noSwapping;
         writeOld(c.old);
         const auto before = files();
         Fault::call = c.failing;
