@@ -124,7 +124,6 @@ void composeFrames(GifFileType* gif, const MemoryInput& input, const std::functi
     canvas.width = width;
     canvas.height = height;
     canvas.pixels = core::PixelBuffer(canvasPixels);   // zero pages until the frames draw on them
-    canvas.drawnRows.resize(static_cast<std::size_t>(height));
     std::uint64_t count = 0;
     std::vector<std::uint32_t> saved;   // the area of a frame disposed "to previous", before it was drawn
     GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
@@ -216,9 +215,21 @@ void composeFrames(GifFileType* gif, const MemoryInput& input, const std::functi
             }
         }
 
-        if (left < right) {
+        if (left < right && top < bottom) {
+            // The rows the frame reaches beyond those drawn so far join them, none drawn yet: what
+            // this costs is the frame's own rows, never the whole screen's.
+            auto& rows = canvas.drawnRows;
+            if (rows.empty()) canvas.drawnTop = canvas.drawnBottom = top;
+            if (top < canvas.drawnTop) {
+                rows.insert(rows.begin(), static_cast<std::size_t>(canvas.drawnTop - top), {});
+                canvas.drawnTop = top;
+            }
+            if (bottom > canvas.drawnBottom) {
+                rows.resize(static_cast<std::size_t>(bottom - canvas.drawnTop));
+                canvas.drawnBottom = bottom;
+            }
             for (int y = top; y < bottom; ++y) {
-                GifReader::Frame::DrawnRow& drawn = canvas.drawnRows[static_cast<std::size_t>(y)];
+                GifReader::Frame::DrawnRow& drawn = rows[static_cast<std::size_t>(y - canvas.drawnTop)];
                 const bool first = drawn.left == drawn.right;
                 drawn.left = first ? left : std::min(drawn.left, left);
                 drawn.right = first ? right : std::max(drawn.right, right);
@@ -248,14 +259,16 @@ GifReader::Frame GifReader::Frame::drawnCopy() const {
     copy.height = height;
     copy.delay = delay;
     copy.drawnRows = drawnRows;
+    copy.drawnTop = drawnTop;
+    copy.drawnBottom = drawnBottom;
     copy.pixels = core::PixelBuffer(pixels.size());   // zero pages: only the drawn rows are written
     copyDrawnTo(copy.pixels.data(), static_cast<std::size_t>(width));
     return copy;
 }
 
 void GifReader::Frame::copyDrawnTo(std::uint32_t* to, std::size_t stride) const {
-    for (std::size_t y = 0; y < drawnRows.size(); ++y) {
-        const DrawnRow& drawn = drawnRows[y];
+    for (auto y = static_cast<std::size_t>(drawnTop); y < static_cast<std::size_t>(drawnBottom); ++y) {
+        const DrawnRow& drawn = drawnRows[y - static_cast<std::size_t>(drawnTop)];
         const std::uint32_t* from = pixels.data() + y * static_cast<std::size_t>(width);
         std::copy(from + drawn.left, from + drawn.right, to + y * stride + static_cast<std::size_t>(drawn.left));
     }

@@ -27,7 +27,11 @@ public:
         int height = 0;
         core::PixelBuffer pixels;   // 0xAARRGGBB, rows from the top; uncovered pixels are 0
         int delay = 0;                       // milliseconds
-        std::vector<DrawnRow> drawnRows;     // one for each row of the screen
+        // Nothing is drawn on the rows above drawnTop, nor on drawnBottom and those below it; the
+        // rows between have their drawn parts in drawnRows, from the top.
+        int drawnTop = 0;
+        int drawnBottom = 0;
+        std::vector<DrawnRow> drawnRows;
 
         /// The same frame in storage of its own that holds only the drawn part of each row: the
         /// pixels no frame has drawn on take no memory in the copy either.

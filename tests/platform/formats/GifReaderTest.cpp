@@ -190,6 +190,33 @@ TEST(GifReader, TheFirstFrameAloneReadsWhateverFollowsIt) {
     }
 }
 
+// Dots drawn above, below and between those before them, never cleared: every frame keeps every
+// dot so far, read as frames and laid out on a sheet alike.
+TEST(GifReader, DotsDrawnAboveBelowAndBetweenEarlierOnesAreAllKept) {
+    const std::vector<FrameArea> dots = {{5, 40, 1, 1}, {10, 20, 1, 1}, {30, 50, 1, 1}, {2, 3, 1, 1},
+                                         {7, 45, 1, 1}, {60, 0, 1, 1},  {1, 63, 1, 1}};
+    const Bytes file = pixelFramesGif(64, 64, dots);
+    const std::vector<GifReader::Frame> frames = GifReader::parseBytes(file);
+    const GifSheet sheet = GifSheet::read(file, 64 * 4);
+    ASSERT_EQ(frames.size(), dots.size());
+    ASSERT_EQ(sheet.frames.size(), dots.size());
+    for (std::size_t i = 0; i < dots.size(); ++i) {
+        std::size_t wrong = 0, wrongOnSheet = 0;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                bool dot = false;
+                for (std::size_t j = 0; j <= i; ++j) dot = dot || (dots[j].left == x && dots[j].top == y);
+                const std::uint32_t expected = dot ? WHITE : 0u;
+                if (frames[i].pixels[static_cast<std::size_t>(y) * 64 + x] != expected) ++wrong;
+                const auto onSheet = static_cast<std::size_t>(sheet.frames[i].y + y) * sheet.width + sheet.frames[i].x + x;
+                if (sheet.pixels[onSheet] != expected) ++wrongOnSheet;
+            }
+        }
+        EXPECT_EQ(wrong, 0u) << "pixels not as drawn in frame " << i;
+        EXPECT_EQ(wrongOnSheet, 0u) << "pixels not as drawn in the sheet's cell " << i;
+    }
+}
+
 // Thirty frames of 1280 x 720, a grey screen and then a red dot more on each: written whole they
 // take 50 KB, written as tight encoders write them (the first frame whole, then each frame only
 // its new dot) 2 to 3 KB. However they were written, they read to the same frames, and lie alike
