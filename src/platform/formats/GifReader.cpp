@@ -254,14 +254,8 @@ void composeFrames(GifFileType* gif, const MemoryInput& input, const std::functi
 }  // namespace
 
 GifReader::Frame GifReader::Frame::drawnCopy() const {
-    Frame copy;
-    copy.width = width;
-    copy.height = height;
-    copy.delay = delay;
-    copy.drawnRows = drawnRows;
-    copy.drawnTop = drawnTop;
-    copy.drawnBottom = drawnBottom;
-    copy.pixels = core::PixelBuffer(pixels.size());   // zero pages: only the drawn rows are written
+    // Fresh zero pages: only the drawn rows are written.
+    Frame copy{width, height, core::PixelBuffer(pixels.size()), delay, drawnTop, drawnBottom, drawnRows};
     copyDrawnTo(copy.pixels.data(), static_cast<std::size_t>(width));
     return copy;
 }
